@@ -1,0 +1,56 @@
+// EasyLog: the run-time log "orva_log.log" in the working directory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "platform/file_io.h"
+
+namespace orva {
+
+// One line per entry: "[YYYY-mm-dd HH:MM:SS LEVEL] message" and CR LF, written
+// and flushed at once under one lock, so lines from several threads never mix.
+// Every level is written; there is no threshold. When the file cannot be
+// opened, lines go to standard output instead.
+class EasyLog {
+public:
+    enum Level { kTrace = 0, kDebug = 1, kInfo = 2, kWarn = 3, kError = 4, kAlarm = 5, kFatal = 6 };
+
+    // A log file that has reached this size is deleted when a log is opened on it.
+    static constexpr std::uintmax_t kSizeLimit = 102400000;
+    // Longest message that Log keeps; the rest is cut.
+    static constexpr size_t kMaxMessage = 1023;
+
+    // The process's one log, on pos_sdk_temp/orva_log.log of the current
+    // directory at the first call. Never destroyed while the process runs.
+    static EasyLog* GetInstance();
+
+    // Opens a log on the given file and writes the START banner.
+    explicit EasyLog(const std::filesystem::path& file);
+    // Writes the END banner.
+    virtual ~EasyLog();
+
+    EasyLog(const EasyLog&) = delete;
+    EasyLog& operator=(const EasyLog&) = delete;
+
+    // printf-style entry, cut to kMaxMessage characters.
+    void Log(int level, const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 3, 4)))
+#endif
+        ;
+
+    // Writes message as one line at the given level (0..6).
+    void Write(int level, const std::string& message);
+
+    // Name written for a level: five characters ("INFO " and "WARN " end in a blank).
+    static const char* LevelName(int level);
+
+private:
+    platform::FilePtr file_;
+    std::mutex mutex_;
+};
+
+}  // namespace orva

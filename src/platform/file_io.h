@@ -1,0 +1,27 @@
+// Whole-file reading and C stdio handles with ownership.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orva::platform {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// fopen with the platform's path encoding; null when the file does not open.
+FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
+
+// The file's text, read as a text file: CR LF pairs become LF, and the text
+// ends at the first NUL byte. Empty for a missing or unreadable file.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// Deletes the file when it is at least limit bytes long (a log that has grown
+// too far starts afresh). Failures are ignored.
+void RemoveIfAtLeast(const std::filesystem::path& path, std::uintmax_t limit);
+
+}  // namespace orva::platform

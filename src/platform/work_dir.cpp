@@ -1,0 +1,33 @@
+#include "platform/work_dir.h"
+
+#include <system_error>
+
+namespace orva::platform {
+
+namespace fs = std::filesystem;
+
+fs::path WorkDirectory() {
+    std::error_code ec;
+    fs::path current = fs::current_path(ec);
+    if (ec) return {};
+    return current / kWorkDirName;
+}
+
+fs::path WorkFile(const std::string& name) {
+    fs::path dir = WorkDirectory();
+    if (dir.empty()) return {};
+    return dir / fs::path(name);
+}
+
+void CreateWorkDirectory() {
+    fs::path dir = WorkDirectory();
+    if (dir.empty()) return;
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(dir, ec);
+    // Any existing entry, even a plain file, is left alone; only a path that
+    // is known to be absent is created (a single level, never its parents).
+    if (status.type() != fs::file_type::not_found) return;
+    fs::create_directory(dir, ec);
+}
+
+}  // namespace orva::platform

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+// The text with every TAB (09) replaced by two blanks.
+std::string ExpandTabs(std::string text);
+
+}  // namespace orva

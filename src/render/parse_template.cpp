@@ -1,0 +1,48 @@
+#include "render/parse_template.h"
+
+#include <exception>
+
+#include "log/source_location.h"
+#include "render/parse_esc.h"
+#include "render/parse_tsc.h"
+#include "render/template_record.h"
+
+namespace orva {
+
+namespace {
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusTemplateNotExist = 3;
+constexpr int kStatusUnknownError = 999;
+
+constexpr int kLevelDebug = 1;
+constexpr int kLevelInfo = 2;
+
+}  // namespace
+
+int parse_template(const std::string& recordText, const std::string& data, const RenderContext& context,
+                   Bytes& result) {
+    result.clear();
+    if (recordText.empty()) return kStatusTemplateNotExist;
+
+    TemplateRecord record;
+    if (ParseTemplateRecord(recordText, record) != RecordParse::kOk) return kStatusUnknownError;
+
+    try {
+        if (record.command == "ESC") {
+            context.log(kLevelDebug, SourceLocation("token", "parse_template", __LINE__));
+            result = parseEsc(record.layout, record.style, data, record.width, context);
+        } else if (record.command == "TSC") {
+            result = parseTsc(record.layout, record.style, data, record.width, record.height, context);
+        }
+        // Any other kind (also a missing one or "esc") renders nothing.
+    } catch (const std::exception& e) {
+        // A failed rendering is reported, never handed out as an empty success.
+        context.log(kLevelInfo, e.what());
+        result.clear();
+        return kStatusUnknownError;
+    }
+    return kStatusOk;
+}
+
+}  // namespace orva

@@ -1,0 +1,14 @@
+// The label renderer: a template plus business data into TSPL text.
+#pragma once
+
+#include <string>
+
+#include "render/render_context.h"
+
+namespace orva {
+
+// Renders a label of width x height mm.
+Bytes parseTsc(const std::string& layout, const std::string& style, const std::string& data, int width, int height,
+               const RenderContext& context);
+
+}  // namespace orva

@@ -1,0 +1,59 @@
+#include "render/template_record.h"
+
+#include <climits>
+#include <memory>
+
+#include <cjson/cJSON.h>
+
+namespace orva {
+
+namespace {
+
+struct JsonDeleter {
+    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
+};
+
+// The member's text, or fallback when it is absent or not a string.
+std::string StringOr(const cJSON* object, const char* key, const char* fallback) {
+    const cJSON* item = cJSON_GetObjectItem(object, key);
+    return cJSON_IsString(item) ? item->valuestring : fallback;
+}
+
+}  // namespace
+
+int DecimalPrefix(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT_MAX + 1LL) value = INT_MAX + 1LL;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) value = INT_MAX;
+    return int(value);
+}
+
+RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
+    std::unique_ptr<cJSON, JsonDeleter> root(cJSON_Parse(text.c_str()));
+    if (!root) return RecordParse::kNotJson;
+
+    record.command = StringOr(root.get(), "command", "");
+    record.width = DecimalPrefix(StringOr(root.get(), "width", "80"));
+    record.height = DecimalPrefix(StringOr(root.get(), "height", "30"));
+
+    const cJSON* layout = cJSON_GetObjectItem(root.get(), "innerJson");
+    const cJSON* style = cJSON_GetObjectItem(root.get(), "innerStyleJson");
+    record.layout.clear();
+    record.style.clear();
+    if (layout != nullptr && style != nullptr) {
+        if (!cJSON_IsString(layout) || !cJSON_IsString(style)) return RecordParse::kBadMember;
+        record.layout = layout->valuestring;
+        record.style = style->valuestring;
+    }
+    return RecordParse::kOk;
+}
+
+}  // namespace orva

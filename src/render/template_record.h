@@ -1,0 +1,29 @@
+// A stored template record: the JSON file that template retrieval writes and
+// get_command renders.
+#pragma once
+
+#include <string>
+
+namespace orva {
+
+struct TemplateRecord {
+    std::string command;  // "ESC" (receipt) or "TSC" (label), compared exactly
+    int width = 80;       // paper width in millimetres
+    int height = 30;      // label height in millimetres
+    std::string layout;   // "innerJson": the layout document's text
+    std::string style;    // "innerStyleJson": the style document's text
+};
+
+enum class RecordParse { kOk, kNotJson, kBadMember };
+
+// Reads a record text. "width" and "height" are decimal texts read by their
+// numeric prefix (defaults 80 and 30 when absent or not strings). The layout
+// and style documents are taken only as a pair; present but not strings,
+// they make the record unusable (kBadMember).
+RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record);
+
+// The value of a decimal prefix: leading white space, an optional sign, then
+// digits; 0 without digits. Saturates at the int range.
+int DecimalPrefix(const std::string& text);
+
+}  // namespace orva

@@ -1,0 +1,71 @@
+#include "sdk/command_request.h"
+
+#include <cstring>
+#include <string>
+
+#include "log/easy_log.h"
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/work_dir.h"
+#include "render/parse_template.h"
+#include "sdk/hex_text.h"
+#include "sdk/status.h"
+
+namespace orva::sdk {
+
+namespace {
+
+constexpr const char* kParseLogName = "orva_template_parse.log";
+// The parse log is started afresh once it reaches this size.
+constexpr std::uintmax_t kParseLogLimit = 102400000;
+
+// Appends one record: the name, LF, the name again, LF, the data, LF.
+void AppendParseLog(const std::string& name, const std::string& data) {
+    const auto path = platform::WorkFile(kParseLogName);
+    if (path.empty()) return;
+    platform::RemoveIfAtLeast(path, kParseLogLimit);
+    platform::FilePtr file = platform::OpenFile(path, "ab+");
+    if (!file) return;
+    std::string record;
+    record.reserve(name.size() * 2 + data.size() + 3);
+    record.append(name).append("\n").append(name).append("\n").append(data).append("\n");
+    std::fwrite(record.data(), 1, record.size(), file.get());
+}
+
+// A group or name that would let the record path leave the working directory.
+bool LeavesWorkDirectory(const std::string& part) {
+    return part == "." || part == ".." || part.find_first_of("/\\") != std::string::npos;
+}
+
+RenderContext LibraryContext() {
+    RenderContext context;
+    context.utf8ToAnsi = [](const std::string& text) { return platform::Utf8ToAnsi(text); };
+    context.log = [](int level, const std::string& message) {
+        EasyLog::GetInstance()->Log(level, "%s", message.c_str());
+    };
+    context.now = [] { return platform::LocalNow(); };
+    return context;
+}
+
+}  // namespace
+
+int GetCommand(const char* group, const char* data, int dataLength, const char* name, char* out, int outSize) {
+    if (dataLength < 0) return kUnknownError;
+    const std::string groupText(group);
+    const std::string nameText(name);
+    const std::string dataText(data, size_t(dataLength));
+
+    AppendParseLog(nameText, dataText);
+
+    if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
+    const std::string recordText = platform::ReadWholeFile(platform::WorkFile(groupText + "#" + nameText));
+
+    Bytes result;
+    int status = parse_template(recordText, dataText, LibraryContext(), result);
+    if (status != kSuccess) return status;
+    if (!WriteHexText(result.data(), result.size(), out, outSize)) return kMemoryNotEnough;
+    return kSuccess;
+}
+
+}  // namespace orva::sdk

@@ -1,0 +1,95 @@
+// The nine exports: check the arguments, call the work, catch everything,
+// return a status.
+#include "orva_pos_sdk.h"
+
+#include <cstring>
+#include <string>
+
+#include "cloud/cloud_client.h"
+#include "cloud/host_token.h"
+#include "cloud/service_status.h"
+#include "sdk/command_request.h"
+#include "sdk/guard.h"
+#include "sdk/status.h"
+#include "sdk/version.h"
+#include "spool/print_to_driver.h"
+
+using orva::sdk::guarded;
+namespace sdk = orva::sdk;
+namespace cloud = orva::cloud;
+
+namespace {
+
+// Status of a token request that failed: the service's own code, or 999 when
+// the service gave no usable reply at all.
+int FailedTokenStatus() {
+    int code = cloud::ServiceStatus::Instance().LastCode();
+    return code != 0 ? code : sdk::kUnknownError;
+}
+
+}  // namespace
+
+extern "C" {
+
+ORVA_API const char* get_pos_sdk_version(void) {
+    return guarded<const char*>("", [] { return sdk::VersionText(); });
+}
+
+ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
+    if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError), [&] {
+        cloud::HostToken::Instance().Clear();
+        return cloud::setAppInfos(app_id, app_secret, grad_type) ? int(sdk::kSuccess) : FailedTokenStatus();
+    });
+}
+
+ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
+    if (buffer == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError), [&] {
+        std::optional<std::string> token = cloud::HostToken::Instance().Get();
+        if (!token) token = cloud::ensureToken();
+        if (!token) return FailedTokenStatus();
+        // The buffer must hold the token, its NUL and at least one byte more.
+        if (size <= 0 || token->size() >= size_t(size) - 1) return int(sdk::kMemoryNotEnough);
+        std::memcpy(buffer, token->c_str(), token->size() + 1);
+        return int(sdk::kSuccess);
+    });
+}
+
+ORVA_API int ORVA_CALL set_token(const char* token) {
+    if (token == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError), [&] {
+        cloud::HostToken::Instance().Set(token);
+        return int(sdk::kSuccess);
+    });
+}
+
+ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
+                                   char* out, int out_size) {
+    if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError),
+                   [&] { return sdk::GetCommand(group, data, data_length, name, out, out_size); });
+}
+
+ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
+    if (buffer == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError), [&] { return cloud::getTemplateType(buffer, size); });
+}
+
+ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
+                                                 char* buffer, int size) {
+    if (buffer == nullptr) return sdk::kUnknownError;
+    return guarded(int(sdk::kUnknownError),
+                   [&] { return cloud::getTemplateByCondition(template_types, template_codes, buffer, size); });
+}
+
+ORVA_API const char* ORVA_CALL get_error_msg(int code) {
+    return guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
+}
+
+ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
+    if (printer_name == nullptr || command_hex == nullptr) return sdk::kDriverError;
+    return guarded(int(sdk::kDriverError), [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
+}
+
+}  // extern "C"

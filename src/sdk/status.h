@@ -1,0 +1,21 @@
+// Status codes and their messages.
+#pragma once
+
+namespace orva::sdk {
+
+enum Status : int {
+    kSuccess = 0,
+    kJsonFormatError = 1,
+    kMemoryNotEnough = 2,
+    kTemplateNotExist = 3,
+    kDriverError = 4,
+    kUnknownError = 999,
+};
+
+// The message of a status code. For the service's codes (201, 401, 402, 404,
+// 500) it is the service's own message: taken over from the last failed reply
+// when the code is that reply's, else the message taken over last. The
+// pointer stays valid while the library is loaded.
+const char* ErrorMessage(int code);
+
+}  // namespace orva::sdk

@@ -1,0 +1,17 @@
+# Fails unless the library's dynamic symbol table defines exactly the nine exports.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^ \n]+\n" names "${symbols}")
+set(found "")
+foreach(name ${names})
+  string(STRIP "${name}" name)
+  list(APPEND found "${name}")
+endforeach()
+list(SORT found)
+set(expected get_command get_error_msg get_pos_sdk_version get_template_by_condition get_template_type
+  get_token print_to_driver set_app_infos set_token)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exports are: ${found}\nexpected: ${expected}")
+endif()

@@ -1,0 +1,111 @@
+#include "log/easy_log.h"
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "log/source_location.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using orva::EasyLog;
+using orva::testing::ScratchDir;
+
+const std::string kStamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )";
+const std::string kStart = kStamp + R"(INFO \] ##########ORVA LOG START##########\r\n)";
+const std::string kEnd = kStamp + R"(INFO \] ##########ORVA LOG END##########\r\n)";
+
+TEST(EasyLog, LevelNamesAreFiveCharacters) {
+    const char* const expected[] = {"TRACE", "DEBUG", "INFO ", "WARN ", "ERROR", "ALARM", "FATAL"};
+    for (int level = 0; level < 7; ++level) EXPECT_STREQ(EasyLog::LevelName(level), expected[level]);
+}
+
+TEST(EasyLog, LinesBetweenTheBanners) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    {
+        EasyLog log(file);
+        log.Log(3, "value %d", 42);
+        log.Log(1, "%s", orva::SourceLocation("token", "parse_template", 77).c_str());
+        log.Write(4, "abc");
+    }
+    const std::regex expected(kStart + kStamp + R"(WARN \] value 42\r\n)" + kStamp +
+                              R"(DEBUG\]  \(token : parse_template : 77 \)\r\n)" + kStamp + R"(ERROR\] abc\r\n)" + kEnd);
+    const std::string text = ScratchDir::ReadFile(file);
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST(EasyLog, LongMessagesAreCut) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    {
+        EasyLog log(file);
+        log.Log(2, "%s", std::string(2000, 'x').c_str());
+    }
+    const std::string text = ScratchDir::ReadFile(file);
+    EXPECT_NE(text.find("] " + std::string(1023, 'x') + "\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(std::string(1024, 'x')), std::string::npos);
+}
+
+TEST(EasyLog, AnOversizedFileIsStartedAfresh) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    struct Case {
+        std::uintmax_t size;
+        bool kept;
+    };
+    for (const Case& c : {Case{102399999, true}, Case{102400000, false}}) {
+        SCOPED_TRACE(c.size);
+        std::filesystem::remove(file);
+        std::ofstream(file).close();
+        std::filesystem::resize_file(file, c.size);
+        { EasyLog log(file); }
+        const auto size = std::filesystem::file_size(file);
+        if (c.kept) {
+            EXPECT_GT(size, c.size);
+        } else {
+            EXPECT_TRUE(std::regex_match(ScratchDir::ReadFile(file), std::regex(kStart + kEnd)));
+        }
+    }
+}
+
+TEST(EasyLog, FallsBackToStandardOutput) {
+    ScratchDir dir(/*withWorkDir=*/false);
+    ::testing::internal::CaptureStdout();
+    {
+        EasyLog log(dir.work() / "orva_log.log");
+        log.Write(2, "one");
+        log.Write(2, "two");
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(out, std::regex(kStart + kStamp + R"(INFO \] one\r\n)" + kStamp +
+                                                 R"(INFO \] two\r\n)" + kEnd)))
+        << out;
+}
+
+TEST(EasyLog, LinesFromManyThreadsStayWhole) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    {
+        EasyLog log(file);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&log, t] {
+                for (int i = 0; i < 500; ++i) log.Log(2, "%s", std::string(200, char('a' + t)).c_str());
+            });
+        for (auto& thread : threads) thread.join();
+    }
+    const std::string text = ScratchDir::ReadFile(file);
+    const std::regex line(kStamp + R"(INFO \] (a{200}|b{200}|c{200}|d{200}|#+ORVA LOG (START|END)#+)\r)");
+    size_t lines = 0;
+    for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1, ++lines)
+        ASSERT_TRUE(std::regex_match(text.substr(begin, end - begin), line)) << text.substr(begin, end - begin);
+    EXPECT_EQ(lines, 2002u);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#include "platform/code_page.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orva::platform::Utf8ToAnsi;
+
+// Bytes as Windows' conversion to code page 936 gives them.
+TEST(Utf8ToAnsi, MatchesTheWindowsGbkConversion) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string gbk;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"ascii", "Total: 12.50\r\n", "Total: 12.50\r\n"},
+        {"chinese", "\xE5\xAE\xA2\xE6\x88\xB7", "\xBF\xCD\xBB\xA7"},  // 客户
+        {"euro", "\xE2\x82\xAC", "\x80"},
+        {"middle dot", "\xC2\xB7", "\xA1\xA4"},
+        {"em dash", "\xE2\x80\x94", "\xA1\xAA"},
+        {"full-width A", "\xEF\xBC\xA1", "\xA3\xC1"},
+        {"yen, best fit", "\xC2\xA5" "5", "\xA3\xA4" "5"},
+        {"outside the code page", "a\xE0\xB8\x81z", "a?z"},  // Thai ko kai
+        {"emoji, two UTF-16 units", "a\xF0\x9F\x98\x80z", "a??z"},
+        {"invalid byte", "a\x80z", "a?z"},
+        {"cut at NUL", std::string("ab\0cd", 5), "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToAnsi(c.utf8, "windows-936-2000"), c.gbk);
+    }
+}
+
+TEST(Utf8ToAnsi, CodePageIsASetting) {
+    const std::string chinese = "\xE5\xAE\xA2";  // 客
+    unsetenv("ORVA_POS_CODEPAGE");
+    EXPECT_EQ(Utf8ToAnsi(chinese), "\xBF\xCD");
+    setenv("ORVA_POS_CODEPAGE", "windows-950", 1);
+    EXPECT_EQ(Utf8ToAnsi(chinese), "\xAB\xC8");  // Big5
+    setenv("ORVA_POS_CODEPAGE", "no-such-converter", 1);
+    EXPECT_EQ(Utf8ToAnsi(chinese), "\xBF\xCD");  // falls back to the default
+    unsetenv("ORVA_POS_CODEPAGE");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "render/parse_template.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "render/expand_tabs.h"
+
+namespace {
+
+using orva::Bytes;
+using orva::parse_template;
+using orva::RenderContext;
+
+struct Recorder {
+    std::vector<std::pair<int, std::string>> entries;
+    bool throwOnTrace = false;
+
+    RenderContext Context() {
+        RenderContext context;
+        context.utf8ToAnsi = [](const std::string& text) { return text; };
+        context.log = [this](int level, const std::string& message) {
+            entries.emplace_back(level, message);
+            if (throwOnTrace && level == 1) throw std::runtime_error("renderer failed");
+        };
+        context.now = [] { return std::tm{}; };
+        return context;
+    }
+};
+
+TEST(ParseTemplate, DispatchByCommandKind) {
+    struct Case {
+        const char* name;
+        const char* record;
+        int status;
+        size_t traces;
+    };
+    const Case cases[] = {
+        {"receipt", R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})", 0, 1},
+        {"label", R"({"command":"TSC","innerJson":"[]","innerStyleJson":"{}"})", 0, 0},
+        {"lower case", R"({"command":"esc"})", 0, 0},
+        {"no kind", "{}", 0, 0},
+        {"empty record", "", 3, 0},
+        {"not json", "{", 999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        Bytes result{0x01};
+        EXPECT_EQ(parse_template(c.record, "{}", recorder.Context(), result), c.status);
+        EXPECT_TRUE(result.empty());
+        ASSERT_EQ(recorder.entries.size(), c.traces);
+        if (c.traces == 1) {
+            EXPECT_EQ(recorder.entries[0].first, 1);
+            EXPECT_THAT(recorder.entries[0].second, ::testing::MatchesRegex(R"( \(token : parse_template : [0-9]+ \))"));
+        }
+    }
+}
+
+TEST(ParseTemplate, AFailedRenderingIsLoggedAndNotASuccess) {
+    Recorder recorder;
+    recorder.throwOnTrace = true;
+    Bytes result;
+    EXPECT_EQ(parse_template(R"({"command":"ESC"})", "{}", recorder.Context(), result), 999);
+    ASSERT_EQ(recorder.entries.size(), 2u);
+    EXPECT_EQ(recorder.entries[1], std::make_pair(2, std::string("renderer failed")));
+}
+
+TEST(ExpandTabs, EveryTabBecomesTwoBlanks) {
+    EXPECT_EQ(orva::ExpandTabs("a\t\tb"), "a    b");
+    EXPECT_EQ(orva::ExpandTabs("\t"), "  ");
+    EXPECT_EQ(orva::ExpandTabs("none"), "none");
+    EXPECT_EQ(orva::ExpandTabs(""), "");
+}
+
+}  // namespace
