@@ -1,9 +1,10 @@
 #include "render/template_record.h"
 
-#include <climits>
 #include <memory>
 
 #include <cjson/cJSON.h>
+
+#include "render/text_number.h"
 
 namespace orva {
 
@@ -20,21 +21,6 @@ std::string StringOr(const cJSON* object, const char* key, const char* fallback)
 }
 
 }  // namespace
-
-int DecimalPrefix(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX + 1LL) value = INT_MAX + 1LL;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return int(value);
-}
 
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
     std::unique_ptr<cJSON, JsonDeleter> root(cJSON_Parse(text.c_str()));

@@ -22,8 +22,4 @@ enum class RecordParse { kOk, kNotJson, kBadMember };
 // they make the record unusable (kBadMember).
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record);
 
-// The value of a decimal prefix: leading white space, an optional sign, then
-// digits; 0 without digits. Saturates at the int range.
-int DecimalPrefix(const std::string& text);
-
 }  // namespace orva

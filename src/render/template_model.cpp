@@ -1,0 +1,112 @@
+#include "render/template_model.h"
+
+#include <cmath>
+
+#include "render/expand_tabs.h"
+#include "render/text_number.h"
+
+namespace orva::model {
+
+Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }
+
+std::string Text(const cJSON* object, const char* key) {
+    const cJSON* item = Member(object, key);
+    return cJSON_IsString(item) ? item->valuestring : std::string();
+}
+
+int Int(const cJSON* object, const char* key) {
+    const cJSON* item = Member(object, key);
+    return item != nullptr ? item->valueint : 0;
+}
+
+double Number(const cJSON* object, const char* key) {
+    const cJSON* item = Member(object, key);
+    return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
+}
+
+bool IsNumberOne(const cJSON* object, const char* key) {
+    const cJSON* item = Member(object, key);
+    return cJSON_IsNumber(item) && item->valuedouble == 1.0;
+}
+
+bool HasRequiredMembers(const cJSON* element) {
+    static constexpr const char* kRequired[] = {"id", "key", "title", "type", "action"};
+    for (const char* key : kRequired)
+        if (!Has(element, key)) return false;
+    return true;
+}
+
+const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element) {
+    const cJSON* key = Member(element, "key");
+    if (!cJSON_IsString(key)) return nullptr;
+    return Member(styleRoot, key->valuestring);
+}
+
+bool HasRequiredStyle(const cJSON* style) {
+    static constexpr const char* kRequired[] = {"bold",  "row_height", "scale", "color",  "backgroundColor",
+                                                "align", "fontFamily", "width", "reverse"};
+    for (const char* key : kRequired)
+        if (!Has(style, key)) return false;
+    return true;
+}
+
+bool FieldVisible(const cJSON* field) { return Int(field, "exist") == 1 && Int(field, "isFieldShow") == 1; }
+
+bool IsField(const cJSON* object) { return Int(object, "isField") != 0; }
+
+BindingKind KindOf(const std::string& action) {
+    if (action == "placeholder") return BindingKind::kPlaceholder;
+    if (action == "default") return BindingKind::kDefault;
+    return BindingKind::kNone;
+}
+
+BoundText Bind(BindingKind kind, const cJSON* source, const std::string& memberName, bool expandTabs,
+               const cJSON* holder, const RenderContext& context) {
+    BoundText result;
+    switch (kind) {
+        case BindingKind::kPlaceholder: {
+            const cJSON* member = source != nullptr ? Member(source, memberName.c_str()) : nullptr;
+            if (member == nullptr) break;
+            std::string text = cJSON_IsString(member) ? member->valuestring : std::string();
+            if (expandTabs) text = ExpandTabs(std::move(text));
+            result.text = context.utf8ToAnsi(text);
+            result.bound = true;
+            break;
+        }
+        case BindingKind::kDefault:
+            result.text = context.utf8ToAnsi(Text(holder, "value"));
+            result.bound = true;
+            break;
+        case BindingKind::kNone:
+            break;
+    }
+    return result;
+}
+
+std::string PrintableText(std::string text) {
+    for (char& c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F) c = ' ';
+    }
+    return text;
+}
+
+int AlignCode(const cJSON* style) {
+    int align = Int(style, "align");
+    return align == 0 || align == 1 ? align : 2;
+}
+
+int SizeIndex(const cJSON* style) { return Int(style, "fontSize"); }
+
+uint8_t SizeByte(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
+
+double LineFactor(const cJSON* style) {
+    double factor = LeadingDouble(Text(style, "row_height"));
+    return std::isnan(factor) ? 1.2 : factor;
+}
+
+uint8_t TextLineSpacing(int sizeIndex, double lineFactor) {
+    return uint8_t(TruncToInt(32.0 * (double(sizeIndex) + 2.0) * lineFactor));
+}
+
+}  // namespace orva::model

@@ -1,0 +1,92 @@
+// The template document model shared by the renderers, the rules and the
+// field lookups: reading members of the layout, style and data documents, the
+// checks an element must pass, and the binding of texts to data.
+//
+// Member names match without regard to case (cJSON_GetObjectItem). Texts in
+// the documents are UTF-8; bound texts come out in the printer's code page.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <cjson/cJSON.h>
+
+#include "render/render_context.h"
+
+namespace orva::model {
+
+struct JsonDeleter {
+    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
+};
+// A parsed document, owned.
+using Json = std::unique_ptr<cJSON, JsonDeleter>;
+
+// Parses a JSON text; null when it is not JSON.
+Json Parse(const std::string& text);
+
+// The member of object named key (case-insensitive), or null.
+inline const cJSON* Member(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key); }
+inline bool Has(const cJSON* object, const char* key) { return Member(object, key) != nullptr; }
+
+// A member's string value; empty when absent or not a string.
+std::string Text(const cJSON* object, const char* key);
+// A member's integer value as cJSON keeps it (true counts 1); 0 when absent.
+int Int(const cJSON* object, const char* key);
+// A member's fractional value; 0 when absent or not a number.
+double Number(const cJSON* object, const char* key);
+// True only for the JSON number 1 (flags that JSON true or the text "1" do not set).
+bool IsNumberOne(const cJSON* object, const char* key);
+
+// An element's five required members: "id", "key", "title", "type", "action".
+bool HasRequiredMembers(const cJSON* element);
+// The style entry named by the element's "key" text; null when the key is
+// not a string or names no entry.
+const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element);
+// The nine members a top-level element's style entry must have: "bold",
+// "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
+// "width", "reverse".
+bool HasRequiredStyle(const cJSON* style);
+
+// A field element or cell prints only when "exist" and "isFieldShow" are both 1.
+bool FieldVisible(const cJSON* field);
+// Whether "isField" is present and non-zero.
+bool IsField(const cJSON* object);
+
+enum class BindingKind { kPlaceholder, kDefault, kNone };
+// "placeholder" binds data, "default" the template's own text, anything else nothing.
+BindingKind KindOf(const std::string& action);
+
+struct BoundText {
+    std::string text;    // in the printer's code page
+    bool bound = false;  // the data member was found, or the kind is "default"
+};
+
+// Binds a text:
+// - placeholder: the member named memberName of source (a data object or
+//   row; null when there is none), its string value (empty when not a
+//   string), TABs expanded when expandTabs, then converted;
+// - default: the "value" string of holder, converted (no TAB expansion);
+// - none: empty, not bound.
+BoundText Bind(BindingKind kind, const cJSON* source, const std::string& memberName, bool expandTabs,
+               const cJSON* holder, const RenderContext& context);
+
+// Printer text from outside input: every control byte (00-1F except LF and
+// CR, and 7F) becomes a blank, so bound text cannot carry printer commands
+// (a drawer kick, a cut). Double-byte characters of the supported code pages
+// never contain such bytes.
+std::string PrintableText(std::string text);
+
+// Style values as the receipt renderer derives them.
+// "align": 0 left, 1 centre, anything else 2 (right).
+int AlignCode(const cJSON* style);
+// "fontSize" s: characters print (s+1) times as wide and as high.
+int SizeIndex(const cJSON* style);
+// (s << 4) | s, kept to 8 bits: width and height multiplier s+1.
+uint8_t SizeByte(int sizeIndex);
+// "row_height" text as a number; not-a-number gives 1.2, a text without a
+// leading number or a member that is not a string gives 0.
+double LineFactor(const cJSON* style);
+// trunc(32 * (s + 2) * f), kept to its low 8 bits.
+uint8_t TextLineSpacing(int sizeIndex, double lineFactor);
+
+}  // namespace orva::model
