@@ -1,0 +1,123 @@
+#include "rules/formula_expansion.h"
+
+#include <array>
+#include <charconv>
+#include <limits>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "rules/expression_evaluator.h"
+
+namespace orva {
+
+namespace {
+
+// A double as printf's "%f" writes it in the C locale: six decimals, "inf" and
+// "nan" for the non-finite values, whatever locale the host has set.
+std::string FixedText(double value) {
+    std::array<char, 400> buffer;  // the largest double has 309 integer digits
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// A double as an output stream writes it by default (six significant digits).
+std::string DefaultText(double value) {
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 6);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// A value as it enters the formula. A negative one is bracketed, because the
+// evaluator reads a "-" after an operator as subtraction, not as a sign.
+std::string NumberText(double value) {
+    std::string text = FixedText(value);
+    if (text[0] == '-') return "(" + text + ")";
+    return text;
+}
+
+AggregateKind KindOf(const std::string& name) {
+    if (name == "sum") return AggregateKind::kSum;
+    if (name == "average") return AggregateKind::kAverage;
+    if (name == "max") return AggregateKind::kMax;
+    if (name == "min") return AggregateKind::kMin;
+    return AggregateKind::kNone;
+}
+
+std::string JoinedSum(const std::vector<double>& values) {
+    std::string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += '+';
+        text += NumberText(values[i]);
+    }
+    return text;
+}
+
+// The first greatest (or, with `greatest` false, the first smallest) value.
+double Extreme(const std::vector<double>& values, bool greatest) {
+    double chosen = values.front();
+    for (double value : values) {
+        if (greatest ? value > chosen : value < chosen) chosen = value;
+    }
+    return chosen;
+}
+
+std::string ReplacementText(AggregateKind kind, const std::vector<double>& values) {
+    if (values.empty()) return "0.0";
+    switch (kind) {
+        case AggregateKind::kSum:
+            return "(" + JoinedSum(values) + ")";
+        case AggregateKind::kAverage:
+            return "((" + JoinedSum(values) + ")/" + std::to_string(values.size()) + ")";
+        case AggregateKind::kMax:
+            return NumberText(Extreme(values, true));
+        case AggregateKind::kMin:
+            return NumberText(Extreme(values, false));
+        case AggregateKind::kNone:
+            break;
+    }
+    return NumberText(values.front());
+}
+
+bool FieldNamesWithinBound(const std::string& formula) {
+    for (std::size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 1)) {
+        const std::size_t close = formula.find('}', open + 2);
+        const std::size_t end = close == std::string::npos ? formula.size() : close;
+        if (end - (open + 2) > kMaxFieldName) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trace) {
+    // Groups: 1 aggregate name or empty, 2 optional "(", 3 the placeholder
+    // #{name}, 4 the name, 5 optional ")".
+    static const std::regex kPlaceholder(R"((max|average|sum|min){0,1}([\(]{0,1})(#{1}[\{](.*?)[\}])([\)]{0,1}))",
+                                         std::regex::ECMAScript);
+    std::string expanded = formula;
+    double value = std::numeric_limits<double>::infinity();
+    if (FieldNamesWithinBound(formula)) {
+        // Matches come from the formula as written; each replaces the first
+        // place where its text is still present in the expanded copy.
+        for (std::sregex_iterator match(formula.begin(), formula.end(), kPlaceholder), end; match != end; ++match) {
+            const AggregateKind kind = KindOf((*match)[1].str());
+            const std::vector<double> values = lookup((*match)[4].str(), kind != AggregateKind::kNone);
+            // An aggregate is replaced with its brackets; a plain placeholder
+            // alone, so the designer's brackets around it stay.
+            const std::string replaced = (*match)[kind == AggregateKind::kNone ? 3 : 0].str();
+            const std::size_t at = expanded.find(replaced);
+            if (at != std::string::npos) expanded.replace(at, replaced.size(), ReplacementText(kind, values));
+        }
+        ExpressionEvaluator evaluator;
+        evaluator.SetExpression(expanded);
+        value = evaluator.EvaluatePostfix(evaluator.ToPostfix());
+    }
+    trace << DefaultText(value) << '\n' << expanded << '=' << FixedText(value) << '\n';
+    return value;
+}
+
+}  // namespace orva
