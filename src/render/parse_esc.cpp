@@ -1,10 +1,82 @@
 #include "render/parse_esc.h"
 
+#include <cstring>
+
+#include "log/source_location.h"
+#include "render/receipt.h"
+#include "render/template_model.h"
+
 namespace orva {
 
-Bytes parseEsc(const std::string&, const std::string&, const std::string&, int, const RenderContext&) {
-    // The receipt walk arrives with the receipt renderer; until then nothing is printed.
-    return {};
+namespace {
+
+using receipt::Element;
+using receipt::LineEnd;
+using receipt::Receipt;
+
+using Handler = LineEnd (*)(Receipt&, const Element&);
+
+struct ElementType {
+    const char* type;  // compared exactly
+    Handler print;
+};
+
+// The element types of a receipt. "Text" covers plain texts and labelled fields.
+constexpr ElementType kElementTypes[] = {
+    {"Text", receipt::PrintText},
+    {"Time", receipt::PrintTime},
+    {"Line", receipt::PrintLine},
+    {"Empty", receipt::PrintEmpty},
+    {"Barcode", receipt::PrintBarcode},
+    {"Qrcode", receipt::PrintQrcode},
+    {"Table", receipt::PrintNothing},
+    {"Grid", receipt::PrintNothing},
+    {"Image", receipt::PrintNothing},
+    {"Controller", receipt::PrintNothing},
+};
+
+Handler HandlerFor(const std::string& type) {
+    for (const ElementType& entry : kElementTypes)
+        if (type == entry.type) return entry.print;
+    return receipt::PrintNothing;  // unknown types print nothing but still end their line
+}
+
+constexpr int kLevelDebug = 1;
+
+}  // namespace
+
+Bytes parseEsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
+               const RenderContext& context) {
+    auto trace = [&context](int line) { context.log(kLevelDebug, SourceLocation("parse", "parseEsc", line)); };
+    trace(__LINE__);
+    model::Json layout = model::Parse(layoutText);
+    trace(__LINE__);
+    if (!layout) return {};
+    model::Json styles = model::Parse(styleText);
+    trace(__LINE__);
+    if (!styles) return {};
+    model::Json data = model::Parse(dataText);
+    trace(__LINE__);
+    if (!data) return {};
+
+    EscCommand esc(width);
+    Receipt receipt{layout.get(), styles.get(), data.get(), esc, context};
+    trace(__LINE__);
+    const bool walk = cJSON_IsArray(layout.get());
+    trace(__LINE__);
+
+    if (walk) {
+        const cJSON* node = nullptr;
+        cJSON_ArrayForEach(node, layout.get()) {
+            if (!model::HasRequiredMembers(node)) continue;
+            const cJSON* style = model::StyleEntry(styles.get(), node);
+            if (style == nullptr || !model::HasRequiredStyle(style)) continue;
+            Handler print = HandlerFor(model::Text(node, "type"));
+            if (print(receipt, Element{node, style}) == LineEnd::kYes) esc.CarriageReturn().LineFeed();
+        }
+    }
+    esc.CarriageReturn();
+    return esc.GetCommand();
 }
 
 }  // namespace orva

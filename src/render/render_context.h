@@ -1,10 +1,10 @@
 // What a rendering needs from outside: the code-page conversion, the run-time
-// log and the clock. The renderers do no I/O of their own.
+// log, the clock and the console. The renderers do no I/O of their own.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,10 @@ struct RenderContext {
     std::function<std::string(const std::string&)> utf8ToAnsi;
     // One run-time log entry at a level (0 TRACE .. 6 FATAL); message already formatted.
     std::function<void(int level, const std::string& message)> log;
-    // The current local time, for printed times.
-    std::function<std::tm()> now;
+    // The current time in whole seconds since 1970-01-01 00:00:00 UTC (rule time windows).
+    std::function<int64_t()> epochSeconds;
+    // Where the rules write their diagnostic lines (the process's standard output).
+    std::ostream* console = nullptr;
 };
 
 }  // namespace orva

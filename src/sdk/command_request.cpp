@@ -1,10 +1,11 @@
 #include "sdk/command_request.h"
 
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <string>
 
 #include "log/easy_log.h"
-#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/work_dir.h"
@@ -44,7 +45,8 @@ RenderContext LibraryContext() {
     context.log = [](int level, const std::string& message) {
         EasyLog::GetInstance()->Log(level, "%s", message.c_str());
     };
-    context.now = [] { return platform::LocalNow(); };
+    context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
+    context.console = &std::cout;
     return context;
 }
 

@@ -149,33 +149,35 @@ TEST_F(ApiTest, RecordLookup) {
     dir.Put("TOP#", kEscRecord);
     dir.Put("BADDOC#N", R"({"command":"ESC","innerJson":[],"innerStyleJson":"{}"})");
     dir.Put("NUL#N", std::string("{\"command\":\"ESC\"}\0garbage", 26));
+    dir.Put("NODOCS#N", R"({"command":"ESC","innerJson":"[]"})");
     struct Case {
         const char* group;
         const char* name;
         int status;
+        const char* text;
     };
     const Case cases[] = {
-        {"MISSING", "N", 3},   // no such record
-        {"EMPTY", "N", 3},     // an empty record is no record
-        {"NOTJSON", "N", 999},
-        {"CRLF", "N", 0},
-        {"LOWER", "N", 0},     // unknown command kind: nothing rendered
-        {"WIDTHNUM", "N", 0},
-        {"TOP", "", 0},        // a top-level template has nothing after the "#"
-        {"BADDOC", "N", 999},  // documents must be JSON texts
-        {"NUL", "N", 0},       // the record ends at its first NUL
+        {"MISSING", "N", 3, "XXXXXXXXXXXXXXX"},   // no such record
+        {"EMPTY", "N", 3, "XXXXXXXXXXXXXXX"},     // an empty record is no record
+        {"NOTJSON", "N", 999, "XXXXXXXXXXXXXXX"},
+        {"CRLF", "N", 0, "1B 40 0D "},
+        {"LOWER", "N", 0, ""},                    // unknown command kind: nothing rendered
+        {"WIDTHNUM", "N", 0, "1B 40 0D "},
+        {"TOP", "", 0, "1B 40 0D "},              // a top-level template has nothing after the "#"
+        {"BADDOC", "N", 999, "XXXXXXXXXXXXXXX"},  // documents must be JSON texts
+        {"NUL", "N", 0, ""},                      // cut at its NUL: no documents, nothing rendered
+        {"NODOCS", "N", 0, ""},                   // documents only as a pair: both empty, not JSON
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        char out[4] = "XXX";
+        char out[16] = "XXXXXXXXXXXXXXX";
         EXPECT_EQ(Command(c.group, "{}", c.name, out, sizeof out), c.status);
-        if (c.status == 0) EXPECT_EQ(std::string(out, 2), std::string("\0X", 2));  // an empty text is written
-        else EXPECT_STREQ(out, "XXX");
+        EXPECT_STREQ(out, c.text);
     }
 }
 
 TEST_F(ApiTest, EmptyResultNeedsRoomForItsNul) {
-    dir.Put("G#N", kEscRecord);
+    dir.Put("G#N", R"({"command":"none"})");
     char out[2] = {'X', 'Y'};
     EXPECT_EQ(Command("G", "{}", "N", out, 0), 2);
     EXPECT_EQ(out[0], 'X');
@@ -239,7 +241,7 @@ TEST_F(ApiTest, ParseLogStartsAfreshAtItsLimit) {
 
 TEST_F(ApiTest, WorkingDirectoryFollowsTheCurrentDirectory) {
     dir.Put("G#N", kEscRecord);
-    char out[8];
+    char out[16];
     ASSERT_EQ(Command("G", "{}", "N", out, sizeof out), 0);
     ScratchDir elsewhere(/*withWorkDir=*/false);
     EXPECT_EQ(Command("G", "{}", "N", out, sizeof out), 3);

@@ -52,9 +52,12 @@ TEST(Load, APlainFileInItsPlaceIsLeftAlone) {
 TEST(RunTimeLog, ReceiptRenderingLeavesATraceEntry) {
     ScratchDir dir;
     dir.Put("G#N", kEscRecord);
-    EXPECT_EQ(RunProbe("command G N {} 16"), "status=0\nout=\n");
+    EXPECT_EQ(RunProbe("command G N {} 16"), "status=0\nout=1B 40 0D \n");
+    // The dispatcher's entry, then the receipt renderer's six before its first element.
+    std::string parse;
+    for (int i = 0; i < 6; ++i) parse += kStamp + std::string(R"(DEBUG\]  \(parse : parseEsc : \d+ \)\r\n)");
     const std::regex expected(std::string("^") + kStamp + R"(INFO \] ##########ORVA LOG START##########\r\n)" +
-                              kStamp + R"(DEBUG\]  \(token : parse_template : \d+ \)\r\n$)");
+                              kStamp + R"(DEBUG\]  \(token : parse_template : \d+ \)\r\n)" + parse + "$");
     const std::string log = dir.Get("orva_log.log");
     EXPECT_TRUE(std::regex_match(log, expected)) << log;
 

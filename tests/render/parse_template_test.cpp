@@ -27,7 +27,7 @@ struct Recorder {
             entries.emplace_back(level, message);
             if (throwOnTrace && level == 1) throw std::runtime_error("renderer failed");
         };
-        context.now = [] { return std::tm{}; };
+        context.epochSeconds = [] { return int64_t(0); };
         return context;
     }
 };
@@ -38,23 +38,25 @@ TEST(ParseTemplate, DispatchByCommandKind) {
         const char* record;
         int status;
         size_t traces;
+        Bytes result;
     };
     const Case cases[] = {
-        {"receipt", R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})", 0, 1},
-        {"label", R"({"command":"TSC","innerJson":"[]","innerStyleJson":"{}"})", 0, 0},
-        {"lower case", R"({"command":"esc"})", 0, 0},
-        {"no kind", "{}", 0, 0},
-        {"empty record", "", 3, 0},
-        {"not json", "{", 999, 0},
+        // The dispatcher's trace, then the receipt renderer's six.
+        {"receipt", R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})", 0, 7, {0x1B, 0x40, 0x0D}},
+        {"receipt without documents", R"({"command":"ESC"})", 0, 3, {}},
+        {"lower case", R"({"command":"esc"})", 0, 0, {}},
+        {"no kind", "{}", 0, 0, {}},
+        {"empty record", "", 3, 0, {}},
+        {"not json", "{", 999, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
         Bytes result{0x01};
         EXPECT_EQ(parse_template(c.record, "{}", recorder.Context(), result), c.status);
-        EXPECT_TRUE(result.empty());
+        EXPECT_EQ(result, c.result);
         ASSERT_EQ(recorder.entries.size(), c.traces);
-        if (c.traces == 1) {
+        if (c.traces > 0) {
             EXPECT_EQ(recorder.entries[0].first, 1);
             EXPECT_THAT(recorder.entries[0].second, ::testing::MatchesRegex(R"( \(token : parse_template : [0-9]+ \))"));
         }

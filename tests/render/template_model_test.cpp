@@ -17,7 +17,7 @@ RenderContext TaggingContext() {
     RenderContext context;
     context.utf8ToAnsi = [](const std::string& text) { return "<" + text + ">"; };  // shows where conversion ran
     context.log = [](int, const std::string&) {};
-    context.now = [] { return std::tm{}; };
+    context.epochSeconds = [] { return int64_t(0); };
     return context;
 }
 

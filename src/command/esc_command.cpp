@@ -1,0 +1,283 @@
+#include "command/esc_command.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace orva {
+
+namespace {
+
+// The character grid of each recognised paper width.
+struct PaperGrid {
+    int paperWidthMm;
+    int charsPerLine;  // half-width characters
+    int printWidthMm;
+};
+constexpr PaperGrid kPaperGrids[] = {
+    {80, 48, 72},
+    {58, 32, 48},
+};
+constexpr PaperGrid kOtherPaper = {0, 48, 72};
+
+const PaperGrid& GridOf(int paperWidthMm) {
+    for (const PaperGrid& grid : kPaperGrids)
+        if (grid.paperWidthMm == paperWidthMm) return grid;
+    return kOtherPaper;
+}
+
+// Lines one row may take, its first line included: a bound on the paper that
+// one runaway cell can feed.
+constexpr int kMaxRowLines = 20;
+
+constexpr uint8_t kSpace = 0x20;
+
+// Diagnostic texts: where, then what.
+constexpr char kSetAlign[] = "EscCommand::SetAlign";
+constexpr char kAlignModeError[] = ": para 1 mode error\n";
+constexpr char kPrintBarcode[] = "EscCommand::PrintBarcode";
+constexpr char kBarcodeLengthError[] = ": para 2 p_byteIn length error\n";
+constexpr char kBarcodeByteErrorOpen[] = ": para 2 p_byteIn[";
+constexpr char kBarcodeByteErrorClose[] = "] error\n";
+
+// Alignment modes ESC a understands: 0/1/2 and their ASCII digits.
+constexpr uint8_t kAlignModes[] = {0x00, 0x01, 0x02, 0x30, 0x31, 0x32};
+
+// The bytes the CODE39 check accepts besides digits and capitals.
+constexpr char kCode39Symbols[] = " $%+";
+
+bool IsAlignMode(uint8_t mode) {
+    for (uint8_t known : kAlignModes)
+        if (mode == known) return true;
+    return false;
+}
+
+bool IsCode39Byte(char byte) {
+    return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+           (byte != '\0' && std::strchr(kCode39Symbols, byte) != nullptr);
+}
+
+// Whether lead and trail form one double-byte character of the Chinese code
+// page: two bytes >= 0x80, or a GBK lead byte (0x81-0xFE) with a trail byte
+// of GBK's extension area (0x40-0x7E), which must not be parted from its lead.
+bool IsDoubleByte(uint8_t lead, uint8_t trail) {
+    if (lead >= 0x80 && trail >= 0x80) return true;
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0x7E;
+}
+
+// A width in columns, toward zero as the x86 conversion does it: a value that
+// is not finite or outside the int range gives INT_MIN, which every width
+// treats as no room.
+int TruncWidth(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
+    return int(value);
+}
+
+// Characters of size s in width half-width columns. A size of -1 has no
+// character width to divide by and gets no room.
+int64_t Budget(int64_t width, int size) {
+    const int64_t scale = int64_t(size) + 1;
+    return scale == 0 ? 0 : width / scale;
+}
+
+// The GS ! byte of size index s: the same factor for width and height.
+uint8_t SizeByte(int size) { return uint8_t(unsigned(size) * 16u + unsigned(size)); }
+
+}  // namespace
+
+EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm) {
+    Append({0x1B, 0x40});  // ESC @: initialise the printer
+}
+
+Bytes EscCommand::GetCommand() const { return buffer_; }
+
+int EscCommand::GetCharsPerLine() const { return GridOf(paperWidthMm_).charsPerLine; }
+
+int EscCommand::GetPrintWidthMm() const { return GridOf(paperWidthMm_).printWidthMm; }
+
+const std::string& EscCommand::Diagnostics() const { return diagnostics_; }
+
+const std::string& EscCommand::LastDiagnostic() const { return lastDiagnostic_; }
+
+EscCommand& EscCommand::LineFeed() { return Append({0x0A}); }  // LF
+
+EscCommand& EscCommand::CarriageReturn() { return Append({0x0D}); }  // CR
+
+EscCommand& EscCommand::SetLineSpacing(uint8_t n) { return Append({0x1B, 0x33, n}); }  // ESC 3 n: line spacing
+
+EscCommand& EscCommand::SetBold(int on) {
+    return Append({0x1B, 0x45, uint8_t(on ? 1 : 0)});  // ESC E n: emphasised
+}
+
+EscCommand& EscCommand::SetAlign(uint8_t mode) {
+    if (!IsAlignMode(mode)) Record(kSetAlign, kAlignModeError);
+    return Append({0x1B, 0x61, mode});  // ESC a n: justification
+}
+
+EscCommand& EscCommand::SetColor(int red) {
+    return Append({0x1B, 0x72, uint8_t(red ? '1' : '0')});  // ESC r n: second colour
+}
+
+EscCommand& EscCommand::SetCharSize(uint8_t n) { return Append({0x1D, 0x21, n}); }  // GS ! n: character size
+
+EscCommand& EscCommand::SetReverse(int on) {
+    return Append({0x1D, 0x42, uint8_t(on ? 1 : 0)});  // GS B n: white on black
+}
+
+EscCommand& EscCommand::SetHriBelow() { return Append({0x1D, 0x48, 0x02}); }  // GS H 2: HRI below the bars
+
+EscCommand& EscCommand::PrintBarcode(int /*type*/, const char* p_byteIn) {
+    const char* data = p_byteIn != nullptr ? p_byteIn : "";
+    const size_t length = std::strlen(data);
+    if (length == 0) Record(kPrintBarcode, kBarcodeLengthError);
+    for (size_t i = 0; i < length; ++i)
+        if (!IsCode39Byte(data[i]))
+            Record(kPrintBarcode, kBarcodeByteErrorOpen + std::to_string(i) + kBarcodeByteErrorClose);
+    Append({0x1D, 0x6B, 0x04});  // GS k 4 d1..dk NUL: CODE39
+    AppendBytes(reinterpret_cast<const uint8_t*>(data), length);
+    return Append({0x00});
+}
+
+EscCommand& EscCommand::PrintQrCode(const std::string& data) {
+    const size_t stored = data.size() + 3;
+    Append({0x1D, 0x28, 0x6B, 0x04, 0x00, 0x31, 0x41, 0x32, 0x00});  // GS ( k fn 65: model 2
+    Append({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x43, 0x08});        // GS ( k fn 67: module 8 dots
+    Append({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x45, 0x31});        // GS ( k fn 69: error correction M
+    // GS ( k fn 80: store the symbol data
+    Append({0x1D, 0x28, 0x6B, uint8_t(stored % 256), uint8_t(stored / 256), 0x31, 0x50, 0x30});
+    AppendBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    return Append({0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30});  // GS ( k fn 81: print the symbol
+}
+
+EscCommand& EscCommand::AppendBytes(const uint8_t* bytes, size_t length) {
+    if (bytes != nullptr && length != 0) buffer_.insert(buffer_.end(), bytes, bytes + length);
+    return *this;
+}
+
+EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
+    if (cells.empty()) return *this;
+    const std::vector<int> widths = ColumnWidths(cells);
+    for (int lines = 1;; ++lines) {
+        // Each cell prints its line and keeps the text of its continuation.
+        std::vector<bool> more(cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
+        // A continuation line is worth paper only if some cell can place text on it.
+        bool progress = false;
+        for (size_t i = 0; i < cells.size() && !progress; ++i)
+            progress = more[i] && !SplitByWidth(cells[i].text, cells[i].size, widths[i]).head.empty();
+        if (!progress) break;
+        CarriageReturn().LineFeed();
+        if (lines == kMaxRowLines) break;  // the rest of the row is dropped
+    }
+    return *this;
+}
+
+std::string EscCommand::AlignInColumn(const std::string& text, int size, int align, double ratio) const {
+    return PadTo(text, TruncWidth(double(Budget(GetCharsPerLine(), size)) * ratio), align);
+}
+
+std::string EscCommand::AlignInLine(const std::string& text, int size, int align) const {
+    return PadTo(text, int(Budget(GetCharsPerLine(), size)), align);
+}
+
+TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width) {
+    int64_t budget = Budget(width, size);
+    if (int64_t(text.size()) <= budget) return {text, std::string(), false};
+    // A single-byte character takes one column, a double-byte one two: columns
+    // and bytes count alike.
+    size_t cut = 0;
+    while (cut < text.size()) {
+        const bool pair = cut + 1 < text.size() && IsDoubleByte(uint8_t(text[cut]), uint8_t(text[cut + 1]));
+        const int64_t columns = pair ? 2 : 1;
+        if (budget < columns) break;
+        budget -= columns;
+        cut += size_t(columns);
+    }
+    return {text.substr(0, cut), text.substr(cut), true};
+}
+
+EscCommand& EscCommand::Append(std::initializer_list<uint8_t> bytes) {
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return *this;
+}
+
+EscCommand& EscCommand::AppendSpaces(int64_t count) {
+    if (count > 0) buffer_.insert(buffer_.end(), size_t(count), kSpace);
+    return *this;
+}
+
+void EscCommand::Record(const char* where, const std::string& what) {
+    lastDiagnostic_ = where + what;
+    diagnostics_ += lastDiagnostic_;
+}
+
+std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) const {
+    const double line = GetCharsPerLine();
+    std::vector<int> widths(cells.size());
+    // The last cell absorbs the rounding remainder so that the row spans the
+    // whole line; cells of negative share take nothing from it. Summed
+    // exactly, so that an oversized share leaves the last cell no room.
+    double taken = 0;
+    for (size_t i = 0; i + 1 < cells.size(); ++i) {
+        widths[i] = TruncWidth(line * cells[i].ratio);
+        taken += std::trunc(line * (cells[i].ratio > 0 ? cells[i].ratio : 0));
+    }
+    widths.back() = TruncWidth(line - taken);
+    return widths;
+}
+
+bool EscCommand::PrintCell(ColumnCell& cell, int width) {
+    std::string printed;
+    std::string rest;
+    bool more = false;
+    if (width >= 0) {  // a negative width prints the cell empty
+        TextSplit split = SplitByWidth(cell.text, cell.size, width);
+        printed = std::move(split.head);
+        if (split.split && cell.wrap) {
+            rest = std::move(split.tail);
+            more = true;
+        }
+    }
+
+    const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(printed.size());
+    int64_t left = 0;
+    int64_t right = 0;
+    switch (cell.align) {
+        case 0: right = room; break;
+        case 1: left = room / 2; right = room - left; break;
+        case 2: left = room; break;
+        default: break;
+    }
+
+    SetCharSize(0).SetReverse(0).AppendSpaces(left);
+    if (!printed.empty()) {
+        SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByte(cell.size)).SetBold(cell.bold);
+        AppendBytes(reinterpret_cast<const uint8_t*>(printed.data()), printed.size());
+    }
+    SetCharSize(0).SetReverse(0).AppendSpaces(right);
+    cell.text = std::move(rest);
+    return more;
+}
+
+std::string EscCommand::PadTo(const std::string& text, int width, int align) const {
+    const int64_t length = int64_t(text.size());
+    int64_t left = 0;
+    int64_t right = 0;
+    if (align == 0) {
+        right = width - length;
+    } else if (align == 1) {
+        left = width / 2 - length / 2;
+        right = width - left - length;
+    } else {
+        left = width - length;
+    }
+    std::string padded;
+    if (left > 0) padded.append(size_t(left), ' ');
+    padded += text;
+    if (right > 0) padded.append(size_t(right), ' ');
+    return padded;
+}
+
+}  // namespace orva

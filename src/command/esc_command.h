@@ -1,0 +1,131 @@
+// The ESC/POS command builder for 58 mm and 80 mm thermal receipt printers.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "command/orva_command.h"
+
+namespace orva {
+
+using Bytes = std::vector<uint8_t>;
+
+// One cell of a receipt row printed by EscCommand::PrintColumns.
+struct ColumnCell {
+    std::string text;   // bytes in the printer's code page
+    int align = 0;      // 0 left, 1 centre, 2 right; any other value pads neither side
+    int color = 0;      // non-zero: red (second colour)
+    int reverse = 0;    // non-zero: white on black
+    int size = 0;       // size index s, 0..7: glyphs (s+1) times as wide and as high
+    int bold = 0;       // non-zero: emphasised
+    double ratio = 0;   // share of the line width: 0.5 is half the line
+    bool wrap = false;  // true: text that does not fit continues on the next lines; false: it is cut off
+};
+
+// A text cut to a column budget by EscCommand::SplitByWidth.
+struct TextSplit {
+    std::string head;    // the bytes that fit; the whole text when nothing was cut
+    std::string tail;    // the bytes after the cut
+    bool split = false;  // the text did not fit and was cut
+};
+
+// Builds the ESC/POS bytes of one receipt, in the order its operations are
+// called. The buffer starts with ESC @ and only ever grows.
+//
+// The line is a grid of half-width character columns: 48 on 80 mm paper, 32 on
+// 58 mm paper, 48 on any other width. A double-byte (full-width) character of
+// the double-byte Chinese code page takes two columns; a character of size s
+// takes s+1 times its columns.
+//
+// Operations never refuse a value: a bad argument records a diagnostic line
+// and the command is appended as given. One object serves one rendering and is
+// not copied.
+class EscCommand : public OrvaCommand {
+public:
+    // paperWidthMm: 80 and 58 are recognised; any other width lays out like 80.
+    explicit EscCommand(int paperWidthMm);
+    EscCommand(const EscCommand&) = delete;
+    EscCommand& operator=(const EscCommand&) = delete;
+
+    // A copy of everything appended so far.
+    Bytes GetCommand() const;
+    // Half-width characters per line: 48, or 32 on 58 mm paper.
+    int GetCharsPerLine() const;
+    // Printable width in millimetres: 72, or 48 on 58 mm paper.
+    int GetPrintWidthMm() const;
+
+    // Every diagnostic line recorded so far, in order, each ending in "\n".
+    const std::string& Diagnostics() const;
+    // The most recent diagnostic line; empty while there is none.
+    const std::string& LastDiagnostic() const;
+
+    EscCommand& LineFeed();
+    EscCommand& CarriageReturn();
+    // n: line spacing in the printer's motion units.
+    EscCommand& SetLineSpacing(uint8_t n);
+    EscCommand& SetBold(int on);
+    // mode: 0/1/2 or "0"/"1"/"2" for left, centre, right; anything else is
+    // recorded as a diagnostic and sent anyway.
+    EscCommand& SetAlign(uint8_t mode);
+    EscCommand& SetColor(int red);
+    // n: width factor - 1 in the high nibble, height factor - 1 in the low one;
+    // size index s is s * 16 + s.
+    EscCommand& SetCharSize(uint8_t n);
+    EscCommand& SetReverse(int on);
+    // Barcode human-readable text below the bars.
+    EscCommand& SetHriBelow();
+    // CODE39 from the zero-terminated p_byteIn (a null pointer is empty data);
+    // the command always carries type 4 whatever type says. Empty data and every
+    // byte outside 0-9, A-Z, space, '$', '%', '+' record a diagnostic.
+    EscCommand& PrintBarcode(int type, const char* p_byteIn);
+    // A model 2 QR code, module size 8 dots, error correction M. The length
+    // field holds data.size() + 3, so data beyond 65 532 bytes cannot be
+    // expressed; that limit is the caller's.
+    EscCommand& PrintQrCode(const std::string& data);
+    // length bytes from bytes, unchanged; nothing when length is 0 or bytes is null.
+    EscCommand& AppendBytes(const uint8_t* bytes, size_t length);
+
+    // Prints one row of side-by-side cells, each in its share of the line,
+    // aligned and with its own attributes. A wrapping cell that does not fit
+    // continues on further lines in its column (CR LF between lines) while
+    // that continuation places some text, for at most 20 lines per row;
+    // whatever is left after that is dropped. The row ends without a line break.
+    EscCommand& PrintColumns(std::vector<ColumnCell> cells);
+
+    // text padded with spaces to a column of trunc(chars per line div (size+1)
+    // * ratio) characters by align (0 left, 1 centre, anything else right).
+    // Text as long as the column or longer is returned unchanged. The buffer is
+    // untouched.
+    std::string AlignInColumn(const std::string& text, int size, int align, double ratio) const;
+    // The same over the whole line: chars per line div (size+1) characters.
+    std::string AlignInLine(const std::string& text, int size, int align) const;
+
+    // Cuts text to the characters of size `size` that fit in width half-width
+    // columns, never inside a double-byte character. Text whose byte length
+    // fits is returned whole, unsplit.
+    static TextSplit SplitByWidth(const std::string& text, int size, int width);
+
+private:
+    EscCommand& Append(std::initializer_list<uint8_t> bytes);
+    EscCommand& AppendSpaces(int64_t count);
+    void Record(const char* where, const std::string& what);
+    // Widths in half-width columns of a row's cells; the last takes what the others leave.
+    std::vector<int> ColumnWidths(const std::vector<ColumnCell>& cells) const;
+    // Prints one line of cell in a column of width; leaves the text of its
+    // continuation in cell.text and returns whether it has more to print.
+    bool PrintCell(ColumnCell& cell, int width);
+    std::string PadTo(const std::string& text, int width, int align) const;
+
+    // GS u 0 m xL xH yL yH: the two-colour raster head; pictures rewrite bytes 3 to 7.
+    [[maybe_unused]] std::array<uint8_t, 8> rasterHeader_{{0x1D, 0x75, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}};
+    const int paperWidthMm_;
+    Bytes buffer_;
+    std::string diagnostics_;
+    std::string lastDiagnostic_;
+};
+
+}  // namespace orva

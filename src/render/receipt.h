@@ -1,0 +1,41 @@
+// The working state of one receipt rendering and the element handlers that
+// the walk dispatches to, one per element type.
+#pragma once
+
+#include <cjson/cJSON.h>
+
+#include "command/esc_command.h"
+#include "render/render_context.h"
+
+namespace orva::receipt {
+
+// Shared by every element of one rendering; discarded at its end.
+struct Receipt {
+    const cJSON* layout;  // the layout document: an array of elements
+    const cJSON* styles;  // the style document: style entries by key
+    const cJSON* data;    // the business data document
+    EscCommand& esc;
+    const RenderContext& context;
+};
+
+// An element that passed the walk's checks, with its style entry.
+struct Element {
+    const cJSON* node;
+    const cJSON* style;
+};
+
+// Whether the walk appends CR LF after the element.
+enum class LineEnd { kYes, kNo };
+
+// Plain elements.
+LineEnd PrintText(Receipt& receipt, const Element& element);
+LineEnd PrintTime(Receipt& receipt, const Element& element);
+LineEnd PrintLine(Receipt& receipt, const Element& element);
+LineEnd PrintEmpty(Receipt& receipt, const Element& element);
+// Codes.
+LineEnd PrintBarcode(Receipt& receipt, const Element& element);
+LineEnd PrintQrcode(Receipt& receipt, const Element& element);
+// Element types whose printing the receipt does not have: nothing but the line end.
+LineEnd PrintNothing(Receipt& receipt, const Element& element);
+
+}  // namespace orva::receipt

@@ -1,0 +1,77 @@
+// Plain receipt elements: texts, times, lines and blank lines.
+#include <string>
+
+#include "render/receipt.h"
+#include "render/template_model.h"
+#include "render/text_number.h"
+
+namespace orva::receipt {
+
+namespace {
+
+void AppendText(EscCommand& esc, const std::string& text) {
+    esc.AppendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
+    const cJSON* style = element.style;
+    const int size = model::SizeIndex(style);
+    const int align = model::AlignCode(style);
+    receipt.esc.SetBold(model::Int(style, "bold"))
+        .SetColor(model::Int(style, "color"))
+        .SetAlign(uint8_t(align))
+        .SetReverse(model::Int(style, "reverse"))
+        .SetCharSize(model::SizeByte(size))
+        .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
+
+    const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
+    std::string text = model::Bind(kind, receipt.data, model::Text(element.node, "key"), /*expandTabs=*/true,
+                                   element.node, receipt.context)
+                           .text;
+    text = model::PrintableText(std::move(text));
+    if (model::Int(style, "isWhole") == 1) text = receipt.esc.AlignInLine(text, size, align);
+    AppendText(receipt.esc, text);
+    return LineEnd::kYes;
+}
+
+}  // namespace
+
+LineEnd PrintText(Receipt& receipt, const Element& element) {
+    if (model::IsField(element.node)) return PrintNothing(receipt, element);  // labelled fields: not printed yet
+    return PrintPlainText(receipt, element);
+}
+
+LineEnd PrintTime(Receipt& receipt, const Element& element) {
+    const cJSON* style = element.style;
+    // The designer's row height in dots, converted to the printer's spacing units.
+    const int rowHeight = model::Int(style, "row_height");
+    receipt.esc.SetBold(model::Int(style, "bold"))
+        .SetColor(model::Int(style, "color"))
+        .SetLineSpacing(uint8_t(TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
+        .SetAlign(uint8_t(model::AlignCode(style)))
+        .SetReverse(model::Int(style, "reverse"));
+    // A time prints its own text, whatever its binding kind; the size stays as it was.
+    AppendText(receipt.esc, model::PrintableText(receipt.context.utf8ToAnsi(model::Text(element.node, "value"))));
+    return LineEnd::kYes;
+}
+
+LineEnd PrintLine(Receipt& receipt, const Element& element) {
+    const cJSON* style = element.style;
+    receipt.esc.SetAlign(uint8_t(model::AlignCode(style)))
+        .SetCharSize(0)
+        .SetColor(model::Int(style, "color"))
+        .SetReverse(model::Int(style, "reverse"))
+        .SetLineSpacing(uint8_t(TruncToInt(model::LineFactor(style) * 32)));
+    AppendText(receipt.esc, std::string(size_t(receipt.esc.GetCharsPerLine()), '-'));
+    return LineEnd::kYes;
+}
+
+LineEnd PrintEmpty(Receipt& receipt, const Element&) {
+    receipt.esc.SetColor(0).SetCharSize(0).SetReverse(0);
+    AppendText(receipt.esc, " ");
+    return LineEnd::kYes;
+}
+
+LineEnd PrintNothing(Receipt&, const Element&) { return LineEnd::kYes; }
+
+}  // namespace orva::receipt
