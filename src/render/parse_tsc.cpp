@@ -1,10 +1,83 @@
 #include "render/parse_tsc.h"
 
+#include "command/tsc_command.h"
+#include "render/label_elements.h"
+#include "render/label_model.h"
+#include "render/template_model.h"
+
 namespace orva {
 
-Bytes parseTsc(const std::string&, const std::string&, const std::string&, int, int, const RenderContext&) {
-    // The label layout arrives with the label renderer; until then nothing is printed.
-    return {};
+namespace {
+
+using label::Element;
+using label::Label;
+
+using Handler = void (*)(Label&, const Element&);
+
+// Whether an element of the type prints only when visible.
+enum class Gate { kVisible, kAlways };
+// Whether the element's COLOR line precedes its commands.
+enum class ColorLine { kYes, kNo };
+
+struct ElementType {
+    const char* type;  // compared exactly
+    Gate gate;
+    ColorLine color;
+    Handler print;
+};
+
+// The element types of a label; any other type prints nothing.
+constexpr ElementType kElementTypes[] = {
+    {"Time", Gate::kVisible, ColorLine::kYes, label::PrintTime},
+    {"Line", Gate::kAlways, ColorLine::kYes, label::PrintLine},
+    {"Image", Gate::kVisible, ColorLine::kNo, label::PrintImage},  // pictures set their own colours
+    {"Text", Gate::kVisible, ColorLine::kYes, label::PrintText},
+    {"Barcode", Gate::kVisible, ColorLine::kYes, label::PrintBarcode},
+    {"Qrcode", Gate::kVisible, ColorLine::kYes, label::PrintQrcode},
+};
+
+const ElementType* TypeOf(const std::string& type) {
+    for (const ElementType& entry : kElementTypes)
+        if (type == entry.type) return &entry;
+    return nullptr;
+}
+
+// One copy of every label.
+constexpr char kCopies[] = "1";
+
+}  // namespace
+
+Bytes parseTsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
+               int height, const RenderContext& context) {
+    const model::Json layout = model::Parse(layoutText);
+    if (!layout) return {};
+    const model::Json styles = model::Parse(styleText);
+    if (!styles) return {};
+    const model::Json data = model::Parse(dataText);
+    if (!data) return {};
+
+    TscCommand tsc;
+    tsc.SetSize(width, height).NewLine();
+    tsc.SetGap().NewLine();
+    tsc.AppendText(TscCommand::kClear).NewLine();
+
+    Label label{data.get(), tsc, context};
+    if (cJSON_IsArray(layout.get())) {
+        const cJSON* node = nullptr;
+        cJSON_ArrayForEach(node, layout.get()) {
+            if (!label::HasRequiredMembers(node)) continue;
+            const ElementType* type = TypeOf(model::Text(node, "type"));
+            if (type == nullptr) continue;
+            if (type->gate == Gate::kVisible && !label::Visible(node)) continue;
+            const cJSON* style = model::StyleEntry(styles.get(), node);
+            if (style == nullptr || !label::HasRequiredStyle(style)) continue;
+            if (type->color == ColorLine::kYes) tsc.SetColor(model::Int(style, "color")).NewLine();
+            type->print(label, Element{node, style});
+        }
+    }
+
+    tsc.AppendText(std::string(TscCommand::kPrint) + kCopies).NewLine();
+    return tsc.GetCommand();
 }
 
 }  // namespace orva

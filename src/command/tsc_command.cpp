@@ -1,0 +1,106 @@
+#include "command/tsc_command.h"
+
+#include <charconv>
+
+namespace orva {
+
+namespace {
+
+// The parameters the label programs always use.
+constexpr int kGapMm = 2;           // GAP: gap between labels
+constexpr int kGapOffsetMm = 2;     // GAP: its offset
+constexpr int kReverseHeight = 25;  // REVERSE: band height in dots, one line of the 24-dot font
+
+constexpr char kTextFont[] = "\"TSS24.BF2\"";  // TEXT: the 24-dot font with the Chinese character set
+constexpr int kTextRotation = 0;
+constexpr int kTextAlignment = 1;  // left
+
+constexpr char kBarcodeSymbology[] = "\"128\"";
+constexpr int kBarcodeReadable = 2;  // human-readable text centred below the bars
+constexpr int kBarcodeRotation = 0;
+constexpr int kBarcodeNarrow = 2;
+constexpr int kBarcodeWide = 2;
+
+constexpr char kQrErrorCorrection[] = "H";
+constexpr int kQrCellWidth = 4;
+constexpr char kQrMode[] = "A";  // automatic encoding
+constexpr int kQrRotation = 0;
+
+constexpr char kMm[] = " mm";
+constexpr char kEscapedQuote[] = "\\[\"]";
+
+// Decimal without leading zeros or blanks; to_chars follows no locale.
+std::string Decimal(int value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, result.ptr);
+}
+
+bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Content between double quotes, neutralised so that it stays one string on one line.
+std::string Quoted(const std::string& content) {
+    std::string quoted = "\"";
+    quoted.reserve(content.size() + 2);
+    for (char c : content) {
+        if (c == '"') quoted += kEscapedQuote;
+        else if (IsControlByte(static_cast<unsigned char>(c))) quoted += ' ';
+        else quoted += c;
+    }
+    return quoted += '"';
+}
+
+}  // namespace
+
+Bytes TscCommand::GetCommand() const { return buffer_; }
+
+TscCommand& TscCommand::AppendText(const std::string& text) {
+    buffer_.insert(buffer_.end(), text.begin(), text.end());
+    return *this;
+}
+
+TscCommand& TscCommand::NewLine() { return AppendText("\r\n"); }
+
+TscCommand& TscCommand::SetSize(int widthMm, int heightMm) {
+    return Command("SIZE ", {Decimal(widthMm) + kMm, Decimal(heightMm) + kMm});
+}
+
+TscCommand& TscCommand::SetGap() { return Command("GAP ", {Decimal(kGapMm) + kMm, Decimal(kGapOffsetMm) + kMm}); }
+
+TscCommand& TscCommand::DrawBar(int x, int y, int width, int height) {
+    return Command("BAR ", {Decimal(x), Decimal(y), Decimal(width), Decimal(height)});
+}
+
+TscCommand& TscCommand::ReverseArea(int x, int y, int width) {
+    return Command("REVERSE ", {Decimal(x), Decimal(y), Decimal(width), Decimal(kReverseHeight)});
+}
+
+TscCommand& TscCommand::PrintText(int x, int y, int xMultiplier, int yMultiplier, const std::string& content) {
+    return Command("TEXT ", {Decimal(x), Decimal(y), kTextFont, Decimal(kTextRotation), Decimal(xMultiplier),
+                             Decimal(yMultiplier), Decimal(kTextAlignment), Quoted(content)});
+}
+
+TscCommand& TscCommand::SetColor(int red) { return Command("COLOR ", {Decimal(red != 0 ? 1 : 0)}); }
+
+TscCommand& TscCommand::PrintBarcode(int x, int y, int height, const std::string& content) {
+    return Command("BARCODE ", {Decimal(x), Decimal(y), kBarcodeSymbology, Decimal(height), Decimal(kBarcodeReadable),
+                                Decimal(kBarcodeRotation), Decimal(kBarcodeNarrow), Decimal(kBarcodeWide),
+                                Quoted(content)});
+}
+
+TscCommand& TscCommand::PrintQrCode(int x, int y, const std::string& content) {
+    return Command("QRCODE ", {Decimal(x), Decimal(y), kQrErrorCorrection, Decimal(kQrCellWidth), kQrMode,
+                               Decimal(kQrRotation), Quoted(content)});
+}
+
+TscCommand& TscCommand::Command(const char* word, std::initializer_list<std::string> parameters) {
+    AppendText(word);
+    const char* separator = "";
+    for (const std::string& parameter : parameters) {
+        AppendText(separator).AppendText(parameter);
+        separator = ",";
+    }
+    return *this;
+}
+
+}  // namespace orva

@@ -1,0 +1,35 @@
+// The working state of one label rendering and the element handlers that the
+// label walk dispatches to, one per element type.
+#pragma once
+
+#include <cjson/cJSON.h>
+
+#include "command/tsc_command.h"
+#include "render/render_context.h"
+
+namespace orva::label {
+
+// Shared by every element of one rendering; discarded at its end.
+struct Label {
+    const cJSON* data;  // the business data document
+    TscCommand& tsc;
+    const RenderContext& context;
+};
+
+// An element that passed the walk's checks, with its style entry.
+struct Element {
+    const cJSON* node;
+    const cJSON* style;
+};
+
+// Each handler writes the element's commands, every one ended by its line end.
+// Positions and sizes come from the style entry in template units.
+void PrintTime(Label& label, const Element& element);
+void PrintLine(Label& label, const Element& element);
+void PrintText(Label& label, const Element& element);
+void PrintBarcode(Label& label, const Element& element);
+void PrintQrcode(Label& label, const Element& element);
+// Pictures: not printed yet.
+void PrintImage(Label& label, const Element& element);
+
+}  // namespace orva::label

@@ -1,0 +1,54 @@
+#include "render/label_model.h"
+
+#include <initializer_list>
+
+#include "render/template_model.h"
+#include "render/text_number.h"
+
+namespace orva::label {
+
+namespace {
+
+constexpr double kUnitsPerDot = 1.25;
+
+// A text line's offset from the element's top in units, and in dots after the conversion.
+constexpr double kTextTopUnits = 3.5;
+constexpr double kTextTopDots = 1.0;
+
+bool HasAll(const cJSON* object, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (!model::Has(object, key)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool HasRequiredMembers(const cJSON* element) {
+    return HasAll(element, {"id", "key", "title", "type", "action", "value"});
+}
+
+bool HasRequiredStyle(const cJSON* style) {
+    return HasAll(style, {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
+                          "reverse", "x", "y"});
+}
+
+bool Visible(const cJSON* element) {
+    if (!model::Has(element, "isField")) return false;
+    const int isField = model::Int(element, "isField");
+    if (isField == 0) return true;
+    return isField == 1 && model::Has(element, "exist") && model::Int(element, "exist") == 1;
+}
+
+int Dots(int units) { return TruncToInt(double(units) / kUnitsPerDot); }
+
+int TextY(int units) { return TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
+
+std::string Content(const cJSON* element, const cJSON* data, bool expandTabs, const RenderContext& context) {
+    const model::BindingKind kind = model::KindOf(model::Text(element, "action"));
+    // A placeholder without a field name has nothing to look up.
+    if (kind == model::BindingKind::kPlaceholder && !cJSON_IsString(model::Member(element, "innerField_unique")))
+        return {};
+    return model::Bind(kind, data, model::Text(element, "innerField_unique"), expandTabs, element, context).text;
+}
+
+}  // namespace orva::label

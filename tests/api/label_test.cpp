@@ -1,0 +1,436 @@
+// Labels rendered through get_command, line for line.
+#include "orva_pos_sdk.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <cjson/cJSON.h>
+#include <gtest/gtest.h>
+
+#include "support/receipt_records.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using namespace orva::testing;
+
+// The frame around every label of 80 x 30 mm.
+const std::string kHead = "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\n";
+const std::string kTail = "PRINT 1\r\n";
+
+std::string Printed(cJSON* node) {
+    char* printed = cJSON_PrintUnformatted(node);
+    std::string text = printed;
+    cJSON_free(printed);
+    cJSON_Delete(node);
+    return text;
+}
+
+// A stored "TSC" record; a null width or height leaves that member out.
+std::string LabelRecord(const char* width, const char* height, const std::string& layout, const std::string& styles) {
+    cJSON* root = cJSON_CreateObject();
+    cJSON_AddStringToObject(root, "command", "TSC");
+    if (width != nullptr) cJSON_AddStringToObject(root, "width", width);
+    if (height != nullptr) cJSON_AddStringToObject(root, "height", height);
+    cJSON_AddStringToObject(root, "innerJson", layout.c_str());
+    cJSON_AddStringToObject(root, "innerStyleJson", styles.c_str());
+    cJSON_AddStringToObject(root, "outerJson", "{}");
+    return Printed(root);
+}
+
+// The object text base with the members named in without left out, then the
+// members of the object text members replacing or adding to the rest.
+std::string Merged(const std::string& base, const std::string& members, std::initializer_list<const char*> without) {
+    cJSON* object = cJSON_Parse(base.c_str());
+    for (const char* key : without) cJSON_DeleteItemFromObjectCaseSensitive(object, key);
+    cJSON* extra = cJSON_Parse(members.c_str());
+    for (cJSON* member = extra != nullptr ? extra->child : nullptr; member != nullptr; member = member->next) {
+        cJSON_DeleteItemFromObjectCaseSensitive(object, member->string);
+        cJSON_AddItemToObject(object, member->string, cJSON_Duplicate(member, true));
+    }
+    cJSON_Delete(extra);
+    return Printed(object);
+}
+
+// A label element keyed "k" with the six required members and "isField" 0 (visible).
+std::string LabelElement(const std::string& type, const std::string& action, const std::string& members = "{}",
+                         std::initializer_list<const char*> without = {}) {
+    return Merged(R"({"id":1,"key":"k","title":"t","type":")" + type + R"(","action":")" + action +
+                      R"(","value":"","isField":0})",
+                  members, without);
+}
+
+// A label style entry with every required member and "fontColor".
+std::string LabelStyle(const std::string& members = "{}", std::initializer_list<const char*> without = {}) {
+    return Merged(R"({"bold":0,"scale":1,"fontColor":"#000","backgroundColor":"#fff","fontFamily":"SimHei",
+                      "fontSize":0,"color":0,"width":0,"height":0,"reverse":0,"x":0,"y":0})",
+                  members, without);
+}
+
+std::string Layout(std::initializer_list<std::string> elements) {
+    std::string layout = "[";
+    for (const std::string& element : elements) layout += (layout.size() > 1 ? "," : "") + element;
+    return layout + "]";
+}
+
+// Style documents with the one entry "k".
+std::string Styles(const std::string& style) { return "{\"k\":" + style + "}"; }
+
+class Labels : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    // The label program of a stored record as text; the status must be 0.
+    std::string Render(const std::string& record, const std::string& data = "{}") {
+        dir.Put("L#N", record);
+        std::vector<char> out(1 << 20);
+        EXPECT_EQ(get_command("L", data.data(), int(data.size()), "N", out.data(), int(out.size())), 0);
+        const ByteList bytes = FromHex(out.data());
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // An 80 x 30 mm label.
+    std::string Label(const std::string& layout, const std::string& styles, const std::string& data = "{}") {
+        return Render(LabelRecord("80", "30", layout, styles), data);
+    }
+    // The commands of one element keyed "k" between the frame's head and tail.
+    std::string Body(const std::string& element, const std::string& style, const std::string& data = "{}") {
+        const std::string label = Label(Layout({element}), Styles(style), data);
+        EXPECT_EQ(label.rfind(kHead, 0), 0u) << label;
+        EXPECT_GE(label.size(), kHead.size() + kTail.size());
+        EXPECT_EQ(label.substr(label.size() - kTail.size()), kTail) << label;
+        if (label.size() < kHead.size() + kTail.size()) return "(no frame)";
+        return label.substr(kHead.size(), label.size() - kHead.size() - kTail.size());
+    }
+};
+
+TEST_F(Labels, EmptyLayoutIsTheFrame) {
+    EXPECT_EQ(Label("[]", "{}"), "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n");
+    // A layout that is not an array.
+    EXPECT_EQ(Label("{}", "{}"), "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n");
+    EXPECT_EQ(Label("\"Text\"", "{}"), "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n");
+}
+
+TEST_F(Labels, LabelSizeFromTheRecord) {
+    struct Case {
+        const char* name;
+        const char* width;   // null: absent
+        const char* height;  // null: absent
+        const char* size;
+    };
+    const Case cases[] = {
+        {"60 x 40", "60", "40", "SIZE 60 mm,40 mm"},
+        {"defaults", nullptr, nullptr, "SIZE 80 mm,30 mm"},
+        {"height by default", "100", nullptr, "SIZE 100 mm,30 mm"},
+        {"width by default", nullptr, "70", "SIZE 80 mm,70 mm"},
+        {"decimal prefix", " 50.5mm", "+25x", "SIZE 50 mm,25 mm"},
+        {"no number", "abc", "", "SIZE 0 mm,0 mm"},
+        {"negative", "-40", "-1", "SIZE -40 mm,-1 mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Render(LabelRecord(c.width, c.height, "[]", "{}")),
+                  std::string(c.size) + "\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n");
+    }
+    // Numbers instead of texts take the defaults.
+    EXPECT_EQ(Render(R"({"command":"TSC","width":60,"height":40,"innerJson":"[]","innerStyleJson":"{}"})"),
+              "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n");
+}
+
+TEST_F(Labels, DocumentThatIsNotJsonGivesNothing) {
+    struct Case {
+        const char* name;
+        std::string layout, styles, data;
+    };
+    const Case cases[] = {
+        {"layout", "[", "{}", "{}"},
+        {"styles", "[]", "{", "{}"},
+        {"data", "[]", "{}", "not json"},
+        {"empty data", "[]", "{}", ""},
+        {"empty layout and styles", "", "", "{}"},  // a record without the two documents
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Label(c.layout, c.styles, c.data), "");
+    }
+}
+
+TEST_F(Labels, TextAtItsPositionWithItsOffsets) {
+    struct Case {
+        const char* name;
+        std::string element;
+        std::string style;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"x 100 y 100", LabelElement("Text", "default", R"({"value":"hello"})"), LabelStyle(R"({"x":100,"y":100})"),
+         "COLOR 0\r\nTEXT 80,83,\"TSS24.BF2\",0,1,1,1,\"hello\"\r\n"},
+        {"reverse, 5 bytes", LabelElement("Text", "default", R"({"value":"hello"})"),
+         LabelStyle(R"({"x":100,"y":100,"reverse":1})"),
+         "COLOR 0\r\nTEXT 80,83,\"TSS24.BF2\",0,1,1,1,\"hello\"\r\nREVERSE 80,83,60,25\r\n"},
+        {"reverse, two Chinese characters are 4 bytes", LabelElement("Text", "default", R"({"value":"中文"})"),
+         LabelStyle(R"({"x":10,"y":0,"reverse":7})"),
+         "COLOR 0\r\nTEXT 8,3,\"TSS24.BF2\",0,1,1,1,\"\xD6\xD0\xCE\xC4\"\r\nREVERSE 8,3,48,25\r\n"},
+        {"reverse, empty", LabelElement("Text", "default"), LabelStyle(R"({"reverse":1})"),
+         "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"\"\r\nREVERSE 0,3,0,25\r\n"},
+        {"reverse covers a quote as one byte", LabelElement("Text", "default", R"({"value":"a\"b"})"),
+         LabelStyle(R"({"reverse":1})"),
+         "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"a\\[\"]b\"\r\nREVERSE 0,3,36,25\r\n"},
+        {"font size 1 doubles", LabelElement("Text", "default", R"({"value":"A"})"), LabelStyle(R"({"fontSize":1})"),
+         "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,2,2,1,\"A\"\r\n"},
+        {"font size 3", LabelElement("Text", "default", R"({"value":"A"})"), LabelStyle(R"({"fontSize":3})"),
+         "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,4,4,1,\"A\"\r\n"},
+        {"font size at the int limit", LabelElement("Text", "default", R"({"value":"A"})"),
+         LabelStyle(R"({"fontSize":2147483647})"),
+         "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,2147483647,2147483647,1,\"A\"\r\n"},
+        {"red", LabelElement("Text", "default", R"({"value":"A"})"), LabelStyle(R"({"color":1})"),
+         "COLOR 1\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"A\"\r\n"},
+        {"any non-zero colour is red", LabelElement("Text", "default", R"({"value":"A"})"),
+         LabelStyle(R"({"color":-3})"), "COLOR 1\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"A\"\r\n"},
+        {"Chinese through the code page", LabelElement("Text", "default", R"({"value":"售价 ¥12.80"})"),
+         LabelStyle(), "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"\xCA\xDB\xBC\xDB \xA3\xA4" "12.80\"\r\n"},
+        {"negative coordinates", LabelElement("Text", "default", R"({"value":"A"})"),
+         LabelStyle(R"({"x":-100,"y":-10})"), "COLOR 0\r\nTEXT -80,-4,\"TSS24.BF2\",0,1,1,1,\"A\"\r\n"},
+        {"negative coordinates, reverse", LabelElement("Text", "default", R"({"value":"A"})"),
+         LabelStyle(R"({"x":-2,"y":-6,"reverse":1})"),
+         "COLOR 0\r\nTEXT -1,-1,\"TSS24.BF2\",0,1,1,1,\"A\"\r\nREVERSE -1,-1,12,25\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(c.element, c.style), c.expected);
+    }
+}
+
+// d(v) = truncate(v / 1.25) for positions and sizes; a text's y is
+// truncate((y + 3.5) / 1.25 + 1).
+TEST_F(Labels, UnitsConvertToDotsTowardZero) {
+    struct Case {
+        int units;
+        int dots;
+        int textY;
+    };
+    const Case cases[] = {
+        {0, 0, 3},       {1, 0, 4},      {2, 1, 5},     {4, 3, 7},     {5, 4, 7},
+        {100, 80, 83},   {124, 99, 103}, {125, 100, 103}, {-1, 0, 3},  {-2, -1, 2},
+        {-5, -4, 0},     {-6, -4, -1},   {-10, -8, -4}, {-100, -80, -76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        const std::string u = std::to_string(c.units);
+        EXPECT_EQ(Body(LabelElement("Line", "default"),
+                       LabelStyle("{\"x\":" + u + ",\"y\":" + u + ",\"width\":" + u + ",\"height\":" + u + "}")),
+                  "COLOR 0\r\nBAR " + std::to_string(c.dots) + "," + std::to_string(c.dots) + "," +
+                      std::to_string(c.dots) + "," + std::to_string(c.dots) + "\r\n");
+        EXPECT_EQ(Body(LabelElement("Text", "default", R"({"value":"A"})"), LabelStyle("{\"y\":" + u + "}")),
+                  "COLOR 0\r\nTEXT 0," + std::to_string(c.textY) + ",\"TSS24.BF2\",0,1,1,1,\"A\"\r\n");
+    }
+    // Template numbers are read as integers: 100.9 is 100.
+    EXPECT_EQ(Body(LabelElement("Line", "default"), LabelStyle(R"({"x":100.9,"y":0,"width":10,"height":1})")),
+              "COLOR 0\r\nBAR 80,0,8,0\r\n");
+}
+
+TEST_F(Labels, LinesBarcodesQrCodesAndTimes) {
+    struct Case {
+        const char* name;
+        std::string element;
+        std::string style;
+        std::string data;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"line", LabelElement("Line", "default"), LabelStyle(R"({"x":10,"y":20,"width":300,"height":2,"color":1})"),
+         "{}", "COLOR 1\r\nBAR 8,16,240,1\r\n"},
+        {"barcode height unconverted", LabelElement("Barcode", "default", R"({"value":"6901234567892"})"),
+         LabelStyle(R"({"x":100,"y":50,"height":80})"), "{}",
+         "COLOR 0\r\nBARCODE 80,40,\"128\",80,2,0,2,2,\"6901234567892\"\r\n"},
+        {"barcode from data", LabelElement("Barcode", "placeholder", R"({"innerField_unique":"code"})"),
+         LabelStyle(R"({"x":-10,"y":-20,"height":50,"width":999})"), R"({"code":"A-1"})",
+         "COLOR 0\r\nBARCODE -8,-16,\"128\",50,2,0,2,2,\"A-1\"\r\n"},
+        {"barcode keeps its TAB, printed as a blank", LabelElement("Barcode", "placeholder",
+                                                                    R"({"innerField_unique":"code"})"),
+         LabelStyle(R"({"height":10})"), R"({"code":"a\tb"})", "COLOR 0\r\nBARCODE 0,0,\"128\",10,2,0,2,2,\"a b\"\r\n"},
+        {"qr code", LabelElement("Qrcode", "placeholder", R"({"innerField_unique":"url"})"),
+         LabelStyle(R"({"x":425,"y":140})"), R"({"url":"https://orva.example/p/1"})",
+         "COLOR 0\r\nQRCODE 340,112,H,4,A,0,\"https://orva.example/p/1\"\r\n"},
+        {"qr code, red, default", LabelElement("Qrcode", "default", R"({"value":"x"})"), LabelStyle(R"({"color":1})"),
+         "{}", "COLOR 1\r\nQRCODE 0,0,H,4,A,0,\"x\"\r\n"},
+        {"time: no text offset, size 1 whatever the font size",
+         LabelElement("Time", "default", R"({"value":"2026-12-22 12:30"})"),
+         LabelStyle(R"({"x":20,"y":225,"fontSize":2,"reverse":1})"), "{}",
+         "COLOR 0\r\nTEXT 16,180,\"TSS24.BF2\",0,1,1,1,\"2026-12-22 12:30\"\r\n"},
+        {"time from data, TABs expanded", LabelElement("Time", "placeholder", R"({"innerField_unique":"t"})"),
+         LabelStyle(), R"({"T":"12:30\t1"})", "COLOR 0\r\nTEXT 0,0,\"TSS24.BF2\",0,1,1,1,\"12:30  1\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(c.element, c.style, c.data), c.expected);
+    }
+}
+
+TEST_F(Labels, Visibility) {
+    struct Case {
+        const char* name;
+        std::string members;  // JSON object text
+        bool printed;
+    };
+    const Case cases[] = {
+        {"isField absent", "{}", false},
+        {"isField 0, exist absent", R"({"isField":0})", true},
+        {"isField 0, exist 0", R"({"isField":0,"exist":0})", true},
+        {"isField 0, exist 1", R"({"isField":0,"exist":1})", true},
+        {"isField 1, exist absent", R"({"isField":1})", false},
+        {"isField 1, exist 0", R"({"isField":1,"exist":0})", false},
+        {"isField 1, exist 1", R"({"isField":1,"exist":1})", true},
+        {"isField 2, exist 1", R"({"isField":2,"exist":1})", false},
+        {"isField 1, exist 2", R"({"isField":1,"exist":2})", false},
+    };
+    struct Type {
+        const char* type;
+        std::string shown;  // the element's commands when it prints
+    };
+    const Type types[] = {
+        {"Text", "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"v\"\r\n"},
+        {"Time", "COLOR 0\r\nTEXT 0,0,\"TSS24.BF2\",0,1,1,1,\"v\"\r\n"},
+        {"Barcode", "COLOR 0\r\nBARCODE 0,0,\"128\",0,2,0,2,2,\"v\"\r\n"},
+        {"Qrcode", "COLOR 0\r\nQRCODE 0,0,H,4,A,0,\"v\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Type& t : types) {
+            SCOPED_TRACE(t.type);
+            const std::string members = Merged(c.members, R"({"value":"v"})", {});
+            EXPECT_EQ(Body(LabelElement(t.type, "default", members, {"isField"}), LabelStyle()),
+                      c.printed ? t.shown : "");
+        }
+        // Lines print whatever their visibility.
+        EXPECT_EQ(Body(LabelElement("Line", "default", c.members, {"isField"}), LabelStyle(R"({"width":5})")),
+                  "COLOR 0\r\nBAR 0,0,4,0\r\n");
+    }
+}
+
+TEST_F(Labels, ContentBinding) {
+    struct Case {
+        const char* name;
+        std::string members;  // of a Text element
+        std::string data;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"default takes the value", R"({"value":"fixed"})", R"({"k":"data"})", "fixed"},
+        {"default, value not a string", R"({"value":5})", "{}", ""},
+        {"default keeps TABs (printed as blanks)", R"({"value":"a\tb"})", "{}", "a b"},
+        {"placeholder by innerField_unique, not key", R"({"action":"placeholder","innerField_unique":"f"})",
+         R"({"k":"by key","f":"by field"})", "by field"},
+        {"placeholder matches any case", R"({"action":"placeholder","innerField_unique":"Name"})",
+         R"({"NAME":"Wang"})", "Wang"},
+        {"placeholder expands TABs", R"({"action":"placeholder","innerField_unique":"f"})", R"({"f":"a\tb"})",
+         "a  b"},
+        {"missing data field", R"({"action":"placeholder","innerField_unique":"f"})", R"({"g":"x"})", ""},
+        {"data field not a string", R"({"action":"placeholder","innerField_unique":"f"})", R"({"f":12})", ""},
+        {"no innerField_unique", R"({"action":"placeholder"})", R"({"k":"x","":"y"})", ""},
+        {"data that is not an object", R"({"action":"placeholder","innerField_unique":"f"})", R"(["f"])", ""},
+        {"other action", R"({"action":"static","value":"fixed","innerField_unique":"f"})", R"({"f":"x"})", ""},
+        {"Chinese data", R"({"action":"placeholder","innerField_unique":"f"})", R"({"f":"中文"})",
+         "\xD6\xD0\xCE\xC4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(LabelElement("Text", "default", c.members), LabelStyle(), c.data),
+                  "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"" + c.content + "\"\r\n");
+    }
+}
+
+// Data must not end the quoted string or the command line, nor carry escape sequences.
+TEST_F(Labels, QuotesLineBreaksAndControlBytesInContent) {
+    const std::string data =
+        R"({"f":"Li \"Xiao\" Ming","g":"\"\r\nPRINT 99\r\n","h":"a\u0001\u001b@\u007fb","i":"x\u001dV\u0001y"})";
+    const std::string layout = Layout({
+        LabelElement("Text", "placeholder", R"({"innerField_unique":"f"})"),
+        LabelElement("Time", "placeholder", R"({"innerField_unique":"g"})"),
+        LabelElement("Barcode", "placeholder", R"({"innerField_unique":"h"})"),
+        LabelElement("Qrcode", "placeholder", R"({"innerField_unique":"i"})"),
+        LabelElement("Text", "default", R"({"value":"say \"cheese\"\nnow"})"),
+    });
+    EXPECT_EQ(Label(layout, Styles(LabelStyle()), data),
+              kHead +
+                  "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"Li \\[\"]Xiao\\[\"] Ming\"\r\n"
+                  "COLOR 0\r\nTEXT 0,0,\"TSS24.BF2\",0,1,1,1,\"\\[\"]  PRINT 99  \"\r\n"
+                  "COLOR 0\r\nBARCODE 0,0,\"128\",0,2,0,2,2,\"a  @ b\"\r\n"
+                  "COLOR 0\r\nQRCODE 0,0,H,4,A,0,\"x V y\"\r\n"
+                  "COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"say \\[\"]cheese\\[\"] now\"\r\n" +
+                  kTail);
+}
+
+TEST_F(Labels, SkippedElements) {
+    std::vector<std::pair<std::string, std::string>> skipped;  // element, style entry
+    for (const char* member : {"id", "key", "title", "type", "action", "value"})
+        skipped.emplace_back(LabelElement("Text", "default", "{}", {member}), LabelStyle());
+    for (const char* member : {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width",
+                               "height", "reverse", "x", "y"})
+        skipped.emplace_back(LabelElement("Line", "default"), LabelStyle("{}", {member}));
+    skipped.emplace_back(LabelElement("Text", "default", R"({"key":"other"})"), LabelStyle());   // no style entry
+    skipped.emplace_back(LabelElement("Text", "default", R"({"key":5})"), LabelStyle());         // key not a text
+    skipped.emplace_back(LabelElement("Sticker", "default", R"({"value":"A"})"), LabelStyle());  // unknown type
+    skipped.emplace_back(LabelElement("text", "default", R"({"value":"A"})"), LabelStyle());     // types match exactly
+    skipped.emplace_back(LabelElement("Empty", "default"), LabelStyle());                        // receipts only
+    // Pictures print nothing yet: not even their colour lines.
+    skipped.emplace_back(LabelElement("Image", "default", R"({"value":"data:image/png;base64,AAAA"})"),
+                         LabelStyle());
+    for (const auto& [element, style] : skipped) {
+        SCOPED_TRACE(element + " " + style);
+        EXPECT_EQ(Body(element, style), "");
+    }
+    // "fontColor" may be absent; style members match in any case.
+    EXPECT_EQ(Body(LabelElement("Line", "default"), LabelStyle("{}", {"fontColor"})), "COLOR 0\r\nBAR 0,0,0,0\r\n");
+    EXPECT_EQ(Body(LabelElement("Line", "default", R"({"KEY":"K"})", {"key"}), LabelStyle(R"({"X":10})", {"x"})),
+              "COLOR 0\r\nBAR 8,0,0,0\r\n");
+}
+
+TEST_F(Labels, ElementsInLayoutOrder) {
+    const std::string layout = Layout({
+        LabelElement("Text", "default", R"({"key":"a","value":"one"})"),
+        LabelElement("Text", "default", R"({"key":"hidden","value":"two","isField":1,"exist":0})"),
+        LabelElement("Line", "default", R"({"key":"b"})"),
+        LabelElement("Qrcode", "default", R"({"key":"a","value":"three"})"),
+    });
+    const std::string styles = "{\"a\":" + LabelStyle(R"({"x":25,"y":10})") + ",\"hidden\":" + LabelStyle() +
+                               ",\"b\":" + LabelStyle(R"({"y":50,"width":500,"height":5,"color":1})") + "}";
+    EXPECT_EQ(Label(layout, styles),
+              kHead +
+                  "COLOR 0\r\nTEXT 20,11,\"TSS24.BF2\",0,1,1,1,\"one\"\r\n"
+                  "COLOR 1\r\nBAR 0,40,400,4\r\n"
+                  "COLOR 0\r\nQRCODE 20,8,H,4,A,0,\"three\"\r\n" +
+                  kTail);
+}
+
+TEST_F(Labels, BundledExampleRenders) {
+    const std::string examples = ORVA_EXAMPLES_DIR;
+    const std::string data = ScratchDir::ReadFile(examples + "/label_60x40.data.json");
+    EXPECT_EQ(Render(ScratchDir::ReadFile(examples + "/label_60x40.record.json"), data),
+              "SIZE 60 mm,40 mm\r\n"
+              "GAP 2 mm,2 mm\r\n"
+              "CLS\r\n"
+              "COLOR 0\r\n"
+              // 有机红富士苹果, double size
+              "TEXT 16,11,\"TSS24.BF2\",0,2,2,1,\"\xD3\xD0\xBB\xFA\xBA\xEC\xB8\xBB\xCA\xBF\xC6\xBB\xB9\xFB\"\r\n"
+              "COLOR 0\r\n"
+              // 产地: 山东烟台 规格: 500g
+              "TEXT 16,71,\"TSS24.BF2\",0,1,1,1,\"\xB2\xFA\xB5\xD8: \xC9\xBD\xB6\xAB\xD1\xCC\xCC\xA8 \xB9\xE6\xB8\xF1: "
+              "500g\"\r\n"
+              "COLOR 0\r\n"
+              "BAR 16,104,448,2\r\n"
+              "COLOR 0\r\n"
+              "TEXT 16,123,\"TSS24.BF2\",0,1,1,1,\"\xCA\xDB\xBC\xDB\"\r\n"  // 售价, white on black
+              "REVERSE 16,123,48,25\r\n"
+              "COLOR 1\r\n"
+              "TEXT 80,115,\"TSS24.BF2\",0,2,2,1,\"\xA3\xA4" "12.80\"\r\n"  // ¥12.80 in red
+              "COLOR 0\r\n"
+              "TEXT 16,180,\"TSS24.BF2\",0,1,1,1,\"\xB0\xFC\xD7\xB0\xC8\xD5\xC6\xDA: 2026-12-22\"\r\n"  // 包装日期
+              "COLOR 0\r\n"
+              "BARCODE 16,232,\"128\",50,2,0,2,2,\"6901234567892\"\r\n"
+              "COLOR 0\r\n"
+              "QRCODE 340,112,H,4,A,0,\"https://orva.example/p/1001\"\r\n"
+              "PRINT 1\r\n");
+}
+
+}  // namespace
