@@ -1,14 +1,35 @@
 #include "spool/print_to_driver.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "spool/hex_decode.h"
+
 namespace orva::spool {
 
 namespace {
+
+constexpr int kStatusSuccess = 0;
 constexpr int kStatusDriverError = 4;
+
+constexpr const char* kDocumentName = "PRINT DOC";
+
+}  // namespace
+
+int PrintToDriver(const char* printerName, const char* commandHex) {
+    return PrintToDriver(platform::OpenPrinterQueue, printerName, commandHex);
 }
 
-int PrintToDriver(const char*, const char*) {
-    // No print system is connected yet: every queue is unusable.
-    return kStatusDriverError;
+int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex) {
+    const std::vector<std::uint8_t> bytes = DecodeHexText(commandHex);
+    platform::PrinterQueuePtr queue = openQueue(printerName);
+    if (!queue) return kStatusDriverError;
+    // No byte is due: a job without data would only sit in the queue.
+    if (bytes.empty()) return kStatusSuccess;
+    // A step that fails ends the call; closing the queue then cancels the job.
+    bool sent = queue->StartRawDocument(kDocumentName) && queue->Write(bytes.data(), bytes.size()) &&
+                queue->FinishDocument();
+    return sent ? kStatusSuccess : kStatusDriverError;
 }
 
 }  // namespace orva::spool

@@ -1,10 +1,26 @@
 // Raw printing: command bytes as one raw job to a printer queue.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "platform/spooler.h"
+
 namespace orva::spool {
 
-// Decodes the hexadecimal command text and sends it to the named queue.
-// 0 when the job was accepted, 4 when the printer could not be used.
+// Opens a printer queue by name; null when it cannot be used.
+using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& printerName)>;
+
+// Decodes the hexadecimal command text and sends the bytes to the named queue
+// of the machine's print system as one raw document named "PRINT DOC".
+// 0 when the queue was opened and took every byte (the job was accepted, not
+// necessarily printed yet); 0 as well for text without a complete digit pair
+// to a queue that exists, which sends no job at all. 4 when the queue does
+// not exist or refused the document or any of its bytes; no job of that call
+// is left behind then. Both texts must be zero-terminated, neither null.
 int PrintToDriver(const char* printerName, const char* commandHex);
+
+// The same on queues opened by openQueue.
+int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex);
 
 }  // namespace orva::spool

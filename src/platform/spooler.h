@@ -1,0 +1,42 @@
+// Raw print jobs to a printer queue of the machine's print system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orva::platform {
+
+// An open printer queue, through which raw documents (bytes handed to the
+// printer untouched, no driver rendering) are sent one at a time.
+//
+// Destroying the queue closes it. A document that was started and not
+// finished is cancelled then: a job reported as failed must neither print
+// later nor wait in the queue for data that will never come.
+class PrinterQueue {
+public:
+    virtual ~PrinterQueue() = default;
+
+    // Starts the raw document under the given name (the job's title). False
+    // when the queue refuses it, for example because it is rejecting jobs.
+    virtual bool StartRawDocument(const std::string& documentName) = 0;
+
+    // Sends bytes of the started document. True only when all size bytes
+    // were taken; false when no document was started.
+    virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+
+    // Ends the document and leaves the job to the queue. True when the print
+    // system accepted the job (it may still be waiting for the printer);
+    // false when no document was started or the job was refused.
+    virtual bool FinishDocument() = 0;
+};
+
+using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
+
+// Opens the queue of that name, as the print system lists it. Null when there
+// is no such queue (an empty name never stands for a default queue) or the
+// print system cannot be reached. Nothing is sent by opening.
+PrinterQueuePtr OpenPrinterQueue(const std::string& name);
+
+}  // namespace orva::platform

@@ -1,0 +1,275 @@
+// print_to_driver through the built library, with a real print system: a
+// private CUPS scheduler, a raw queue per test and a socket printer on
+// 127.0.0.1 that keeps every byte it is sent.
+#include "orva_pos_sdk.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/cups_server.h"
+#include "support/receipt_records.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using orva::testing::CupsServer;
+using orva::testing::ScratchDir;
+using orva::testing::SocketPrinter;
+using namespace std::string_literals;
+
+// Bytes as get_command writes them: "%02X " per byte.
+std::string Hex(const std::string& bytes) {
+    std::string text;
+    char pair[4];
+    for (unsigned char byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", byte);
+        text += pair;
+    }
+    return text;
+}
+
+// Where two byte strings first differ, for a failure message that does not
+// print a mebibyte.
+std::string FirstDifference(const std::string& got, const std::string& expected) {
+    if (got == expected) return "equal";
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    return "got " + std::to_string(got.size()) + " bytes, expected " + std::to_string(expected.size()) +
+           ", first difference at offset " + std::to_string(at);
+}
+
+class PrintTest : public ::testing::Test {
+protected:
+    // One scheduler for all the tests of a process: libcups keeps the server
+    // it read from CUPS_SERVER for the rest of a thread's life.
+    static void SetUpTestSuite() {
+        try {
+            server_ = std::make_unique<CupsServer>();
+            setenv("CUPS_SERVER", server_->socketPath().c_str(), 1);
+        } catch (const std::exception& e) {
+            startError_ = e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        unsetenv("CUPS_SERVER");
+    }
+
+    void SetUp() override {
+        ASSERT_NE(server_, nullptr) << "no private CUPS scheduler: " << startError_;
+        queue_ = std::string("orva_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        server_->AddRawQueue(queue_, printer_.port());
+    }
+
+    int Print(const std::string& hex) const { return print_to_driver(queue_.c_str(), hex.c_str()); }
+
+    std::vector<std::string> Jobs(const std::string& which = "all") const { return server_->JobIds(queue_, which); }
+
+    // Every job of the queue is done, and count of them there are.
+    void ExpectJobsDone(size_t count) const {
+        EXPECT_TRUE(server_->WaitUntilIdle(queue_)) << server_->ErrorLog();
+        EXPECT_EQ(Jobs("completed").size(), count);
+        EXPECT_EQ(Jobs().size(), count);
+    }
+
+    static inline std::unique_ptr<CupsServer> server_;
+    static inline std::string startError_;
+
+    ScratchDir dir;
+    SocketPrinter printer_;
+    std::string queue_;
+};
+
+TEST_F(PrintTest, TextsArriveAsTheirBytes) {
+    struct Case {
+        const char* text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"1B 40 0A ", "\x1B\x40\x0A"s},
+        {"1b400a", "\x1B\x40\x0A"s},
+        {"1B4", "\x1B"s},
+        {"1B\r\n4 0\n0a", "\x1B\x40\x0A"s},
+        {"00 0D 0A FF", "\x00\x0D\x0A\xFF"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Print(c.text), 0);
+    }
+    std::vector<std::string> jobs = printer_.WaitForJobs(std::size(cases));
+    ASSERT_EQ(jobs.size(), std::size(cases)) << server_->ErrorLog();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(jobs[i], cases[i].bytes);
+    }
+    ExpectJobsDone(std::size(cases));
+}
+
+TEST_F(PrintTest, EveryByteValueArrivesUnchanged) {
+    std::string all;
+    for (int value = 0; value < 256; ++value) all.push_back(char(value));
+    std::string lower = Hex(all);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
+    lower.erase(std::remove(lower.begin(), lower.end(), ' '), lower.end());
+
+    EXPECT_EQ(Print(Hex(all)), 0);
+    EXPECT_EQ(Print(lower), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], all);
+    EXPECT_EQ(jobs[1], all);
+    ExpectJobsDone(2);
+}
+
+TEST_F(PrintTest, OneMebibyteArrivesUnchanged) {
+    // Not periodic in 256 or in any buffer size, so a lost or doubled chunk shows.
+    std::string data(1 << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : data) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    EXPECT_EQ(Print(Hex(data)), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_TRUE(jobs[0] == data) << FirstDifference(jobs[0], data);
+    ExpectJobsDone(1);
+}
+
+TEST_F(PrintTest, MissingQueueGives4AndNoJob) {
+    // Even with a default queue, a name that is not a queue never prints.
+    server_->Must({"lpadmin", "-d", queue_});
+    const size_t before = server_->JobIds("").size();
+    EXPECT_EQ(print_to_driver("orva_no_such_queue", "1B 40 0A "), 4);
+    EXPECT_EQ(print_to_driver("orva_no_such_queue", ""), 4);
+    EXPECT_EQ(print_to_driver("", "1B 40 0A "), 4);
+    EXPECT_EQ(print_to_driver("", ""), 4);
+    EXPECT_EQ(print_to_driver(("/" + queue_).c_str(), "1B"), 4);
+    EXPECT_EQ(server_->JobIds("").size(), before);
+    EXPECT_TRUE(printer_.Jobs().empty());
+    EXPECT_STREQ(get_error_msg(4), "driver maybe not exist or other error...");
+}
+
+TEST_F(PrintTest, EmptyTextGives0AndNoJob) {
+    for (const char* text : {"", " ", "1", "\r\n", "XYZ"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Print(text), 0);
+    }
+    EXPECT_TRUE(Jobs().empty());
+    // The first job the printer sees is the next real one.
+    EXPECT_EQ(Print("1B 40 "), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x1B\x40"s);
+    ExpectJobsDone(1);
+}
+
+TEST_F(PrintTest, RejectingQueueGives4AndNoJob) {
+    server_->Must({"cupsreject", queue_});
+    EXPECT_EQ(Print("1B 40 0A "), 4);
+    // The queue exists and no byte is due.
+    EXPECT_EQ(Print(""), 0);
+    EXPECT_TRUE(Jobs().empty());
+
+    server_->Must({"cupsaccept", queue_});
+    EXPECT_EQ(Print("0C "), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x0C"s);
+    ExpectJobsDone(1);
+}
+
+// 0 means the print system took the job, not that it has printed.
+TEST_F(PrintTest, StoppedQueueKeepsTheJobUntilStarted) {
+    server_->Must({"cupsdisable", queue_});
+    EXPECT_EQ(Print("1B 40 0A "), 0);
+    EXPECT_EQ(Jobs("not-completed").size(), 1u);
+    EXPECT_TRUE(printer_.Jobs().empty());
+    // The waiting job carries the document's name.
+    EXPECT_NE(server_->Must({"lpq", "-P", queue_}).find("PRINT DOC"), std::string::npos);
+
+    server_->Must({"cupsenable", queue_});
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x1B\x40\x0A"s);
+    ExpectJobsDone(1);
+}
+
+// The scheduler refuses requests over 4 MiB: the document fails midway.
+TEST_F(PrintTest, RefusedDocumentGives4AndLeavesNoJobWaiting) {
+    const std::string tooLarge(5 << 20, '\x55');
+    EXPECT_EQ(Print(Hex(tooLarge)), 4);
+    // The job that was begun is cancelled, not left waiting for its data.
+    EXPECT_TRUE(Jobs("not-completed").empty());
+    EXPECT_EQ(Jobs().size(), 1u);
+
+    EXPECT_EQ(Print("1B 40 "), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x1B\x40"s);
+    EXPECT_TRUE(server_->WaitUntilIdle(queue_));
+}
+
+TEST_F(PrintTest, ReceiptFromGetCommandArrivesByteForByte) {
+    dir.Put("G#N", R"({"command":"ESC","width":"80","innerJson":"[]","innerStyleJson":"{}"})");
+    const std::string data = "{}";
+    std::vector<char> out(65536);
+    ASSERT_EQ(get_command("G", data.data(), int(data.size()), "N", out.data(), int(out.size())), 0);
+    const orva::testing::ByteList rendered = orva::testing::FromHex(out.data());
+    ASSERT_GE(rendered.size(), 2u);
+    EXPECT_EQ(rendered[0], 0x1B);  // ESC @: the printer is reset first
+    EXPECT_EQ(rendered[1], 0x40);
+
+    EXPECT_EQ(print_to_driver(queue_.c_str(), out.data()), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], std::string(rendered.begin(), rendered.end()));
+    ExpectJobsDone(1);
+}
+
+TEST_F(PrintTest, CupsServerNamesThePrintServer) {
+    // libcups reads CUPS_SERVER once per thread: each call runs in a new one.
+    const std::string mine = server_->socketPath();
+    auto printFromNewThread = [&](const char* server) {
+        setenv("CUPS_SERVER", server, 1);
+        int status = -1;
+        std::thread([&] { status = Print("1B 40 "); }).join();
+        return status;
+    };
+    EXPECT_EQ(printFromNewThread("/nonexistent/orva/cups.sock"), 4);
+    EXPECT_EQ(printFromNewThread(mine.c_str()), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x1B\x40"s);
+    ExpectJobsDone(1);
+}
+
+TEST_F(PrintTest, ConcurrentCallsAreSeparateJobs) {
+    constexpr int kThreads = 4;
+    std::vector<std::string> expected;
+    for (int t = 0; t < kThreads; ++t) expected.push_back(std::string(1000, char('A' + t)));
+    std::vector<int> status(kThreads, -1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] { status[size_t(t)] = Print(Hex(expected[size_t(t)])); });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(status, std::vector<int>(kThreads, 0));
+
+    std::vector<std::string> jobs = printer_.WaitForJobs(kThreads);
+    ASSERT_EQ(jobs.size(), size_t(kThreads)) << server_->ErrorLog();
+    std::sort(jobs.begin(), jobs.end());
+    EXPECT_EQ(jobs, expected);
+    ExpectJobsDone(kThreads);
+}
+
+}  // namespace
