@@ -1,10 +1,12 @@
 #include "render/parse_esc.h"
 
 #include <cstring>
+#include <ostream>
 
 #include "log/source_location.h"
 #include "render/receipt.h"
 #include "render/template_model.h"
+#include "rules/field_lookup.h"
 
 namespace orva {
 
@@ -29,8 +31,8 @@ constexpr ElementType kElementTypes[] = {
     {"Empty", receipt::PrintEmpty},
     {"Barcode", receipt::PrintBarcode},
     {"Qrcode", receipt::PrintQrcode},
-    {"Table", receipt::PrintNothing},
-    {"Grid", receipt::PrintNothing},
+    {"Table", receipt::PrintTable},
+    {"Grid", receipt::PrintGrid},
     {"Image", receipt::PrintNothing},
     {"Controller", receipt::PrintNothing},
 };
@@ -42,6 +44,12 @@ Handler HandlerFor(const std::string& type) {
 }
 
 constexpr int kLevelDebug = 1;
+
+// Swallows the rules' diagnostic lines when the host gives no console.
+class NullStream : public std::ostream {
+public:
+    NullStream() : std::ostream(nullptr) {}
+};
 
 }  // namespace
 
@@ -59,8 +67,14 @@ Bytes parseEsc(const std::string& layoutText, const std::string& styleText, cons
     trace(__LINE__);
     if (!data) return {};
 
+    RuleOutcomeMap outcomes;
     EscCommand esc(width);
-    Receipt receipt{layout.get(), styles.get(), data.get(), esc, context};
+    const FieldLookup fields(layout.get(), data.get(), context.utf8ToAnsi);
+    const RuleLookups lookups = MakeRuleLookups(styles.get(), fields);
+    NullStream silent;
+    const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
+                                context.console != nullptr ? *context.console : silent};
+    Receipt receipt{layout.get(), styles.get(), data.get(), esc, context, outcomes, lookups, rules};
     trace(__LINE__);
     const bool walk = cJSON_IsArray(layout.get());
     trace(__LINE__);

@@ -6,6 +6,7 @@
 
 #include "command/esc_command.h"
 #include "render/render_context.h"
+#include "rules/rule_engine.h"
 
 namespace orva::receipt {
 
@@ -16,6 +17,9 @@ struct Receipt {
     const cJSON* data;    // the business data document
     EscCommand& esc;
     const RenderContext& context;
+    RuleOutcomeMap& outcomes;          // rule outcomes by field key, filled on demand
+    const RuleLookups& lookups;        // rules' view of this template and data
+    const RuleEnvironment& rules;      // the clock, code page and console of the rules
 };
 
 // An element that passed the walk's checks, with its style entry.
@@ -32,6 +36,10 @@ LineEnd PrintText(Receipt& receipt, const Element& element);
 LineEnd PrintTime(Receipt& receipt, const Element& element);
 LineEnd PrintLine(Receipt& receipt, const Element& element);
 LineEnd PrintEmpty(Receipt& receipt, const Element& element);
+// Rows of cells: labelled fields, grids and item tables.
+LineEnd PrintFieldText(Receipt& receipt, const Element& element);
+LineEnd PrintGrid(Receipt& receipt, const Element& element);
+LineEnd PrintTable(Receipt& receipt, const Element& element);
 // Codes.
 LineEnd PrintBarcode(Receipt& receipt, const Element& element);
 LineEnd PrintQrcode(Receipt& receipt, const Element& element);

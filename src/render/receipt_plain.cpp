@@ -37,7 +37,7 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
 }  // namespace
 
 LineEnd PrintText(Receipt& receipt, const Element& element) {
-    if (model::IsField(element.node)) return PrintNothing(receipt, element);  // labelled fields: not printed yet
+    if (model::IsField(element.node)) return PrintFieldText(receipt, element);
     return PrintPlainText(receipt, element);
 }
 

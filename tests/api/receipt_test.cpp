@@ -213,7 +213,10 @@ TEST_F(Receipts, BundledExampleRenders) {
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_EQ(text.rfind("\x1B\x40\x1B\x45\x01", 0), 0u);
     EXPECT_NE(text.find("Orva \xD0\xA1\xB9\xDD Bistro"), std::string::npos);         // 小馆 in GBK
-    EXPECT_NE(text.find("\xBA\xCF\xBC\xC6 Total: \xA3\xA4" "128.50"), std::string::npos);  // 合计, ¥ full width
+    EXPECT_NE(text.find("\xBA\xCF\xBC\xC6 Total:"), std::string::npos);                   // 合计
+    // The total is the sum of the table's amounts, bold and reversed for a VIP member.
+    EXPECT_NE(text.find("\x1D\x42\x01\x1D\x21\x11\x1B\x45\x01" "128.50"), std::string::npos);
+    EXPECT_NE(text.find("\xC2\xE9\xC6\xC5\xB6\xB9\xB8\xAF"), std::string::npos);       // 麻婆豆腐
     EXPECT_NE(text.find(std::string("\x1D\x6B\x04" "A10086\0", 10)), std::string::npos);  // CODE39
     EXPECT_NE(text.find("https://orva.example/o/A10086\x1D\x28\x6B\x03"), std::string::npos);  // QR data, then print
     EXPECT_EQ(text.back(), '\x0D');

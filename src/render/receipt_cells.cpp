@@ -1,0 +1,176 @@
+#include "render/receipt_cells.h"
+
+#include <algorithm>
+
+#include "render/template_model.h"
+#include "render/text_number.h"
+
+namespace orva::receipt {
+
+namespace {
+
+// How the label and the value of a field behave in each place.
+struct PlaceRules {
+    FieldPlace place;
+    bool labelNeedsText;  // the label is shown only when its text is not empty
+    bool labelWraps;
+    bool labelWithinCell;  // the label's share is limited to the cell's
+    bool expandTabs;       // TABs of the bound value become two blanks
+    bool labelSpacing;     // the label's style counts for the line spacing
+    bool valueSpacing;     // the value's style counts for the line spacing
+};
+constexpr PlaceRules kPlaceRules[] = {
+    {FieldPlace::kTextElement, true, true, false, true, false, false},
+    {FieldPlace::kGridCell, false, true, false, true, true, true},
+    {FieldPlace::kTableHeader, false, false, true, false, false, true},
+    {FieldPlace::kTableRow, false, false, true, true, false, true},
+};
+
+const PlaceRules& RulesOf(FieldPlace place) {
+    for (const PlaceRules& rules : kPlaceRules)
+        if (rules.place == place) return rules;
+    return kPlaceRules[0];
+}
+
+// The field's two-part "value": label part and value part, or null.
+bool TwoParts(const cJSON* field, const cJSON*& label, const cJSON*& value) {
+    const cJSON* parts = model::Member(field, "value");
+    if (!cJSON_IsArray(parts) || cJSON_GetArraySize(parts) != 2) return false;
+    label = cJSON_GetArrayItem(parts, 0);
+    value = cJSON_GetArrayItem(parts, 1);
+    return true;
+}
+
+// The rule outcome of a field whose value style has a rule: the one this
+// rendering already holds for the field's key, else the rule applied now.
+std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const cJSON* valueStyle, const std::string& fieldKey) {
+    const cJSON* rule = model::Member(valueStyle, "rule");
+    if (rule == nullptr) return std::nullopt;
+    auto held = receipt.outcomes.find(fieldKey);
+    if (held != receipt.outcomes.end()) return held->second;
+    return ApplyRule(rule, receipt.outcomes, receipt.lookups, receipt.rules);
+}
+
+}  // namespace
+
+double SpacingContribution(const cJSON* style) {
+    const double size = model::Has(style, "fontSize") ? model::Int(style, "fontSize") : 1;
+    return 32.0 * (size + 2) * model::LineFactor(style);
+}
+
+double RatioOf(const cJSON* style) { return model::Number(style, "ratio"); }
+
+void CellRow::AddEmpty(double ratio) {
+    ColumnCell cell;
+    cell.ratio = ratio;
+    cell.wrap = true;
+    cells_.push_back(std::move(cell));
+}
+
+void CellRow::AddPlain(std::string text, const cJSON* style, double ratio) {
+    const int size = model::SizeIndex(style);
+    Consider(SpacingContribution(style));
+    text = model::PrintableText(std::move(text));
+    if (model::Int(style, "isWhole") == 1)
+        text = receipt_.esc.AlignInColumn(text, size, model::AlignCode(style), ratio);
+    ColumnCell cell;
+    cell.text = std::move(text);
+    cell.align = model::Int(style, "align");
+    cell.color = model::Int(style, "color");
+    cell.reverse = model::Int(style, "reverse");
+    cell.size = size;
+    cell.bold = model::Int(style, "bold");
+    cell.ratio = ratio;
+    cell.wrap = true;
+    cells_.push_back(std::move(cell));
+}
+
+FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyle,
+                              model::BindingKind kind, const cJSON* source, double cellRatio, bool* labelAdded,
+                              bool* bound) {
+    const PlaceRules& rules = RulesOf(place);
+    const bool isCell = place != FieldPlace::kTextElement;
+    const bool counted = place == FieldPlace::kGridCell || place == FieldPlace::kTableRow;
+
+    if (!model::FieldVisible(field)) {
+        if (isCell) AddEmpty(cellRatio);
+        if (counted) NotPrintable();
+        return FieldResult::kHidden;
+    }
+    const cJSON* labelPart = nullptr;
+    const cJSON* valuePart = nullptr;
+    if (!TwoParts(field, labelPart, valuePart)) {
+        // A grid keeps the cell's place; a table leaves the cell out.
+        if (place == FieldPlace::kGridCell) {
+            AddEmpty(cellRatio);
+            NotPrintable();
+        }
+        return FieldResult::kMalformed;
+    }
+    const std::string fieldKey = model::Text(valuePart, "key");
+    if (isCell) valueStyle = model::Member(receipt_.styles, fieldKey.c_str());
+
+    // Label: shown when its style does not hide it ("displayValue" 0 or absent).
+    const cJSON* labelStyle = model::Member(receipt_.styles, model::Text(labelPart, "key").c_str());
+    double labelRatio = 0;
+    const std::string labelText =
+        model::PrintableText(receipt_.context.utf8ToAnsi(model::Text(labelPart, "value")));
+    const bool showLabel =
+        model::Int(labelStyle, "displayValue") == 0 && !(rules.labelNeedsText && labelText.empty());
+    if (showLabel) {
+        const int labelSize = model::SizeIndex(labelStyle);
+        labelRatio = (double(labelSize) + 1) * double(labelText.size()) / receipt_.esc.GetCharsPerLine();
+        if (rules.labelWithinCell) labelRatio = std::min(labelRatio, cellRatio);
+        ColumnCell cell;
+        cell.text = labelText;
+        cell.color = model::Int(labelStyle, "color");
+        cell.reverse = model::Int(labelStyle, "reverse");
+        cell.size = labelSize;
+        cell.bold = model::Int(labelStyle, "bold");
+        cell.ratio = labelRatio;
+        cell.wrap = rules.labelWraps;
+        cells_.push_back(std::move(cell));
+    }
+    if (labelAdded != nullptr) *labelAdded = showLabel;
+    if (rules.labelSpacing) Consider(SpacingContribution(labelStyle));
+    if (rules.valueSpacing) Consider(SpacingContribution(valueStyle));
+
+    // Value: bound from the data (or the field's own text), padded when asked.
+    const model::BoundText value = model::Bind(kind, source, model::Text(field, "innerField_unique"),
+                                               rules.expandTabs, valuePart, receipt_.context);
+    if (bound != nullptr) *bound = value.bound;
+    if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
+    const double valueRatio = cellRatio - labelRatio;
+    const int valueSize = model::SizeIndex(valueStyle);
+    std::string text = model::PrintableText(value.text);
+    if (model::Int(valueStyle, "isWhole") == 1)
+        text = receipt_.esc.AlignInColumn(text, valueSize, model::AlignCode(valueStyle), valueRatio);
+
+    const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, fieldKey);
+    ColumnCell cell;
+    if (outcome && outcome->value) {
+        cell.text = model::PrintableText(*outcome->value);  // already in the printer code page
+    } else if (outcome && outcome->calc) {
+        cell.text = model::PrintableText(*outcome->calc);
+    } else {
+        cell.text = std::move(text);
+    }
+    cell.align = model::Int(valueStyle, "align");
+    cell.color = model::Int(valueStyle, "color");
+    cell.reverse = outcome && outcome->reverse ? int(*outcome->reverse) : model::Int(valueStyle, "reverse");
+    cell.size = valueSize;
+    cell.bold = outcome && outcome->bold ? int(*outcome->bold) : model::Int(valueStyle, "bold");
+    cell.ratio = valueRatio;
+    cell.wrap = true;
+    cells_.push_back(std::move(cell));
+    return FieldResult::kAdded;
+}
+
+void CellRow::Print() {
+    receipt_.esc.SetLineSpacing(uint8_t(TruncToInt(spacing_)));
+    PrintCells();
+}
+
+void CellRow::PrintCells() { receipt_.esc.PrintColumns(std::move(cells_)); }
+
+}  // namespace orva::receipt

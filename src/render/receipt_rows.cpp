@@ -1,0 +1,140 @@
+// Receipt elements printed as rows of cells: labelled fields, grids and item tables.
+#include "render/receipt_cells.h"
+#include "render/template_model.h"
+
+namespace orva::receipt {
+
+namespace {
+
+// The style entry named by a cell's "key" text, or null.
+const cJSON* CellStyle(const Receipt& receipt, const cJSON* cell) {
+    return model::Member(receipt.styles, model::Text(cell, "key").c_str());
+}
+
+// A plain cell bound by its own "action" from source (the data or a table row).
+model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const cJSON* source) {
+    return model::Bind(model::KindOf(model::Text(cell, "action")), source, model::Text(cell, "key"),
+                       /*expandTabs=*/true, cell, receipt.context);
+}
+
+// The header line of a table: printed whatever its cells hold.
+void PrintTableHeader(Receipt& receipt, const cJSON* title, model::BindingKind kind) {
+    CellRow row(receipt, size_t(cJSON_GetArraySize(title)));
+    const cJSON* cell = nullptr;
+    cJSON_ArrayForEach(cell, title) {
+        const cJSON* style = CellStyle(receipt, cell);
+        // A header cell needs its key, its type and a style entry with a share.
+        if (!model::Has(cell, "key") || !model::Has(cell, "type") || !model::Has(style, "ratio")) continue;
+        const double ratio = RatioOf(style);
+        if (model::Text(cell, "type") == "Null") {
+            row.AddEmpty(ratio);
+        } else if (model::IsField(cell)) {
+            row.AddField(FieldPlace::kTableHeader, cell, nullptr, kind, receipt.data, ratio);
+        } else {
+            // A plain header cell always prints its own text.
+            row.AddPlain(receipt.context.utf8ToAnsi(model::Text(cell, "value")), style, ratio);
+        }
+    }
+    row.Print();
+    receipt.esc.CarriageReturn().LineFeed();
+}
+
+// One line of a table row; false when nothing of it was printable.
+bool PrintTableLine(Receipt& receipt, const cJSON* line, const cJSON* rowData, model::BindingKind kind,
+                    bool lastLine) {
+    CellRow row(receipt, size_t(cJSON_GetArraySize(line)));
+    const cJSON* cell = nullptr;
+    cJSON_ArrayForEach(cell, line) {
+        if (!model::Has(cell, "type")) continue;  // cells without a type are not part of the table
+        const cJSON* style = CellStyle(receipt, cell);
+        const double ratio = RatioOf(style);
+        if (model::Text(cell, "type") == "Null") {
+            row.AddEmpty(ratio);
+            row.NotPrintable();
+        } else if (model::IsField(cell)) {
+            row.AddField(FieldPlace::kTableRow, cell, nullptr, kind, rowData, ratio);
+        } else {
+            model::BoundText text = PlainCellText(receipt, cell, rowData);
+            if (model::KindOf(model::Text(cell, "action")) == model::BindingKind::kPlaceholder && !text.bound)
+                row.NotPrintable();
+            row.AddPlain(std::move(text.text), style, ratio);
+        }
+    }
+    if (!row.AnyPrintable()) return false;
+    row.Print();
+    // The lines of a row are joined by CR LF; the row's last line is not ended here.
+    if (!lastLine) receipt.esc.CarriageReturn().LineFeed();
+    return true;
+}
+
+}  // namespace
+
+LineEnd PrintFieldText(Receipt& receipt, const Element& element) {
+    if (!model::FieldVisible(element.node)) return LineEnd::kNo;
+    const cJSON* style = element.style;
+    receipt.esc.SetLineSpacing(model::TextLineSpacing(model::SizeIndex(style), model::LineFactor(style)));
+    CellRow row(receipt, 0);
+    bool labelAdded = false;
+    bool bound = false;
+    const FieldResult result =
+        row.AddField(FieldPlace::kTextElement, element.node, style, model::KindOf(model::Text(element.node, "action")),
+                     receipt.data, 1.0, &labelAdded, &bound);
+    if (result == FieldResult::kMalformed) return LineEnd::kYes;  // an empty line
+    // Without a label and without data for the value, there is nothing to print.
+    if (!labelAdded && !bound) return LineEnd::kNo;
+    row.PrintCells();
+    return LineEnd::kYes;
+}
+
+LineEnd PrintGrid(Receipt& receipt, const Element& element) {
+    const cJSON* cells = model::Member(element.node, "layout");
+    if (!cJSON_IsArray(cells)) return LineEnd::kYes;
+    CellRow row(receipt, size_t(cJSON_GetArraySize(cells)));
+    const cJSON* cell = nullptr;
+    cJSON_ArrayForEach(cell, cells) {
+        const cJSON* style = CellStyle(receipt, cell);
+        const double ratio = RatioOf(style);
+        if (model::Int(cell, "isNull") == 1) {
+            row.AddEmpty(ratio);
+            row.NotPrintable();
+        } else if (model::IsField(cell)) {
+            row.AddField(FieldPlace::kGridCell, cell, nullptr, model::KindOf(model::Text(cell, "action")),
+                         receipt.data, ratio);
+        } else {
+            row.AddPlain(PlainCellText(receipt, cell, receipt.data).text, style, ratio);
+        }
+    }
+    if (!row.AnyPrintable()) return LineEnd::kNo;
+    row.Print();
+    return LineEnd::kYes;
+}
+
+LineEnd PrintTable(Receipt& receipt, const Element& element) {
+    const cJSON* layout = model::Member(element.node, "layout");
+    const cJSON* title = model::Member(layout, "title");
+    const cJSON* columns = model::Member(layout, "columns");
+    if (!cJSON_IsObject(layout) || title == nullptr || columns == nullptr) return LineEnd::kNo;
+    if (!cJSON_IsArray(title) || !cJSON_IsArray(columns)) return LineEnd::kYes;
+
+    // Field cells of the header and the rows bind by the table's own action.
+    const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
+    if (cJSON_GetArraySize(title) > 0) PrintTableHeader(receipt, title, kind);
+
+    const cJSON* rows = model::Member(receipt.data, model::Text(element.node, "tableName").c_str());
+    if (rows == nullptr) return LineEnd::kNo;
+    if (!cJSON_IsArray(rows)) return LineEnd::kYes;
+    if (cJSON_GetArraySize(rows) == 0) return LineEnd::kNo;
+
+    LineEnd end = LineEnd::kYes;
+    const cJSON* rowData = nullptr;
+    cJSON_ArrayForEach(rowData, rows) {
+        const cJSON* line = nullptr;
+        cJSON_ArrayForEach(line, columns) {
+            if (!cJSON_IsArray(line)) continue;
+            if (!PrintTableLine(receipt, line, rowData, kind, line->next == nullptr)) end = LineEnd::kNo;
+        }
+    }
+    return end;
+}
+
+}  // namespace orva::receipt
