@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/esc_bytes.h"
 #include "support/receipt_records.h"
 #include "support/scratch_dir.h"
 
@@ -13,10 +14,7 @@ namespace {
 
 using namespace orva::testing;
 
-const ByteList kInit = {0x1B, 0x40};
-const ByteList kCrLf = {0x0D, 0x0A};
-const ByteList kCr = {0x0D};
-ByteList Spacing(uint8_t n) { return {0x1B, 0x33, n}; }
+using namespace orva::testing::esc;
 
 struct Attributes {
     uint8_t color = 0, reverse = 0, size = 0, bold = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/esc_bytes.h"
 #include "support/receipt_records.h"
 #include "support/scratch_dir.h"
 
@@ -13,16 +14,7 @@ namespace {
 
 using namespace orva::testing;
 
-// Common command bytes, spelled out.
-const ByteList kInit = {0x1B, 0x40};
-const ByteList kCrLf = {0x0D, 0x0A};
-const ByteList kCr = {0x0D};
-ByteList Bold(uint8_t on) { return {0x1B, 0x45, on}; }
-ByteList Red(uint8_t on) { return {0x1B, 0x72, uint8_t(on ? 0x31 : 0x30)}; }
-ByteList Align(uint8_t a) { return {0x1B, 0x61, a}; }
-ByteList Reverse(uint8_t on) { return {0x1D, 0x42, on}; }
-ByteList Size(uint8_t n) { return {0x1D, 0x21, n}; }
-ByteList Spacing(uint8_t n) { return {0x1B, 0x33, n}; }
+using namespace orva::testing::esc;
 
 class Receipts : public ::testing::Test {
 protected:
