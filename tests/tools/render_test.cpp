@@ -1,0 +1,157 @@
+// orva-pos render and demo against the library called directly.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tools/tool_process.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+using namespace orva::testing;
+
+class ToolRender : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    // What get_command gives for the example, stored as demo#NAME here.
+    std::string Expected(const std::string& name) {
+        dir.Put("demo#" + name, ExampleRecord(name));
+        const Direct direct = DirectCommand("demo", name, ExampleData(name));
+        EXPECT_EQ(direct.status, 0);
+        EXPECT_FALSE(direct.hex.empty()) << name;
+        return direct.hex;
+    }
+};
+
+TEST(ToolExamples, EveryBundledExampleIsCovered) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVA_EXAMPLES_DIR)) {
+        const std::string file = entry.path().filename().string();
+        const std::string suffix = ".record.json";
+        if (file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            found.push_back(file.substr(0, file.size() - suffix.size()));
+            EXPECT_TRUE(std::filesystem::exists(ExampleFile(found.back(), "data"))) << file << " has no data file";
+        }
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, kExamples);
+}
+
+// Each example, each way of naming record and data: the same text as
+// get_command, and the raw bytes are exactly what that text stands for.
+TEST_F(ToolRender, EveryExampleEqualsGetCommandAsHexAndRaw) {
+    for (const std::string& name : kExamples) {
+        SCOPED_TRACE(name);
+        const std::string hex = Expected(name);
+        const std::string record = ExampleFile(name, "record");
+        const std::string data = ExampleFile(name, "data");
+
+        const ToolRun fromFile = RunTool({"render", record, data, "--hex"});
+        EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, hex + "\n");
+
+        const ToolRun stored = RunTool({"render", "--group", "demo", "--name", name, data, "--hex"});
+        EXPECT_EQ(stored.exitCode, 0) << stored.err;
+        EXPECT_EQ(stored.out, hex + "\n");
+
+        const ToolRun raw = RunTool({"render", record, data, "-o", "out.bin"});
+        EXPECT_EQ(raw.exitCode, 0) << raw.err;
+        EXPECT_EQ(raw.out, "");
+        EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "out.bin"), FromHex(hex));
+
+        const ToolRun piped = RunTool({"render", record, "-", "-o", "-"}, ExampleData(name));
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.out, FromHex(hex));
+    }
+}
+
+TEST_F(ToolRender, ExamplesSpeakTheirPrinterLanguage) {
+    for (const std::string& name : kExamples) {
+        SCOPED_TRACE(name);
+        const std::string bytes = FromHex(Expected(name));
+        const bool label = name.rfind("label", 0) == 0;
+        EXPECT_EQ(bytes.rfind(label ? "SIZE 60 mm,40 mm\r\n" : "\x1B\x40", 0), 0u);
+    }
+}
+
+// A record file is rendered elsewhere: nothing in pos_sdk_temp changes, not
+// even the parse log that every get_command call appends to.
+TEST_F(ToolRender, RecordFileLeavesPosSdkTempUntouched) {
+    dir.Put("demo#receipt_80mm", ExampleRecord("receipt_80mm"));
+    dir.Put("orva_template_parse.log", "earlier\n");
+    const auto before = Contents(dir.work());
+
+    const ToolRun run = RunTool({"render", ExampleFile("receipt_80mm", "record"), ExampleFile("receipt_80mm", "data"),
+                                 "-o", "receipt.bin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Contents(dir.work()), before);
+
+    // Its twin: a stored record is rendered here, and the parse log grows.
+    const ToolRun stored = RunTool({"render", "--group", "demo", "--name", "receipt_80mm",
+                                    ExampleFile("receipt_80mm", "data"), "-o", "stored.bin"});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_NE(Contents(dir.work()), before);
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "stored.bin"), ScratchDir::ReadFile(dir.path() / "receipt.bin"));
+}
+
+// The receipt's rules write "map size :" lines; on standard output only the
+// commands appear, the lines go to standard error.
+TEST_F(ToolRender, StandardOutputHoldsOnlyTheCommands) {
+    const std::string hex = Expected("receipt_80mm");
+    const std::string record = ExampleFile("receipt_80mm", "record");
+    const std::string data = ExampleFile("receipt_80mm", "data");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"raw", {"render", record, data}, FromHex(hex)},
+        {"raw to -", {"render", record, data, "-o", "-"}, FromHex(hex)},
+        {"hex", {"render", record, data, "--hex"}, hex + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.out.find("map size :"), std::string::npos);
+        EXPECT_NE(run.err.find("map size :"), std::string::npos);
+    }
+}
+
+TEST_F(ToolRender, DataThatIsNotJsonGivesNoCommandsAndSaysSo) {
+    const ToolRun run = RunTool({"render", ExampleFile("receipt_80mm", "record"), "-", "--hex"}, "{not json");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "\n");
+    EXPECT_NE(run.err.find("the template gave no commands"), std::string::npos) << run.err;
+}
+
+TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {
+    const ToolRun run = RunTool({"demo", "--examples", ORVA_EXAMPLES_DIR, "-o", "demo-out"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Every example was rendered elsewhere: pos_sdk_temp here is still empty.
+    EXPECT_TRUE(Contents(dir.work()).empty());
+    for (const std::string& name : kExamples) {
+        SCOPED_TRACE(name);
+        const std::string hex = Expected(name);
+        EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "demo-out" / (name + ".hex")), hex + "\n");
+        EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "demo-out" / (name + ".bin")), FromHex(hex));
+        EXPECT_NE(run.out.find(name + " "), std::string::npos) << run.out;
+    }
+    EXPECT_NE(run.out.find("4 of 4 examples rendered into " + (dir.path() / "demo-out/").string()), std::string::npos)
+        << run.out;
+}
+
+TEST_F(ToolRender, DemoDefaultsToOutInTheCurrentDirectory) {
+    const ToolRun run = RunTool({"demo"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& name : kExamples) {
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / (name + ".bin"))) << name;
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "out" / (name + ".hex"))) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// orva-pos exit codes and messages: each status the tool meets, its own
+// failures, and the help of every subcommand.
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "orva-pos/exit_status.h"
+#include "tools/tool_process.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+using namespace orva::testing;
+using orva::cli::ExitCodeFor;
+
+// The line the tool writes for a failing status.
+std::string FailureLine(const char* function, int status) {
+    return std::string("orva-pos: ") + function + ": status " + std::to_string(status) + ": " + get_error_msg(status) +
+           "\n";
+}
+
+// Sets environment variables for one test (this process and the tool it
+// starts) and restores them afterwards.
+class Environment {
+public:
+    explicit Environment(std::vector<std::pair<std::string, std::string>> values) {
+        for (const auto& [name, value] : values) {
+            const char* before = getenv(name.c_str());
+            saved_.push_back({name, before != nullptr, before != nullptr ? before : ""});
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~Environment() {
+        for (const Saved& saved : saved_) {
+            if (saved.wasSet) {
+                setenv(saved.name.c_str(), saved.value.c_str(), 1);
+            } else {
+                unsetenv(saved.name.c_str());
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> saved_;
+};
+
+class ToolStatus : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+// The statuses get_command and print_to_driver give for what a user can get wrong.
+TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
+    std::ofstream(dir.path() / "not-json.record.json") << "this is not JSON";
+    const std::string data = ExampleFile("receipt_80mm", "data");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        const char* function;
+        int status;
+        int exitCode;  // spelled out
+    };
+    const Case cases[] = {
+        {"no such stored record", {"render", "--group", "nope", "--name", "x", data, "-o", "out.bin"}, {},
+         "get_command", 3, 3},
+        {"record not JSON", {"render", "not-json.record.json", data, "-o", "out.bin"}, {}, "get_command", 999, 99},
+        {"no print system", {"print", "RECEIPT", data, "--raw"}, {"CUPS_SERVER=" + (dir.path() / "none.sock").string()},
+         "print_to_driver", 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.args, "", c.env);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, FailureLine(c.function, c.status));
+        EXPECT_EQ(run.out, "");
+        // A failed rendering writes no output file.
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.bin"));
+    }
+}
+
+TEST_F(ToolStatus, SuccessSaysNothingOnStandardError) {
+    const ToolRun run = RunTool({"render", ExampleFile("label_60x40", "record"), ExampleFile("label_60x40", "data")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("SIZE 60 mm,40 mm\r\n", 0), 0u);
+}
+
+// With no service to answer, the cloud subcommands end as the exports do
+// when called directly here, in the same directory and environment. types
+// and fetch first take the token of the last sign-in (get_token), unless
+// --token gives one (set_token). The cases run in order: once set_token has
+// been called here, this process's get_token hands out that token.
+TEST_F(ToolStatus, CloudSubcommandsEndWithTheStatusOfTheirExport) {
+    Environment env({{"ORVA_POS_SERVICE_URL", "http://127.0.0.1:1"},
+                     {"ORVA_POS_SIGN_KEY", "0123456789abcdef"},
+                     {"ORVA_POS_SIGN_IV", "fedcba9876543210"},
+                     {"ORVA_POS_CONNECT_TIMEOUT", "5"},
+                     {"ORVA_POS_TIMEOUT", "10"}});
+    char buffer[4096];
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* function;
+        int (*direct)(char* buffer, int size);
+    };
+    const Case cases[] = {
+        {"types, not signed in", {"types"}, "get_token", [](char* b, int n) { return get_token(b, n); }},
+        {"fetch, not signed in", {"fetch", "--types", "1,2"}, "get_token",
+         [](char* b, int n) { return get_token(b, n); }},
+        {"token", {"token", "--app-id", "shop", "--app-secret", "secret", "--grant-type", "client"}, "set_app_infos",
+         [](char*, int) { return set_app_infos("shop", "secret", "client"); }},
+        {"types with a token", {"types", "--token", "T1"}, "get_template_type",
+         [](char* b, int n) { return set_token("T1") == 0 ? get_template_type(b, n) : -1; }},
+        {"fetch with a token", {"fetch", "--types", "1,2", "--token", "T1"}, "get_template_by_condition",
+         [](char* b, int n) { return get_template_by_condition("[\"1\",\"2\"]", nullptr, b, n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.args);
+        const int status = c.direct(buffer, sizeof buffer);
+        EXPECT_NE(status, 0);
+        EXPECT_EQ(run.exitCode, ExitCodeFor(status));
+        EXPECT_NE(run.err.find(FailureLine(c.function, status)), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(ToolStatus, ToolFailuresHaveTheirOwnExitCodes) {
+    const std::string record = ExampleFile("receipt_80mm", "record");
+    const std::string data = ExampleFile("receipt_80mm", "data");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no command", {}, 64, "usage: orva-pos COMMAND"},
+        {"unknown command", {"frobnicate"}, 64, "unknown command frobnicate"},
+        {"unknown option", {"render", "--bogus", record, data}, 64, "unknown option --bogus"},
+        {"option without value", {"render", record, data, "-o"}, 64, "-o needs a value"},
+        {"no data", {"render", record}, 64, "missing DATA"},
+        {"too many", {"render", record, data, "extra"}, 64, "unexpected argument extra"},
+        {"name without group", {"render", "--name", "x", data}, 64, "--name needs --group"},
+        {"half the credentials", {"token", "--app-id", "shop"}, 64, "signing in needs all three"},
+        {"both on stdin", {"render", "-", "-", "--hex"}, 64, "cannot both come from standard input"},
+        {"missing data file", {"render", record, "missing.json", "--hex"}, 66, "cannot read missing.json"},
+        {"missing print file", {"print", "RECEIPT", "missing.bin"}, 66, "cannot read missing.bin"},
+        {"unwritable output", {"render", record, data, "-o", "no/dir/out.bin"}, 73, "cannot write no/dir/out.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ToolHelp, EverySubcommandExplainsItself) {
+    ScratchDir dir;
+    const ToolRun overview = RunTool({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    EXPECT_NE(overview.out.find("Exit status:"), std::string::npos);
+    for (const char* name : {"render", "print", "demo", "types", "fetch", "token", "version", "help"}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = RunTool({name, "--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind(std::string("usage: orva-pos ") + name, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(RunTool({"help", name}).out, run.out);
+        EXPECT_NE(overview.out.find(std::string("\n  ") + name + " "), std::string::npos);
+    }
+}
+
+TEST(ToolVersion, PrintsTheLibrarysVersionText) {
+    ScratchDir dir;
+    std::string expected;
+    for (const char* c = get_pos_sdk_version(); *c != '\0'; ++c)
+        if (*c != '\r') expected += *c;
+    const ToolRun run = RunTool({"version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, expected + "\n");
+    EXPECT_EQ(run.out.rfind("TarvexPosSdk V", 0), 0u);
+}
+
+}  // namespace

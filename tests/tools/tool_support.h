@@ -1,0 +1,61 @@
+// What the tool tests share: the bundled examples and the library called
+// directly, to hold the tool's output against.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orva_pos_sdk.h"
+#include "support/scratch_dir.h"
+
+namespace orva::testing {
+
+// Every bundled example: NAME.record.json with NAME.data.json in examples/.
+inline const std::vector<std::string> kExamples = {"kitchen_ticket", "label_60x40", "receipt_58mm", "receipt_80mm"};
+
+inline std::string ExampleFile(const std::string& name, const char* kind) {
+    return std::string(ORVA_EXAMPLES_DIR) + "/" + name + "." + kind + ".json";
+}
+
+inline std::string ExampleRecord(const std::string& name) { return ScratchDir::ReadFile(ExampleFile(name, "record")); }
+inline std::string ExampleData(const std::string& name) { return ScratchDir::ReadFile(ExampleFile(name, "data")); }
+
+// get_command called directly, for the stored record GROUP#NAME of the
+// current directory's pos_sdk_temp: its status and text.
+struct Direct {
+    int status;
+    std::string hex;
+};
+
+inline Direct DirectCommand(const std::string& group, const std::string& name, const std::string& data) {
+    std::vector<char> out(1 << 22, '\0');
+    const int status =
+        get_command(group.c_str(), data.data(), int(data.size()), name.c_str(), out.data(), int(out.size()));
+    return {status, status == 0 ? std::string(out.data()) : std::string()};
+}
+
+// The bytes of "%02X " text, decoded here independently of the tool.
+inline std::string FromHex(const std::string& text) {
+    std::string bytes;
+    for (size_t at = 0; at + 2 < text.size() + 1; at += 3) {
+        unsigned value = 0;
+        if (std::sscanf(text.c_str() + at, "%2x", &value) != 1) break;
+        bytes.push_back(char(value));
+    }
+    return bytes;
+}
+
+// Every file under dir with its bytes, to tell whether anything in it changed.
+inline std::map<std::string, std::string> Contents(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        files[entry.path().lexically_relative(dir).string()] =
+            entry.is_regular_file() ? ScratchDir::ReadFile(entry.path()) : std::string("<dir>");
+    return files;
+}
+
+}  // namespace orva::testing

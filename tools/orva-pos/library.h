@@ -1,0 +1,50 @@
+// The tool's calls into liborva_pos_sdk, through its public header only.
+//
+// The library writes diagnostic lines (rule and formula traces) to the
+// process's standard output. Every call here runs with standard output sent
+// to standard error, so that only what a subcommand was asked for reaches
+// standard output, even when that is a binary stream.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orva::cli {
+
+// While it lives, file descriptor 1 is a copy of descriptor 2; the original
+// standard output comes back when it goes. Both C and C++ buffers are flushed
+// on the way in and on the way out, so no byte crosses to the wrong stream.
+class StdoutToStderr {
+public:
+    StdoutToStderr();
+    ~StdoutToStderr();
+    StdoutToStderr(const StdoutToStderr&) = delete;
+    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+
+private:
+    int saved_;  // the original standard output; -1 when it could not be kept (then nothing was moved)
+};
+
+// A library status and the text the call wrote (empty unless the status is 0).
+struct TextResult {
+    int status;
+    std::string text;
+};
+
+// get_command for the stored record GROUP#NAME in pos_sdk_temp of the current
+// directory: the hexadecimal command text.
+TextResult GetCommand(const std::string& group, const std::string& name, const std::string& data);
+int PrintToDriver(const std::string& queue, const std::string& hex);
+TextResult GetTemplateTypes();
+// types and codes: JSON arrays as text, or nullopt for none.
+TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);
+int SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType);
+int SetToken(const std::string& token);
+TextResult GetToken();
+std::string VersionText();
+
+// Writes "orva-pos: FUNCTION: status N: MESSAGE" to standard error, the
+// message being get_error_msg's, and returns the exit code for the status.
+int ReportFailure(const char* function, int status);
+
+}  // namespace orva::cli

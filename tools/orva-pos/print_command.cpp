@@ -1,0 +1,61 @@
+// print: printer commands from a file to a print queue.
+#include <iostream>
+
+#include "errors.h"
+#include "files.h"
+#include "hex.h"
+#include "library.h"
+#include "subcommand.h"
+
+namespace orva::cli {
+
+namespace {
+
+// The file's commands as the hexadecimal text print_to_driver takes.
+std::string CommandText(const Arguments& args, const std::string& content) {
+    if (args.Has("--hex") && args.Has("--raw")) throw UsageError("--hex and --raw exclude each other");
+    const bool isHex = args.Has("--hex") || (!args.Has("--raw") && IsHexText(content));
+    if (isHex && content.find('\0') != std::string::npos)
+        throw UsageError("hexadecimal text cannot hold a NUL byte; is it raw bytes (--raw)?");
+    return isHex ? content : BytesToHex(content);
+}
+
+int RunPrint(const Arguments& args) {
+    args.ExpectPositional(2, 2, args.Positional().empty() ? "QUEUE and FILE" : "FILE (\"-\" for standard input)");
+    const std::string& queue = args.Positional()[0];
+    const std::string commands = CommandText(args, ReadInput(args.Positional()[1]));
+    const size_t byteCount = HexToBytes(commands).size();
+    if (byteCount == 0) std::cerr << "orva-pos: print: no commands in the file: no job is sent\n";
+    const int status = PrintToDriver(queue, commands);
+    if (status != 0) return ReportFailure("print_to_driver", status);
+    if (byteCount > 0 && IsTerminal(2)) std::cerr << "orva-pos: sent " << byteCount << " bytes to " << queue << '\n';
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand kPrintCommand = {
+    "print",
+    "send printer commands to a print queue as one raw job",
+    "usage: orva-pos print QUEUE FILE [--hex | --raw]\n"
+    "\n"
+    "Sends the printer commands in FILE to the print queue QUEUE as one raw job\n"
+    "(print_to_driver). FILE holds raw command bytes (as render -o writes them)\n"
+    "or the library's hexadecimal text (as render --hex writes it); \"-\" reads\n"
+    "standard input. Text made only of hexadecimal digits and white space is\n"
+    "taken as hexadecimal text; --hex or --raw says which it is instead.\n"
+    "\n"
+    "QUEUE is a CUPS queue as lpstat -p lists it; make it raw (no driver) so the\n"
+    "bytes reach the printer untouched. The CUPS server is the one libcups\n"
+    "picks: CUPS_SERVER, else ServerName in client.conf, else the local one.\n"
+    "\n"
+    "Exit status 0: the print system accepted the job (not: paper came out).\n"
+    "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data.\n"
+    "\n"
+    "Example:\n"
+    "  orva-pos print RECEIPT out/receipt_80mm.bin\n",
+    {{"--hex", nullptr, false}, {"--raw", nullptr, false}},
+    RunPrint,
+};
+
+}  // namespace orva::cli

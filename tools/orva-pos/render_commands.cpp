@@ -1,0 +1,215 @@
+// render and demo: template records plus ticket data into printer commands.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "errors.h"
+#include "files.h"
+#include "hex.h"
+#include "library.h"
+#include "subcommand.h"
+
+namespace orva::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The name under which a record file is stored in the temporary working
+// directory: get_command finds "orva-pos#record" there.
+constexpr const char* kScratchGroup = "orva-pos";
+constexpr const char* kScratchName = "record";
+constexpr const char* kWorkDir = "pos_sdk_temp";
+
+constexpr const char* kDefaultDemoOutput = "out";
+
+// Renders a record given as text, in a temporary directory made the current
+// one for the call: the library reads records from pos_sdk_temp of the current
+// directory, and the caller's own pos_sdk_temp stays as it was.
+TextResult RenderRecordText(const std::string& record, const std::string& data) {
+    TempDir scratch;
+    const fs::path work = scratch.path() / kWorkDir;
+    std::error_code ec;
+    if (!fs::create_directory(work, ec))
+        throw ToolError(kExitCannotWrite, "cannot create " + work.string() + ": " + ec.message());
+    WriteOutput((work / (std::string(kScratchGroup) + "#" + kScratchName)).string(), record);
+    CurrentDirectory inside(scratch.path());
+    return GetCommand(kScratchGroup, kScratchName, data);
+}
+
+void WarnIfEmpty(const TextResult& result) {
+    if (result.status == 0 && result.text.empty())
+        std::cerr << "orva-pos: the template gave no commands (the data is not JSON, or the record's "
+                     "\"command\" is neither \"ESC\" nor \"TSC\")\n";
+}
+
+// The command language that the bytes are written in.
+const char* LanguageOf(const std::string& bytes) {
+    if (bytes.rfind("\x1B\x40", 0) == 0) return "ESC/POS";
+    if (bytes.rfind("SIZE ", 0) == 0) return "TSPL";
+    return "-";
+}
+
+int RunRender(const Arguments& args) {
+    const std::optional<std::string> group = args.Value("--group");
+    if (!group && args.Has("--name")) throw UsageError("--name needs --group");
+    // With --group the only positional argument is the data; otherwise the record file comes first.
+    if (group) {
+        args.ExpectPositional(1, 1, "DATA file (\"-\" for standard input)");
+    } else {
+        args.ExpectPositional(2, 2, args.Positional().empty() ? "RECORD file or --group" : "DATA file");
+    }
+    const std::string output = args.Value("--output").value_or("-");
+    const bool hex = args.Has("--hex");
+    if (!hex && output == "-" && IsTerminal(1))
+        throw UsageError("raw printer commands are not written to a terminal: give -o FILE or --hex");
+
+    const std::string& dataPath = args.Positional().back();
+    if (!group && dataPath == "-" && args.Positional().front() == "-")
+        throw UsageError("the record and the data cannot both come from standard input");
+    // Every input is read before the library is called, in the directory the paths are relative to.
+    const std::string record = group ? std::string() : ReadInput(args.Positional().front());
+    const std::string data = ReadInput(dataPath);
+
+    const TextResult result =
+        group ? GetCommand(*group, args.Value("--name").value_or(""), data) : RenderRecordText(record, data);
+    if (result.status != 0) return ReportFailure("get_command", result.status);
+    WarnIfEmpty(result);
+    WriteOutput(output, hex ? result.text + "\n" : HexToBytes(result.text));
+    return 0;
+}
+
+// The bundled examples: every NAME.record.json of dir, by name.
+std::vector<std::string> ExampleNames(const fs::path& dir) {
+    static const std::string kSuffix = ".record.json";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > kSuffix.size() && file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0)
+            names.push_back(file.substr(0, file.size() - kSuffix.size()));
+    }
+    if (ec) throw ToolError(kExitNoInput, "cannot read the examples in " + dir.string() + ": " + ec.message());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path ExamplesDir(const Arguments& args) {
+    if (auto dir = args.Value("--examples")) return *dir;
+    const char* fromEnvironment = std::getenv("ORVA_POS_EXAMPLES");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
+    return ORVA_POS_EXAMPLES_DIR;
+}
+
+// Renders one example into out; its line on standard output. Returns the exit code.
+int RenderExample(const fs::path& examples, const std::string& name, const fs::path& out) {
+    const std::string record = ReadInput((examples / (name + ".record.json")).string());
+    const std::string data = ReadInput((examples / (name + ".data.json")).string());
+    const TextResult result = RenderRecordText(record, data);
+    if (result.status != 0) {
+        std::cerr << "orva-pos: demo: " << name << ":\n";
+        return ReportFailure("get_command", result.status);
+    }
+    WarnIfEmpty(result);
+    const std::string bytes = HexToBytes(result.text);
+    const fs::path binFile = out / (name + ".bin");
+    const fs::path hexFile = out / (name + ".hex");
+    WriteOutput(binFile.string(), bytes);
+    WriteOutput(hexFile.string(), result.text + "\n");
+    std::ostringstream line;
+    line << std::left << std::setw(16) << name << ' ' << std::setw(8) << LanguageOf(bytes) << std::right
+         << std::setw(7) << bytes.size() << " bytes  " << binFile.string() << "  " << hexFile.string() << '\n';
+    WriteOutput("-", line.str());
+    return 0;
+}
+
+int RunDemo(const Arguments& args) {
+    args.ExpectPositional(0, 0, "");
+    const fs::path examples = ExamplesDir(args);
+    const fs::path out = args.Value("--output").value_or(kDefaultDemoOutput);
+    const std::vector<std::string> names = ExampleNames(examples);
+    if (names.empty()) throw ToolError(kExitNoInput, "no examples (NAME.record.json) in " + examples.string());
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) throw ToolError(kExitCannotWrite, "cannot create " + out.string() + ": " + ec.message());
+
+    // Every example is tried; the first failure decides the exit code.
+    int exitCode = 0;
+    size_t rendered = 0;
+    for (const std::string& name : names) {
+        int code;
+        try {
+            code = RenderExample(examples, name, out);
+        } catch (const ToolError& error) {
+            std::cerr << "orva-pos: demo: " << name << ": " << error.what() << '\n';
+            code = error.exitCode();
+        }
+        if (code == 0) ++rendered;
+        if (exitCode == 0) exitCode = code;
+    }
+    WriteOutput("-", std::to_string(rendered) + " of " + std::to_string(names.size()) + " examples rendered into " +
+                         (fs::absolute(out).lexically_normal() / "").string() + "\n");
+    return exitCode;
+}
+
+}  // namespace
+
+const Subcommand kRenderCommand = {
+    "render",
+    "render a template record with ticket data into printer commands",
+    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [-o OUT]\n"
+    "       orva-pos render RECORD DATA [--hex] [-o OUT]\n"
+    "\n"
+    "Renders a template record with the JSON data of one ticket into printer\n"
+    "commands: ESC/POS for a receipt record (\"command\": \"ESC\"), TSPL for a\n"
+    "label record (\"command\": \"TSC\").\n"
+    "\n"
+    "The record:\n"
+    "  --group GROUP [--name NAME]\n"
+    "                 the stored record GROUP#NAME in pos_sdk_temp of the current\n"
+    "                 directory, as fetch stores it (a top-level template is\n"
+    "                 stored as GROUP#: leave --name out)\n"
+    "  RECORD         a record file; it is rendered in a temporary directory, so\n"
+    "                 pos_sdk_temp of the current directory is left as it is\n"
+    "DATA is the ticket's data, a JSON file; \"-\" reads it from standard input.\n"
+    "\n"
+    "Output:\n"
+    "  -o OUT, --output OUT\n"
+    "                 the file to write (\"-\": standard output, the default)\n"
+    "  --hex          write the library's hexadecimal text (\"1B 40 ... \") and a\n"
+    "                 newline instead of the raw command bytes\n"
+    "\n"
+    "Raw bytes are not written to a terminal: give -o or --hex there. The\n"
+    "library's diagnostic lines (rule and formula traces) go to standard error.\n"
+    "\n"
+    "Example:\n"
+    "  orva-pos render examples/receipt_80mm.record.json examples/receipt_80mm.data.json -o receipt.bin\n",
+    {{"--group", nullptr, true}, {"--name", nullptr, true}, {"--output", "-o", true}, {"--hex", nullptr, false}},
+    RunRender,
+};
+
+const Subcommand kDemoCommand = {
+    "demo",
+    "render every bundled example into out/",
+    "usage: orva-pos demo [--examples DIR] [-o OUTDIR]\n"
+    "\n"
+    "Renders every example NAME.record.json with its NAME.data.json and writes\n"
+    "  OUTDIR/NAME.hex  the library's hexadecimal text\n"
+    "  OUTDIR/NAME.bin  the raw printer commands (send them with orva-pos print)\n"
+    "and prints one line per example: name, command language, size, files.\n"
+    "\n"
+    "  --examples DIR  where the examples are (default: $ORVA_POS_EXAMPLES, else\n"
+    "                  the examples/ folder of the tree the tool was built from)\n"
+    "  -o OUTDIR, --output OUTDIR\n"
+    "                  where to write (default: out, created when missing)\n"
+    "\n"
+    "Every example is rendered in a temporary directory; pos_sdk_temp of the\n"
+    "current directory is left as it is.\n",
+    {{"--examples", nullptr, true}, {"--output", "-o", true}},
+    RunDemo,
+};
+
+}  // namespace orva::cli
