@@ -1,8 +1,25 @@
 #include "platform/settings.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace orva::settings {
+
+namespace {
+
+// A whole number of seconds from 1 to kMaxTimeoutSeconds, else fallback.
+long Seconds(const char* name, long fallback) {
+    const std::string text = Get(name);
+    if (text.empty()) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return fallback;
+    if (value < 1 || value > kMaxTimeoutSeconds) return fallback;
+    return value;
+}
+
+}  // namespace
 
 std::string Get(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
@@ -11,5 +28,19 @@ std::string Get(const char* name, const std::string& fallback) {
 }
 
 std::string CodePage() { return Get("ORVA_POS_CODEPAGE", kDefaultCodePage); }
+
+std::string ServiceUrl() { return Get("ORVA_POS_SERVICE_URL"); }
+
+std::string SignKey() { return Get("ORVA_POS_SIGN_KEY"); }
+
+std::string SignIv() { return Get("ORVA_POS_SIGN_IV"); }
+
+std::string CaBundle() { return Get("ORVA_POS_CA_BUNDLE"); }
+
+long ConnectTimeoutSeconds() { return Seconds("ORVA_POS_CONNECT_TIMEOUT", kDefaultConnectTimeoutSeconds); }
+
+long TimeoutSeconds() { return Seconds("ORVA_POS_TIMEOUT", kDefaultTimeoutSeconds); }
+
+std::string KeyFile() { return Get("ORVA_POS_KEY_FILE"); }
 
 }  // namespace orva::settings

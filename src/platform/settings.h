@@ -12,6 +12,34 @@ namespace orva::settings {
 inline constexpr const char* kDefaultCodePage = "windows-936-2000";
 std::string CodePage();
 
+// ORVA_POS_SERVICE_URL: the template service's base URL ("https://" and the
+// host, no trailing slash). No built-in value: empty when unset.
+std::string ServiceUrl();
+
+// ORVA_POS_SIGN_KEY and ORVA_POS_SIGN_IV: the AES-128 key and initialisation
+// vector of the token request signature, 16 ASCII characters each, the same
+// pair the service holds. No built-in values: empty when unset.
+std::string SignKey();
+std::string SignIv();
+
+// ORVA_POS_CA_BUNDLE: a PEM file of the certificate authorities that the
+// service's certificate is checked against. Empty (the system's store) when unset.
+std::string CaBundle();
+
+// ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT: the longest wait in whole
+// seconds for a connection to the service, and for a whole transfer. A value
+// that is not a whole number from 1 to kMaxTimeoutSeconds gives the default:
+// a till must never wait without a bound.
+inline constexpr long kDefaultConnectTimeoutSeconds = 10;
+inline constexpr long kDefaultTimeoutSeconds = 30;
+inline constexpr long kMaxTimeoutSeconds = 86400;
+long ConnectTimeoutSeconds();
+long TimeoutSeconds();
+
+// ORVA_POS_KEY_FILE: the file holding the key that protects the secrets of the
+// token cache. Empty when unset (the secret store then uses its default place).
+std::string KeyFile();
+
 // The value of an environment variable, or fallback when it is unset or empty.
 std::string Get(const char* name, const std::string& fallback = std::string());
 

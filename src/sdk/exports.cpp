@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "cloud/cloud_client.h"
 #include "cloud/host_token.h"
 #include "cloud/service_status.h"
+#include "cloud/template_retrieval.h"
+#include "cloud/template_types.h"
+#include "cloud/token_manager.h"
 #include "sdk/command_request.h"
 #include "sdk/guard.h"
 #include "sdk/status.h"

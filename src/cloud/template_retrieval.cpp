@@ -1,0 +1,195 @@
+#include "cloud/template_retrieval.h"
+
+#include <array>
+#include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "cloud/json_tree.h"
+#include "cloud/transport.h"
+#include "log/easy_log.h"
+#include "log/source_location.h"
+#include "platform/code_page.h"
+
+namespace orva::cloud {
+
+namespace {
+
+constexpr const char* kQueryPath = "/pos/posIsvTemplate/queryIsvRelationBrand";
+constexpr const char* kQueryRecord = "template_by_types";
+
+constexpr int kJsonFormatError = 1;
+constexpr int kMemoryNotEnough = 2;
+constexpr int kUnknownError = 999;
+
+// Threads that are joined, in the order they were started, when the group
+// goes out of scope: also when starting one of them failed.
+class ThreadGroup {
+public:
+    explicit ThreadGroup(size_t count) { threads_.reserve(count); }
+    ~ThreadGroup() {
+        for (std::thread& thread : threads_)
+            if (thread.joinable()) thread.join();
+    }
+    ThreadGroup(const ThreadGroup&) = delete;
+    ThreadGroup& operator=(const ThreadGroup&) = delete;
+
+    template <class Work>
+    void Start(Work&& work) {
+        threads_.emplace_back(std::forward<Work>(work));
+    }
+
+private:
+    std::vector<std::thread> threads_;
+};
+
+const char* TextOrNull(const cJSON* object, const char* key) {
+    const cJSON* item = cJSON_GetObjectItem(object, key);
+    return cJSON_IsString(item) ? item->valuestring : nullptr;
+}
+
+bool Has(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key) != nullptr; }
+
+// A name from the service as it may stand in a log line: control characters
+// become "?", so the name cannot start lines of its own.
+std::string Printable(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return name;
+}
+
+void LogRefusedName(const std::string& name) {
+    EasyLog::GetInstance()->Log(
+        EasyLog::kWarn,
+        ("template \"%s\" not stored: a template id or code holds \"/\" or \"\\\" or is \".\" or \"..\"" +
+         SourceLocation("token", "parseConditionReply", __LINE__))
+            .c_str(),
+        Printable(name).c_str());
+}
+
+// Downloads the documents of a template entry, stores them under name and
+// changes the entry for the host.
+void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
+    const TemplateDocuments documents =
+        fetch(TextOrNull(entry, "innerJson"), TextOrNull(entry, "innerStyleJson"), TextOrNull(entry, "outerJson"));
+    writeTemplateRecord(name, documents.layout, documents.style, documents.outer, TextOrNull(entry, "command"),
+                        TextOrNull(entry, "width"), TextOrNull(entry, "height"));
+    cJSON_DeleteItemFromObject(entry, "innerJson");
+    cJSON_DeleteItemFromObject(entry, "innerStyleJson");
+    cJSON* outer = NewNode(cJSON_CreateString(documents.outer.c_str()));
+    if (!cJSON_ReplaceItemInObject(entry, "outerJson", outer)) {
+        cJSON_Delete(outer);
+        throw std::bad_alloc();
+    }
+}
+
+}  // namespace
+
+std::string buildConditionBody(const char* types, const char* codes) {
+    auto list = [](const char* text) { return text == nullptr || *text == '\0' ? std::string("[]") : std::string(text); };
+    return "{\"template_types\":" + list(types) + ",\"template_codes\":" + list(codes) + "}";
+}
+
+bool isStorableNamePart(const std::string& part) {
+    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
+}
+
+TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl) {
+    const std::array<const char*, 3> given = {layoutUrl, styleUrl, outerUrl};
+    std::array<std::string, 3> urls;
+    for (size_t i = 0; i < given.size(); ++i)
+        if (given[i] != nullptr) urls[i] = given[i];
+    std::array<ReplyBuffer, 3> replies;
+    {
+        ThreadGroup downloads(urls.size());
+        for (size_t i = 0; i < urls.size(); ++i)
+            if (given[i] != nullptr) downloads.Start([&urls, &replies, i] { downloadText(urls[i], replies[i]); });
+    }
+    return TemplateDocuments{std::move(replies[0].data), std::move(replies[1].data), std::move(replies[2].data)};
+}
+
+void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+                         const std::string& outer, const char* command, const char* width, const char* height) {
+    JsonTree root(NewNode(cJSON_CreateObject()));
+    AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
+    AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
+    AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
+    AddMember(root.get(), "command", StringOrNull(command));
+    AddMember(root.get(), "width", StringOrNull(width));
+    AddMember(root.get(), "height", StringOrNull(height));
+    recordToFile(name, PrintJson(root.get(), /*formatted=*/true));
+}
+
+int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
+    JsonTree root = ParseJson(reply);
+    if (!root) return kJsonFormatError;
+    const cJSON* code = cJSON_GetObjectItem(root.get(), "code");
+    if (code == nullptr) return kJsonFormatError;
+    if (code->valueint != 200 && code->valueint != 0) {
+        recordFailure(root.get());
+        return code->valueint;
+    }
+    cJSON* result = cJSON_GetObjectItem(root.get(), "result");
+    if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return kJsonFormatError;
+
+    int status = 0;
+    for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
+        if (Has(entry, "command") && Has(entry, "innerJson") && Has(entry, "innerStyleJson") &&
+            Has(entry, "outerJson") && TextOrNull(entry, "id") != nullptr) {
+            // A top-level record name is the id as it came (UTF-8).
+            const std::string id = TextOrNull(entry, "id");
+            if (isStorableNamePart(id))
+                StoreEntry(entry, id + "#", fetch);
+            else
+                LogRefusedName(id + "#");
+        }
+
+        cJSON* items = cJSON_GetObjectItem(entry, "items");
+        if (!cJSON_IsArray(items)) {
+            status = kJsonFormatError;
+            continue;
+        }
+        status = 0;
+        for (cJSON* item = items->child; item != nullptr; item = item->next) {
+            const char* id = TextOrNull(item, "id");
+            const char* itemCode = TextOrNull(item, "code");
+            if (id == nullptr || itemCode == nullptr || !Has(item, "command") || !Has(item, "innerJson") ||
+                !Has(item, "innerStyleJson") || !Has(item, "outerJson"))
+                continue;
+            const std::string name = platform::Utf8ToAnsi(std::string(id) + "#" + itemCode);
+            // The converted name is checked too: a code-page byte can be a separator.
+            if (isStorableNamePart(id) && isStorableNamePart(itemCode) &&
+                name.find_first_of("/\\") == std::string::npos)
+                StoreEntry(item, name, fetch);
+            else
+                LogRefusedName(std::string(id) + "#" + itemCode);
+        }
+    }
+    out = PrintJson(result, /*formatted=*/false);
+    return status;
+}
+
+int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch) {
+    try {
+        std::string out;
+        const int status = parseConditionReply(reply, out, fetch);
+        if (size <= 0 || out.size() >= size_t(size)) return kMemoryNotEnough;
+        std::memcpy(buffer, out.c_str(), out.size() + 1);
+        return status;
+    } catch (const std::exception& e) {
+        EasyLog::GetInstance()->Log(
+            EasyLog::kError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
+        return kUnknownError;
+    }
+}
+
+int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size) {
+    const std::string body = buildConditionBody(types, codes);
+    ReplyBuffer reply;
+    servicePost(serviceUrl(kQueryPath), body, reply);
+    recordToFile(kQueryRecord, reply.data);
+    return handOverConditionReply(reply.data, buffer, size, fetchTemplateDocuments);
+}
+
+}  // namespace orva::cloud

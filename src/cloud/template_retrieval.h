@@ -1,0 +1,64 @@
+// Retrieval of the templates that match a selection of types and codes: the
+// query, the parallel download of each template's three documents, the stored
+// records that get_command renders, and the list handed to the host.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace orva::cloud {
+
+// The three downloaded documents of one template (UTF-8, each empty when its
+// download failed or had no URL).
+struct TemplateDocuments {
+    std::string layout;  // "innerJson"
+    std::string style;   // "innerStyleJson"
+    std::string outer;   // "outerJson"
+};
+
+// Downloads the documents at the three URLs; a null URL downloads nothing.
+using DocumentFetcher =
+    std::function<TemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl)>;
+
+// The query body {"template_types":TYPES,"template_codes":CODES}, each text
+// inserted verbatim (the host passes JSON arrays), "[]" for a null or empty one.
+std::string buildConditionBody(const char* types, const char* codes);
+
+// Whether a template id or code from the service may name a record: it must
+// not contain "/" or "\", nor be "." or "..", so the record stays inside the
+// working directory.
+bool isStorableNamePart(const std::string& part);
+
+// Downloads the three documents on three threads, started and joined in the
+// order layout, style, outer. Throws std::system_error when a thread cannot
+// be started (after joining those already running).
+TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl);
+
+// Stores one template record under name (replacing a record of that name):
+// the three documents as JSON strings, and command, width and height as
+// strings, or JSON null for a null text.
+void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+                         const std::string& outer, const char* command, const char* width, const char* height);
+
+// Walks a query reply: stores every complete template (top-level ones as
+// "ID#", those in "items" as "ID#CODE" in the ANSI code page), changes each
+// stored entry for the host (no "innerJson" or "innerStyleJson", the outer
+// document text in place of its URL) and sets out to the changed "result"
+// list as compact JSON. An entry whose name would leave the working directory
+// is logged and handed over unchanged. Status: 0; 1 when the reply is not
+// JSON, has no "code", no non-empty "result" array, or its last top-level
+// entry has no "items" array; the reply's "code" when it is neither 200 nor 0
+// (then the last service status). Throws what fetch or an allocation throws.
+int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
+
+// parseConditionReply on the reply, its list written into buffer when its L
+// bytes fit into size (L + 1 with the NUL; else 2 and the buffer untouched).
+// A standard exception on the way is written to the run-time log and gives 999.
+int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch);
+
+// The whole operation behind get_template_by_condition: the query with the
+// access token in use (either text may be null), the raw reply recorded as
+// "template_by_types", then handOverConditionReply with the real downloads.
+int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size);
+
+}  // namespace orva::cloud

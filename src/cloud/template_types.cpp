@@ -1,0 +1,44 @@
+#include "cloud/template_types.h"
+
+#include <cstring>
+#include <string>
+
+#include "cloud/json_tree.h"
+#include "cloud/transport.h"
+
+namespace orva::cloud {
+
+namespace {
+
+constexpr const char* kTypeListPath = "/pos/third/template/type/list";
+constexpr const char* kTypeListRecord = "template_type";
+
+constexpr int kJsonFormatError = 1;
+constexpr int kMemoryNotEnough = 2;
+
+}  // namespace
+
+int getTemplateType(char* buffer, int size) {
+    ReplyBuffer reply;
+    serviceGet(serviceUrl(kTypeListPath), reply);
+    recordToFile(kTypeListRecord, reply.data);
+
+    JsonTree root = ParseJson(reply.data);
+    if (!root) return kJsonFormatError;
+    const cJSON* code = cJSON_GetObjectItem(root.get(), "code");
+    if (code == nullptr) return kJsonFormatError;
+    if (code->valueint != 200 && code->valueint != 0) {
+        recordFailure(root.get());
+        return code->valueint;
+    }
+    const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
+    if (result == nullptr) return kJsonFormatError;
+
+    const std::string text = PrintJson(result, /*formatted=*/false);
+    // The buffer must hold the text, its NUL and at least one byte more.
+    if (size <= 0 || text.size() >= size_t(size) - 1) return kMemoryNotEnough;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
+}
+
+}  // namespace orva::cloud

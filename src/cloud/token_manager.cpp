@@ -1,0 +1,221 @@
+#include "cloud/token_manager.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <openssl/crypto.h>
+
+#include "cloud/json_tree.h"
+#include "cloud/service_status.h"
+#include "cloud/token_sign.h"
+#include "cloud/transport.h"
+#include "log/easy_log.h"
+#include "log/source_location.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/secret_store.h"
+#include "platform/settings.h"
+#include "platform/work_dir.h"
+
+namespace orva::cloud {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTokenPath = "/pos/third/token?sign=";
+
+std::int64_t NowSeconds() { return std::int64_t(std::time(nullptr)); }
+
+// A protected value read back; a text that does not open is plain text.
+std::string Unprotected(const std::string& stored) {
+    std::optional<std::string> secret = platform::UnprotectSecret(stored);
+    return secret ? *secret : stored;
+}
+
+// The stored form of a secret; empty when it cannot be protected, as it must
+// never reach the file in the clear. An empty value reveals nothing and is
+// stored as it is (no key is made for it).
+std::string Protected(const std::string& secret) {
+    if (secret.empty()) return {};
+    std::optional<std::string> stored = platform::ProtectSecret(secret);
+    return stored ? *stored : std::string();
+}
+
+// Wipes a text that held a secret before its memory is given back.
+void Wipe(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
+
+bool HasMembers(const cJSON* object, std::initializer_list<const char*> keys) {
+    if (!cJSON_IsObject(object)) return false;
+    for (const char* key : keys)
+        if (cJSON_GetObjectItem(object, key) == nullptr) return false;
+    return true;
+}
+
+// The five members of a token reply (or of the cache's "token") into record.
+TokenRecord ReadRecord(const cJSON* token) {
+    TokenRecord record;
+    record.success = IntMember(token, "success") != 0;
+    record.message = StringMember(token, "message");
+    record.code = IntMember(token, "code");
+    record.result = StringMember(token, "result");
+    record.timestamp = Unsigned64Member(token, "timestamp");
+    return record;
+}
+
+void LogWarning(const char* function, int line, const char* text) {
+    EasyLog::GetInstance()->Log(EasyLog::kWarn, ("%s" + SourceLocation("token", function, line)).c_str(), text);
+}
+
+}  // namespace
+
+bool tokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs) {
+    const std::int64_t issued = std::int64_t(timestampMs / 1000);
+    const std::int64_t age = nowSeconds - issued;
+    return age >= 0 && age <= kTokenLifetimeSeconds;
+}
+
+TokenManager& TokenManager::Instance() {
+    static TokenManager manager;
+    return manager;
+}
+
+bool TokenManager::setAppInfos(const std::string& appId, const std::string& appSecret, const std::string& gradType) {
+    bool cacheGone = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const fs::path cache = platform::WorkFile(kTokenCacheName);
+        std::error_code ec;
+        if (!cache.empty()) fs::remove(cache, ec);
+        cacheGone = !ec;
+        isv_ = IsvInfo{appId, appSecret, gradType};
+    }
+    if (cacheGone) return ensureToken();
+    // A cache that stays behind holds other credentials: it must not replace
+    // the ones just given, so they go to the service directly.
+    LogWarning("setAppInfos", __LINE__, "the old token cache could not be deleted; it is not read");
+    return requestToken(appId, appSecret, gradType, std::uint32_t(NowSeconds()));
+}
+
+bool TokenManager::ensureToken() {
+    const std::int64_t now = NowSeconds();
+    const fs::path cache = platform::WorkFile(kTokenCacheName);
+    std::error_code ec;
+    if (!cache.empty() && fs::exists(cache, ec)) {
+        // A cache that cannot be used leaves the fields as they were.
+        loadTokenCache(platform::ReadWholeFile(cache));
+        IsvInfo isv;
+        bool success = false;
+        std::uint64_t timestamp = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            isv = isv_;
+            success = token_.success;
+            timestamp = token_.timestamp;
+        }
+        if (success && tokenStillValid(now, timestamp)) return true;
+        return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
+    }
+    const IsvInfo isv = credentials();
+    return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
+}
+
+bool TokenManager::requestToken(const std::string& appId, const std::string& appSecret, const std::string& gradType,
+                                std::uint32_t now) {
+    std::string query = "app_id=" + appId + "&app_secret=" + appSecret + "&grand_type=" + gradType +
+                        "&timestamp=" + std::to_string(now);
+    const std::optional<std::string> sign = makeSign(query, settings::SignKey(), settings::SignIv());
+    Wipe(query);
+
+    ReplyBuffer reply;
+    if (!sign) {
+        LogWarning("requestToken", __LINE__,
+                   "no token request sent: ORVA_POS_SIGN_KEY and ORVA_POS_SIGN_IV must be 16 characters each");
+    } else {
+        const std::string url = serviceUrl(kTokenPath);
+        if (!url.empty()) tokenGet(url + *sign, reply);
+    }
+
+    JsonTree root = ParseJson(platform::Utf8ToAnsi(reply.data));
+    if (HasMembers(root.get(), {"success", "message", "code", "result", "timestamp"})) {
+        TokenRecord record = ReadRecord(root.get());
+        std::lock_guard<std::mutex> lock(mutex_);
+        token_ = std::move(record);
+    }
+    saveTokenCache();
+
+    TokenRecord held = record();
+    if (!held.success) ServiceStatus::Instance().Record(held.code, held.message);
+    return held.success;
+}
+
+bool TokenManager::loadTokenCache(const std::string& text) {
+    JsonTree root = ParseJson(text);
+    const cJSON* isv = cJSON_GetObjectItem(root.get(), "isv");
+    const cJSON* token = cJSON_GetObjectItem(root.get(), "token");
+    if (!HasMembers(isv, {"app_id", "app_secret", "grad_type"}) ||
+        !HasMembers(token, {"success", "message", "code", "result", "timestamp"}))
+        return false;
+
+    // Opening the secrets reads the key file: done before the lock is taken.
+    IsvInfo credentials{StringMember(isv, "app_id"), Unprotected(StringMember(isv, "app_secret")),
+                        StringMember(isv, "grad_type")};
+    TokenRecord record = ReadRecord(token);
+    record.result = Unprotected(record.result);
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    isv_ = std::move(credentials);
+    token_ = std::move(record);
+    return true;
+}
+
+void TokenManager::saveTokenCache() {
+    IsvInfo isv = credentials();
+    TokenRecord token = record();
+
+    JsonTree root(NewNode(cJSON_CreateObject()));
+    cJSON* isvNode = NewNode(cJSON_CreateObject());
+    AddMember(root.get(), "isv", isvNode);
+    AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
+    AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
+    AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
+    cJSON* tokenNode = NewNode(cJSON_CreateObject());
+    AddMember(root.get(), "token", tokenNode);
+    AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
+    AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
+    AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
+    AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
+    AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
+    Wipe(isv.app_secret);
+    Wipe(token.result);
+
+    recordToFile(kTokenCacheName, PrintJson(root.get(), /*formatted=*/true));
+}
+
+std::string TokenManager::token() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return token_.result;
+}
+
+IsvInfo TokenManager::credentials() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return isv_;
+}
+
+TokenRecord TokenManager::record() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return token_;
+}
+
+bool setAppInfos(const std::string& appId, const std::string& appSecret, const std::string& gradType) {
+    return TokenManager::Instance().setAppInfos(appId, appSecret, gradType);
+}
+
+std::optional<std::string> ensureToken() {
+    TokenManager& manager = TokenManager::Instance();
+    if (!manager.ensureToken()) return std::nullopt;
+    return manager.token();
+}
+
+}  // namespace orva::cloud

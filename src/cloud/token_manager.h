@@ -1,0 +1,96 @@
+// The application's credentials and the access token that the template
+// service issues for them, kept in memory and in the token cache file
+// "isv_token.config" of the working directory.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace orva::cloud {
+
+// The application's credentials, as the host passed them (ANSI text).
+struct IsvInfo {
+    std::string app_id;
+    std::string app_secret;
+    std::string grad_type;  // sent to the service as "grand_type"
+};
+
+// The members of the last usable token reply.
+struct TokenRecord {
+    bool success = false;
+    std::string message;  // ANSI text
+    std::int32_t code = 0;
+    std::string result;       // the access token
+    std::uint64_t timestamp = 0;  // the service's time of issue, ms since 1970-01-01 UTC
+};
+
+// How long a token is used after the service issued it.
+inline constexpr std::int64_t kTokenLifetimeSeconds = 28800;
+
+// The age test: true when the token issued at timestampMs is, at nowSeconds
+// (both since 1970-01-01 UTC), between 0 and kTokenLifetimeSeconds old
+// (whole seconds, the milliseconds dropped). A time stamp in the future fails.
+bool tokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs);
+
+// The process's credentials and token. Every field is read and changed under
+// the one mutex, which is never held during a transfer and never taken twice
+// by one thread; two threads needing a token at once may both request one,
+// and the later reply wins.
+class TokenManager {
+public:
+    // The one manager of the process, behind the exports.
+    static TokenManager& Instance();
+
+    TokenManager() = default;
+    TokenManager(const TokenManager&) = delete;
+    TokenManager& operator=(const TokenManager&) = delete;
+
+    // Deletes the token cache, stores the credentials and obtains a token
+    // (the old cache is skipped when it cannot be deleted). True when a token
+    // may be used afterwards.
+    bool setAppInfos(const std::string& appId, const std::string& appSecret, const std::string& gradType);
+
+    // True when the held token may be used: the cached one while the age test
+    // passes and its reply was a success, else a fresh one from the service.
+    bool ensureToken();
+
+    // Sends the signed token request for these credentials at now (seconds
+    // since 1970-01-01 UTC), keeps a usable reply, rewrites the cache in any
+    // case, and returns the success now held. A refusal becomes the last
+    // service status; a request that cannot be sent (base URL, key or vector
+    // not set) or gets no usable reply changes nothing.
+    bool requestToken(const std::string& appId, const std::string& appSecret, const std::string& gradType,
+                      std::uint32_t now);
+
+    // Takes credentials and token from the cache text. False, and nothing
+    // changes, when it is not JSON or lacks a member. A protected value that
+    // does not open is taken as plain text.
+    bool loadTokenCache(const std::string& text);
+
+    // Writes the cache file from the fields held, the two secrets protected
+    // (written empty when they cannot be protected: never in the clear).
+    void saveTokenCache();
+
+    // Copies of the fields, each taken whole under the mutex.
+    std::string token() const;
+    IsvInfo credentials() const;
+    TokenRecord record() const;
+
+private:
+    mutable std::mutex mutex_;
+    IsvInfo isv_;
+    TokenRecord token_;
+};
+
+// Name of the token cache in the working directory.
+inline constexpr const char* kTokenCacheName = "isv_token.config";
+
+// The process manager's setAppInfos, for the export set_app_infos.
+bool setAppInfos(const std::string& appId, const std::string& appSecret, const std::string& gradType);
+
+// The managed token for the export get_token; none when no token may be used.
+std::optional<std::string> ensureToken();
+
+}  // namespace orva::cloud

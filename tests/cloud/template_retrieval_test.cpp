@@ -1,0 +1,235 @@
+#include "cloud/template_retrieval.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <cjson/cJSON.h>
+#include <gtest/gtest.h>
+
+#include "cloud/service_status.h"
+#include "support/child_process.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using namespace orva::cloud;
+using orva::testing::ScratchDir;
+
+TEST(BuildConditionBody, SelectionsInsertedVerbatim) {
+    struct Case {
+        const char* types;
+        const char* codes;
+        const char* body;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, R"({"template_types":[],"template_codes":[]})"},
+        {"", "", R"({"template_types":[],"template_codes":[]})"},
+        {R"(["1"])", nullptr, R"({"template_types":["1"],"template_codes":[]})"},
+        {nullptr, R"(["A", "B"])", R"({"template_types":[],"template_codes":["A", "B"]})"},
+        {"not json", "[", R"({"template_types":not json,"template_codes":[})"},  // the host's to get right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(buildConditionBody(c.types, c.codes), c.body);
+    }
+}
+
+TEST(RecordNames, PartsThatStayInTheWorkingDirectory) {
+    struct Case {
+        const char* part;
+        bool storable;
+    };
+    const Case cases[] = {
+        {"T1", true},   {"", true},       {"...", true},  {".a", true},  {"\xE5\xB0\x8F", true},
+        {".", false},   {"..", false},    {"../x", false}, {"a/b", false}, {"a\\b", false},
+        {"/abs", false}, {"x\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        EXPECT_EQ(isStorableNamePart(c.part), c.storable);
+    }
+}
+
+// Documents named after their URLs; every call remembered.
+struct FakeFetch {
+    std::vector<std::string> calls;
+    DocumentFetcher fetcher() {
+        return [this](const char* layout, const char* style, const char* outer) {
+            auto name = [](const char* url) { return url != nullptr ? std::string(url) : std::string("(none)"); };
+            calls.push_back(name(layout) + " " + name(style) + " " + name(outer));
+            return TemplateDocuments{layout ? "L:" + name(layout) : "", style ? "S:" + name(style) : "",
+                                     outer ? "O:" + name(outer) : ""};
+        };
+    }
+};
+
+std::string Member(const std::string& record, const char* key) {
+    cJSON* root = cJSON_Parse(record.c_str());
+    const cJSON* item = cJSON_GetObjectItem(root, key);
+    std::string text = cJSON_IsString(item) ? item->valuestring : cJSON_IsNull(item) ? "(null)" : "(missing)";
+    cJSON_Delete(root);
+    return text;
+}
+
+constexpr const char* kUrls = R"("innerJson":"l","innerStyleJson":"s","outerJson":"o")";
+
+TEST(ParseConditionReply, StatusStoredRecordsAndTheList) {
+    const std::string urls = kUrls;
+    struct Case {
+        const char* name;
+        std::string reply;
+        int status;
+        std::string out;
+        std::vector<std::string> records;  // stored record names
+        size_t fetches;
+    };
+    const Case cases[] = {
+        {"one template with empty items", R"({"code":200,"result":[{"id":"T","command":"ESC",)" + urls + R"(,"items":[]}]})",
+         0, R"([{"id":"T","command":"ESC","outerJson":"O:o","items":[]}])", {"T#"}, 1},
+        {"no items: stored, yet status 1", R"({"code":0,"result":[{"id":"T","command":"ESC",)" + urls + "}]}", 1,
+         R"([{"id":"T","command":"ESC","outerJson":"O:o"}])", {"T#"}, 1},
+        {"no command: not stored", R"({"code":200,"result":[{"id":"T",)" + urls + R"(,"items":[]}]})", 0,
+         R"([{"id":"T",)" + urls + R"(,"items":[]}])", {}, 0},
+        {"an id that is not a text: not stored",
+         R"({"code":200,"result":[{"id":7,"command":"ESC",)" + urls + R"(,"items":[]}]})", 0,
+         R"([{"id":7,"command":"ESC",)" + urls + R"(,"items":[]}])", {}, 0},
+        {"a URL missing: not stored",
+         R"({"code":200,"result":[{"id":"T","command":"ESC","innerJson":"l","outerJson":"o","items":[]}]})", 0,
+         R"([{"id":"T","command":"ESC","innerJson":"l","outerJson":"o","items":[]}])", {}, 0},
+        {"inner entries: with a code stored, without one left as it is",
+         R"({"code":200,"result":[{"id":"T","items":[{"id":"I","code":"C","command":"TSC",)" + urls +
+             R"(},{"id":"J","command":"TSC",)" + urls + "}]}]}",
+         0, R"([{"id":"T","items":[{"id":"I","code":"C","command":"TSC","outerJson":"O:o"},{"id":"J","command":"TSC",)" +
+                urls + "}]}]",
+         {"I#C"}, 1},
+        {"the last entry decides: no items last",
+         R"({"code":200,"result":[{"id":"A","items":[]},{"id":"B"}]})", 1, R"([{"id":"A","items":[]},{"id":"B"}])",
+         {}, 0},
+        {"the last entry decides: items last",
+         R"({"code":200,"result":[{"id":"B"},{"id":"A","items":[]}]})", 0, R"([{"id":"B"},{"id":"A","items":[]}])",
+         {}, 0},
+        {"items that are not an array", R"({"code":200,"result":[{"id":"A","items":{}}]})", 1,
+         R"([{"id":"A","items":{}}])", {}, 0},
+        {"an empty result", R"({"code":200,"result":[]})", 1, "", {}, 0},
+        {"a result that is not an array", R"({"code":200,"result":{"id":"A"}})", 1, "", {}, 0},
+        {"no code", R"({"result":[{"id":"A","items":[]}]})", 1, "", {}, 0},
+        {"not JSON", "<html>", 1, "", {}, 0},
+        {"nothing", "", 1, "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        FakeFetch fetch;
+        std::string out = "unchanged";
+        const int status = parseConditionReply(c.reply, out, fetch.fetcher());
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.out.empty() ? "unchanged" : c.out);
+        EXPECT_EQ(fetch.calls.size(), c.fetches);
+        std::vector<std::string> stored;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.work()))
+            if (entry.path().filename() != "orva_log.log") stored.push_back(entry.path().filename().string());
+        EXPECT_EQ(stored, c.records);
+    }
+}
+
+TEST(ParseConditionReply, RecordMembers) {
+    ScratchDir dir;
+    FakeFetch fetch;
+    std::string out;
+    const std::string reply =
+        R"({"code":200,"result":[)"
+        R"({"id":"A","command":"ESC","width":"80",)" + std::string(kUrls) + R"(,"items":[)"
+        R"({"id":"A","code":"\u5c0f","command":5,"height":"40","innerJson":"l2","innerStyleJson":3,"outerJson":null}]}]})";
+    ASSERT_EQ(parseConditionReply(reply, out, fetch.fetcher()), 0);
+    EXPECT_EQ(fetch.calls, (std::vector<std::string>{"l s o", "l2 (none) (none)"}));
+
+    const std::string top = dir.Get("A#");
+    EXPECT_TRUE(std::regex_match(top, std::regex("\\{\n\t\"innerJson\":\t\"L:l\",\n\t\"innerStyleJson\":\t\"S:s\",\n"
+                                                 "\t\"outerJson\":\t\"O:o\",\n\t\"command\":\t\"ESC\",\n"
+                                                 "\t\"width\":\t\"80\",\n\t\"height\":\tnull\n\\}")))
+        << top;
+    // The inner name in the ANSI code page; members that are not texts give null or empty documents.
+    const std::string inner = dir.Get("A#\xD0\xA1");
+    EXPECT_EQ(Member(inner, "innerJson"), "L:l2");
+    EXPECT_EQ(Member(inner, "innerStyleJson"), "");
+    EXPECT_EQ(Member(inner, "outerJson"), "");
+    EXPECT_EQ(Member(inner, "command"), "(null)");
+    EXPECT_EQ(Member(inner, "width"), "(null)");
+    EXPECT_EQ(Member(inner, "height"), "40");
+    EXPECT_EQ(out, R"([{"id":"A","command":"ESC","width":"80","outerJson":"O:o","items":[)"
+                   "{\"id\":\"A\",\"code\":\"\xE5\xB0\x8F\",\"command\":5,\"height\":\"40\",\"outerJson\":\"\"}]}]");
+}
+
+TEST(ParseConditionReply, ServiceFailureBecomesTheLastStatus) {
+    ScratchDir dir;
+    FakeFetch fetch;
+    std::string out;
+    EXPECT_EQ(parseConditionReply("{\"code\":402,\"message\":\"\xE6\xA8\xA1\",\"result\":[{\"id\":\"A\"}]}", out,
+                                  fetch.fetcher()),
+              402);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(ServiceStatus::Instance().Take(402), std::string("\xC4\xA3"));
+}
+
+TEST(HandOverConditionReply, ListOfLBytesNeedsLPlusOne) {
+    ScratchDir dir;
+    FakeFetch fetch;
+    const std::string reply = R"({"code":200,"result":[{"id":"A","items":[]}]})";
+    const std::string listed = R"([{"id":"A","items":[]}])";
+    const int length = int(listed.size());
+    struct Case {
+        int size;
+        int status;
+        std::string buffer;
+    };
+    const Case cases[] = {
+        {length + 1, 0, listed}, {length, 2, "untouched"}, {0, 2, "untouched"}, {-1, 2, "untouched"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        char buffer[64] = "untouched";
+        EXPECT_EQ(handOverConditionReply(reply, buffer, c.size, fetch.fetcher()), c.status);
+        EXPECT_EQ(std::string(buffer), c.buffer);
+    }
+    // A reply without a list still hands over its empty text.
+    char buffer[4] = "abc";
+    EXPECT_EQ(handOverConditionReply("", buffer, 1, fetch.fetcher()), 1);
+    EXPECT_EQ(std::string(buffer), "");
+}
+
+// The run-time log lives once per process: the exception is raised in a
+// fresh process of this binary, in the test's directory.
+constexpr const char* kRaiseInChild = "ORVA_TEST_RAISE_WHILE_WALKING";
+
+int RaiseWhileWalkingIfAsked() {
+    if (std::getenv(kRaiseInChild) == nullptr) return 0;
+    char buffer[16] = "untouched";
+    const int status = handOverConditionReply(
+        R"({"code":200,"result":[{"id":"A","command":"ESC","innerJson":"l","innerStyleJson":"s","outerJson":"o"}]})",
+        buffer, sizeof buffer,
+        [](const char*, const char*, const char*) -> TemplateDocuments { throw std::runtime_error("no thread left"); });
+    std::exit(status == 999 && std::string(buffer) == "untouched" ? 0 : 1);
+}
+[[maybe_unused]] const int kRaiseHook = RaiseWhileWalkingIfAsked();
+
+TEST(HandOverConditionReply, ExceptionIsLoggedAndGives999) {
+    ScratchDir dir;
+    {
+        orva::testing::ChildProcess child({"/proc/self/exe"},
+                                          orva::testing::EnvironmentWith({std::string(kRaiseInChild) + "=1"}),
+                                          (dir.path() / "output").string());
+        ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
+        EXPECT_EQ(child.exitStatus(), 0) << ScratchDir::ReadFile(dir.path() / "output");
+    }
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(\r\n\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR\] no thread left \(token : getTemplateByCondition : \d+ \)\r\n$)")))
+        << log;
+    EXPECT_FALSE(std::filesystem::exists(dir.work() / "A#"));
+}
+
+}  // namespace
