@@ -1,10 +1,15 @@
 #include "command/esc_command.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include <opencv2/core/hal/intrin.hpp>
+
+#include "command/raster_image.h"
 
 namespace orva {
 
@@ -85,6 +90,58 @@ int64_t Budget(int64_t width, int size) {
 // The GS ! byte of size index s: the same factor for width and height.
 uint8_t SizeByte(int size) { return uint8_t(unsigned(size) * 16u + unsigned(size)); }
 
+// Raster pictures: 8 dots per millimetre, 4 dots of 2 bits per data byte.
+constexpr int64_t kDotsPerMm = 8;
+// A receipt dot is ink when its layer value is at most this.
+constexpr uint8_t kReceiptInkThreshold = 220;
+
+// The bits of the four dots of a raster byte, from the left: black 10, red 11.
+// OR-ed, a dot in both layers is red.
+constexpr uint8_t kBlackBits[4] = {0x80, 0x20, 0x08, 0x02};
+constexpr uint8_t kRedBits[4] = {0xC0, 0x30, 0x0C, 0x03};
+
+// FF for an ink dot, 00 for a blank one: the vector comparisons' form.
+uint8_t InkMask(uint8_t value) { return uint8_t(-int(value <= kReceiptInkThreshold)); }
+
+// Packs one row of dots (a multiple of 4) into raster bytes at out; returns
+// the end of what it wrote.
+uint8_t* PackRasterRow(const uint8_t* black, const uint8_t* red, int dots, uint8_t* out) {
+    int x = 0;
+#if CV_SIMD128
+    // 64 dots at a time: lane j of dot i holds dot 4j + i.
+    const cv::v_uint8x16 threshold = cv::v_setall_u8(kReceiptInkThreshold);
+    for (; x + 64 <= dots; x += 64, out += 16) {
+        cv::v_uint8x16 k[4], r[4];
+        cv::v_load_deinterleave(black + x, k[0], k[1], k[2], k[3]);
+        cv::v_load_deinterleave(red + x, r[0], r[1], r[2], r[3]);
+        cv::v_uint8x16 bytes = cv::v_setzero_u8();
+        for (int i = 0; i < 4; ++i)
+            bytes = bytes | ((k[i] <= threshold) & cv::v_setall_u8(kBlackBits[i])) |
+                    ((r[i] <= threshold) & cv::v_setall_u8(kRedBits[i]));
+        cv::v_store(out, bytes);
+    }
+#endif
+    for (; x < dots; x += 4) {
+        unsigned byte = 0;
+        for (int i = 0; i < 4; ++i)
+            byte |= (InkMask(black[x + i]) & kBlackBits[i]) | (InkMask(red[x + i]) & kRedBits[i]);
+        *out++ = uint8_t(byte);
+    }
+    return out;
+}
+
+// What the head's two-byte fields can count.
+constexpr int64_t kMaxRasterField = 0xFFFF;
+// The largest raster a receipt takes (1.8 m of full-width picture): a bound
+// on the memory that a template's sizes can ask for.
+constexpr int64_t kMaxRasterDataBytes = 2073600;
+
+constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
+
+std::string SizeText(int widthMm, int heightMm) {
+    return std::to_string(widthMm) + " x " + std::to_string(heightMm) + " mm";
+}
+
 }  // namespace
 
 EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm) {
@@ -153,6 +210,34 @@ EscCommand& EscCommand::PrintQrCode(const std::string& data) {
 
 EscCommand& EscCommand::AppendBytes(const uint8_t* bytes, size_t length) {
     if (bytes != nullptr && length != 0) buffer_.insert(buffer_.end(), bytes, bytes + length);
+    return *this;
+}
+
+EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows, int widthMm, int heightMm) {
+    if (pixels == nullptr || columns <= 0 || rows <= 0) throw PictureError(std::string(kPrintImage) + "no pixels");
+    if (widthMm <= 0 || heightMm <= 0)
+        throw PictureError(kPrintImage + std::string("no printed size: ") + SizeText(widthMm, heightMm));
+    const int64_t bytesPerRow = 2 * (kDotsPerMm * widthMm / 8);
+    const int64_t dotRows = kDotsPerMm * heightMm;
+    if (bytesPerRow > kMaxRasterField || dotRows > kMaxRasterField || bytesPerRow * dotRows > kMaxRasterDataBytes)
+        throw PictureError(kPrintImage + SizeText(widthMm, heightMm) + " is larger than a raster picture takes");
+
+    const cv::Mat picture(rows, columns, CV_8UC3, const_cast<uint8_t*>(pixels));
+    ColorLayers layers = SplitColorLayers(picture);
+    BinarizeLayer(layers.black);
+    BinarizeLayer(layers.red);
+    const ColorLayers dots = ResizeLayers(layers, cv::Size(int(kDotsPerMm * widthMm), int(dotRows)));
+
+    rasterHeader_[3] = 0;  // m: normal density
+    rasterHeader_[4] = uint8_t(bytesPerRow % 256);
+    rasterHeader_[5] = uint8_t(bytesPerRow / 256);
+    rasterHeader_[6] = uint8_t(dots.black.rows % 256);
+    rasterHeader_[7] = uint8_t(dots.black.rows / 256);
+    const size_t start = buffer_.size();
+    buffer_.resize(start + rasterHeader_.size() + size_t(bytesPerRow * dotRows));
+    uint8_t* out = std::copy(rasterHeader_.begin(), rasterHeader_.end(), buffer_.data() + start);
+    for (int row = 0; row < dots.black.rows; ++row)
+        out = PackRasterRow(dots.black.ptr<uint8_t>(row), dots.red.ptr<uint8_t>(row), dots.black.cols, out);
     return *this;
 }
 

@@ -88,6 +88,13 @@ public:
     EscCommand& PrintQrCode(const std::string& data);
     // length bytes from bytes, unchanged; nothing when length is 0 or bytes is null.
     EscCommand& AppendBytes(const uint8_t* bytes, size_t length);
+    // A two-colour raster picture, GS u 0, widthMm x heightMm at 8 dots per mm.
+    // pixels: rows x columns blue-green-red triples, rows contiguous, not kept.
+    // Dark pixels print black, clearly red ones red, the rest stays blank; a
+    // dot in both layers prints red. Throws PictureError, appending nothing,
+    // for no pixels, a size that is not positive, or one the command cannot
+    // carry (over 65 535 bytes per row or rows, or over 2 073 600 data bytes).
+    EscCommand& PrintImage(const uint8_t* pixels, int columns, int rows, int widthMm, int heightMm);
 
     // Prints one row of side-by-side cells, each in its share of the line,
     // aligned and with its own attributes. A wrapping cell that does not fit
@@ -121,7 +128,7 @@ private:
     std::string PadTo(const std::string& text, int width, int align) const;
 
     // GS u 0 m xL xH yL yH: the two-colour raster head; pictures rewrite bytes 3 to 7.
-    [[maybe_unused]] std::array<uint8_t, 8> rasterHeader_{{0x1D, 0x75, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}};
+    std::array<uint8_t, 8> rasterHeader_{{0x1D, 0x75, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}};
     const int paperWidthMm_;
     Bytes buffer_;
     std::string diagnostics_;

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include <opencv2/imgproc.hpp>
+
+#include "command/bitmap_commands.h"
+#include "command/raster_image.h"
 #include "render/label_model.h"
 #include "render/template_model.h"
+#include "render/text_number.h"
 
 namespace orva::label {
 
@@ -22,6 +28,12 @@ int Multiplier(const cJSON* style) { return ClampToInt(int64_t(model::Int(style,
 
 int X(const cJSON* style) { return Dots(model::Int(style, "x")); }
 int Y(const cJSON* style) { return Dots(model::Int(style, "y")); }
+
+// Pictures take their position and size in dots as 0.8 times the units, truncated.
+constexpr double kPictureDotsPerUnit = 0.8;
+int PictureDots(const cJSON* style, const char* key) {
+    return TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
+}
 
 }  // namespace
 
@@ -60,6 +72,27 @@ void PrintQrcode(Label& label, const Element& element) {
     label.tsc.PrintQrCode(X(element.style), Y(element.style), content).NewLine();
 }
 
-void PrintImage(Label&, const Element&) {}
+void PrintImage(Label& label, const Element& element) {
+    const std::optional<Bytes> encoded = PictureBytes(model::Text(element.node, "value"));
+    if (!encoded) return;  // a value that holds no picture prints nothing, not even its colours
+    const cv::Mat picture = DecodePicture(*encoded);
+
+    const cv::Size size(PictureDots(element.style, "width"), PictureDots(element.style, "height"));
+    if (size.width <= 0 || size.height <= 0)
+        throw PictureError("Image: no printed size: " + std::to_string(size.width) + " x " +
+                           std::to_string(size.height) + " dots");
+    const int x = PictureDots(element.style, "x");
+    const int y = PictureDots(element.style, "y");
+    BitmapCommands commands;
+    // A picture whose layers would both be left out is never drawn at its size.
+    if (BitmapCommandLength(x, y, BitmapSize(size.width, size.height)) <= kMaxBitmapCommandBytes) {
+        cv::Mat dots;
+        cv::resize(picture, dots, size, 0, 0, cv::INTER_LINEAR);
+        commands = MakeBitmapCommands(FlattenToColor(dots), x, y);
+    }
+    // Each command carries its own line end.
+    label.tsc.SetColor(0).NewLine().AppendText(commands.black);
+    label.tsc.SetColor(1).NewLine().AppendText(commands.red);
+}
 
 }  // namespace orva::label

@@ -29,7 +29,8 @@ void PrintLine(Label& label, const Element& element);
 void PrintText(Label& label, const Element& element);
 void PrintBarcode(Label& label, const Element& element);
 void PrintQrcode(Label& label, const Element& element);
-// Pictures: not printed yet.
+// Pictures: the COLOR 0 and COLOR 1 bitmaps; throws PictureError, failing the
+// rendering, for a picture that does not decode or has no size in dots.
 void PrintImage(Label& label, const Element& element);
 
 }  // namespace orva::label

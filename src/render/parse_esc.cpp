@@ -33,8 +33,8 @@ constexpr ElementType kElementTypes[] = {
     {"Qrcode", receipt::PrintQrcode},
     {"Table", receipt::PrintTable},
     {"Grid", receipt::PrintGrid},
-    {"Image", receipt::PrintNothing},
-    {"Controller", receipt::PrintNothing},
+    {"Image", receipt::PrintImage},
+    {"Controller", receipt::PrintImage},
 };
 
 Handler HandlerFor(const std::string& type) {
@@ -55,35 +55,43 @@ public:
 
 Bytes parseEsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
                const RenderContext& context) {
+    const model::Json layout = model::Parse(layoutText);
+    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
+    return parseEsc(layout.get(), styles.get(), dataText, width, context);
+}
+
+Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::string& dataText, int width,
+               const RenderContext& context) {
     auto trace = [&context](int line) { context.log(kLevelDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
-    model::Json layout = model::Parse(layoutText);
-    trace(__LINE__);
-    if (!layout) return {};
-    model::Json styles = model::Parse(styleText);
-    trace(__LINE__);
-    if (!styles) return {};
-    model::Json data = model::Parse(dataText);
+    trace(__LINE__);  // the layout document
+    if (layoutRoot == nullptr) return {};
+    trace(__LINE__);  // the style document
+    if (stylesRoot == nullptr) return {};
+    const model::Json data = model::Parse(dataText);
     trace(__LINE__);
     if (!data) return {};
+    // The walk only reads the documents.
+    const cJSON* const layout = layoutRoot;
+    const cJSON* const styles = stylesRoot;
 
     RuleOutcomeMap outcomes;
     EscCommand esc(width);
-    const FieldLookup fields(layout.get(), data.get(), context.utf8ToAnsi);
-    const RuleLookups lookups = MakeRuleLookups(styles.get(), fields);
+    const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
+    const RuleLookups lookups = MakeRuleLookups(styles, fields);
     NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
-    Receipt receipt{layout.get(), styles.get(), data.get(), esc, context, outcomes, lookups, rules};
+    Receipt receipt{layout, styles, data.get(), esc, context, outcomes, lookups, rules};
     trace(__LINE__);
-    const bool walk = cJSON_IsArray(layout.get());
+    const bool walk = cJSON_IsArray(layout);
     trace(__LINE__);
 
     if (walk) {
         const cJSON* node = nullptr;
-        cJSON_ArrayForEach(node, layout.get()) {
+        cJSON_ArrayForEach(node, layout) {
             if (!model::HasRequiredMembers(node)) continue;
-            const cJSON* style = model::StyleEntry(styles.get(), node);
+            const cJSON* style = model::StyleEntry(styles, node);
             if (style == nullptr || !model::HasRequiredStyle(style)) continue;
             Handler print = HandlerFor(model::Text(node, "type"));
             if (print(receipt, Element{node, style}) == LineEnd::kYes) esc.CarriageReturn().LineFeed();

@@ -43,6 +43,10 @@ LineEnd PrintTable(Receipt& receipt, const Element& element);
 // Codes.
 LineEnd PrintBarcode(Receipt& receipt, const Element& element);
 LineEnd PrintQrcode(Receipt& receipt, const Element& element);
+// Pictures ("Image" and "Controller" alike): a two-colour raster the style's
+// "width" share of the printable width wide. Throws PictureError, failing the
+// rendering, for a picture that does not decode or has no printed size.
+LineEnd PrintImage(Receipt& receipt, const Element& element);
 // Element types whose printing the receipt does not have: nothing but the line end.
 LineEnd PrintNothing(Receipt& receipt, const Element& element);
 

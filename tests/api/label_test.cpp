@@ -373,9 +373,8 @@ TEST_F(Labels, SkippedElements) {
     skipped.emplace_back(LabelElement("Sticker", "default", R"({"value":"A"})"), LabelStyle());  // unknown type
     skipped.emplace_back(LabelElement("text", "default", R"({"value":"A"})"), LabelStyle());     // types match exactly
     skipped.emplace_back(LabelElement("Empty", "default"), LabelStyle());                        // receipts only
-    // Pictures print nothing yet: not even their colour lines.
-    skipped.emplace_back(LabelElement("Image", "default", R"({"value":"data:image/png;base64,AAAA"})"),
-                         LabelStyle());
+    // A picture value without "base64," prints nothing, not even its colour lines.
+    skipped.emplace_back(LabelElement("Image", "default", R"({"value":"logo.png"})"), LabelStyle());
     for (const auto& [element, style] : skipped) {
         SCOPED_TRACE(element + " " + style);
         EXPECT_EQ(Body(element, style), "");

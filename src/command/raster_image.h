@@ -1,0 +1,72 @@
+// Pictures of templates turned into the two ink layers of a two-colour print:
+// decoding, transparency, the black and the red layer at the printed size.
+// Everything stays in memory.
+//
+// Pictures are OpenCV matrices of 8-bit channels (16-bit ones only as they
+// come out of the decoder) in blue-green-red order: BGR, BGRA or gray.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+namespace orva {
+
+using Bytes = std::vector<uint8_t>;
+
+// A picture that cannot be printed: it does not decode, or its printed size
+// is empty or larger than a printer command takes. The rendering that meets
+// one fails as a whole.
+class PictureError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The encoded picture of a template value: the base64 text after the first
+// "base64," (as in "data:image/png;base64,..."), decoded. nullopt when the
+// value has no such marker: then there is no picture.
+std::optional<Bytes> PictureBytes(const std::string& value);
+
+// Decodes a PNG picture (also JPEG, BMP and WebP) as it stands: gray, BGR or
+// BGRA, 8 or 16 bits per channel, no EXIF rotation. Throws PictureError for
+// bytes that are not such a picture, another format (its decoder would go
+// through temporary files) or a picture over 4096 x 4096 pixels, refused from
+// its header before anything is allocated.
+cv::Mat DecodePicture(const Bytes& encoded);
+
+// The picture as 8-bit BGR as it prints: every fully transparent pixel opaque
+// white (a transparent background is blank paper), then alpha dropped, gray
+// spread to three channels, 16-bit channels cut to their high byte (as an
+// 8-bit read of a 16-bit PNG gives them).
+cv::Mat FlattenToColor(const cv::Mat& picture);
+
+// The two layers of a two-colour print as 8-bit gray, each the picture's size.
+struct ColorLayers {
+    cv::Mat black;
+    cv::Mat red;
+};
+
+// Splits an 8-bit BGR picture into its layers. Each layer is the picture
+// with some pixels made white, taken as gray (OpenCV's weights): the gray of
+// a pixel it keeps, 255 where it is white.
+// - black: pixels with any of blue, green, red above 172 become white; dark
+//   pixels are kept;
+// - red: with B its blue and R its red value, pixels with B and R both at
+//   most 168 (gray, black) or both in 169..254 (pale) become white; the rest,
+//   saturated red among them, are kept. Green is not looked at.
+ColorLayers SplitColorLayers(const cv::Mat& color);
+
+// Cleans up a gray layer in place: 255, 169..179 and 221..254 stay, 0..168
+// and 180..220 become 0 (ink at any threshold).
+void BinarizeLayer(cv::Mat& layer);
+
+// Both layers resized to the printed size, each on its own (linear
+// interpolation). A dot of a layer is ink where its value is at most the
+// printer's threshold. Throws (cv::Exception) for an empty size.
+ColorLayers ResizeLayers(const ColorLayers& layers, cv::Size size);
+
+}  // namespace orva

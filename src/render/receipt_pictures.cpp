@@ -1,0 +1,34 @@
+// Receipt pictures: logos, stamps and signatures carried as base64 PNG.
+#include <optional>
+#include <string>
+
+#include "command/raster_image.h"
+#include "render/receipt.h"
+#include "render/template_model.h"
+#include "render/text_number.h"
+
+namespace orva::receipt {
+
+LineEnd PrintImage(Receipt& receipt, const Element& element) {
+    // A placeholder picture is never bound to data: there is nothing to decode.
+    const bool placeholder = model::Text(element.node, "action") == "placeholder";
+    std::optional<Bytes> encoded;
+    if (!placeholder) {
+        encoded = PictureBytes(model::Text(element.node, "value"));
+        if (!encoded) return LineEnd::kNo;  // a value that holds no picture prints nothing
+    }
+    receipt.esc.SetAlign(uint8_t(model::AlignCode(element.style)));
+    if (placeholder) throw PictureError("Image: a placeholder picture has nothing to decode");
+
+    const cv::Mat color = FlattenToColor(DecodePicture(*encoded));
+
+    // "width" is the picture's share of the printable width; its height keeps
+    // the picture's proportions, both truncated to whole millimetres.
+    const double printWidthMm = double(receipt.esc.GetPrintWidthMm()) * model::Number(element.style, "width");
+    const int widthMm = TruncToInt(printWidthMm);
+    const int heightMm = TruncToInt(printWidthMm * double(color.rows) / double(color.cols));
+    receipt.esc.PrintImage(color.ptr<uint8_t>(), color.cols, color.rows, widthMm, heightMm);
+    return LineEnd::kYes;
+}
+
+}  // namespace orva::receipt
