@@ -5,7 +5,6 @@
 #include "log/source_location.h"
 #include "render/parse_esc.h"
 #include "render/parse_tsc.h"
-#include "render/template_record.h"
 
 namespace orva {
 
@@ -24,16 +23,21 @@ int parse_template(const std::string& recordText, const std::string& data, const
                    Bytes& result) {
     result.clear();
     if (recordText.empty()) return kStatusTemplateNotExist;
+    return parse_template(*ParseRecord(recordText), data, context, result);
+}
 
-    TemplateRecord record;
-    if (ParseTemplateRecord(recordText, record) != RecordParse::kOk) return kStatusUnknownError;
+int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
+                   Bytes& result) {
+    result.clear();
+    if (parsed.status != RecordParse::kOk) return kStatusUnknownError;
+    const TemplateRecord& record = parsed.record;
 
     try {
         if (record.command == "ESC") {
             context.log(kLevelDebug, SourceLocation("token", "parse_template", __LINE__));
-            result = parseEsc(record.layout, record.style, data, record.width, context);
+            result = parseEsc(parsed.layout.get(), parsed.style.get(), data, record.width, context);
         } else if (record.command == "TSC") {
-            result = parseTsc(record.layout, record.style, data, record.width, record.height, context);
+            result = parseTsc(parsed.layout.get(), parsed.style.get(), data, record.width, record.height, context);
         }
         // Any other kind (also a missing one or "esc") renders nothing.
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "render/record_cache.h"
 #include "render/render_context.h"
 
 namespace orva {
@@ -14,6 +15,11 @@ namespace orva {
 // documents in the wrong type, and 999 when a renderer fails (the failure is
 // logged at level 2 and result stays empty).
 int parse_template(const std::string& recordText, const std::string& data, const RenderContext& context,
+                   Bytes& result);
+
+// The same for a record parsed before (see RecordCache); an empty record text
+// is the caller's to refuse with 3.
+int parse_template(const ParsedRecord& record, const std::string& data, const RenderContext& context,
                    Bytes& result);
 
 }  // namespace orva

@@ -50,11 +50,17 @@ constexpr char kCopies[] = "1";
 Bytes parseTsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
                int height, const RenderContext& context) {
     const model::Json layout = model::Parse(layoutText);
-    if (!layout) return {};
-    const model::Json styles = model::Parse(styleText);
-    if (!styles) return {};
+    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
+    return parseTsc(layout.get(), styles.get(), dataText, width, height, context);
+}
+
+Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& dataText, int width, int height,
+               const RenderContext& context) {
+    if (layoutRoot == nullptr || styles == nullptr) return {};
     const model::Json data = model::Parse(dataText);
     if (!data) return {};
+    // The walk only reads the documents.
+    const cJSON* const layout = layoutRoot;
 
     TscCommand tsc;
     tsc.SetSize(width, height).NewLine();
@@ -62,14 +68,14 @@ Bytes parseTsc(const std::string& layoutText, const std::string& styleText, cons
     tsc.AppendText(TscCommand::kClear).NewLine();
 
     Label label{data.get(), tsc, context};
-    if (cJSON_IsArray(layout.get())) {
+    if (cJSON_IsArray(layout)) {
         const cJSON* node = nullptr;
-        cJSON_ArrayForEach(node, layout.get()) {
+        cJSON_ArrayForEach(node, layout) {
             if (!label::HasRequiredMembers(node)) continue;
             const ElementType* type = TypeOf(model::Text(node, "type"));
             if (type == nullptr) continue;
             if (type->gate == Gate::kVisible && !label::Visible(node)) continue;
-            const cJSON* style = model::StyleEntry(styles.get(), node);
+            const cJSON* style = model::StyleEntry(styles, node);
             if (style == nullptr || !label::HasRequiredStyle(style)) continue;
             if (type->color == ColorLine::kYes) tsc.SetColor(model::Int(style, "color")).NewLine();
             type->print(label, Element{node, style});

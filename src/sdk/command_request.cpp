@@ -10,6 +10,7 @@
 #include "platform/file_io.h"
 #include "platform/work_dir.h"
 #include "render/parse_template.h"
+#include "render/record_cache.h"
 #include "sdk/hex_text.h"
 #include "sdk/status.h"
 
@@ -50,6 +51,13 @@ RenderContext LibraryContext() {
     return context;
 }
 
+// Records parsed lately, shared by every rendering of the process: a till
+// renders the same few templates all day. Sixteen records of up to 4 MB each.
+RecordCache& RecordCacheOfProcess() {
+    static RecordCache cache(16, 4u << 20);
+    return cache;
+}
+
 }  // namespace
 
 int GetCommand(const char* group, const char* data, int dataLength, const char* name, char* out, int outSize) {
@@ -63,8 +71,9 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
     if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
     const std::string recordText = platform::ReadWholeFile(platform::WorkFile(groupText + "#" + nameText));
 
+    if (recordText.empty()) return kTemplateNotExist;
     Bytes result;
-    int status = parse_template(recordText, dataText, LibraryContext(), result);
+    int status = parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), result);
     if (status != kSuccess) return status;
     if (!WriteHexText(result.data(), result.size(), out, outSize)) return kMemoryNotEnough;
     return kSuccess;

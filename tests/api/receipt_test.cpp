@@ -171,6 +171,16 @@ TEST_F(Receipts, ControlBytesInDataPrintAsBlanks) {
                    {0x1D, 0x6B, 0x04, 0x20, 'V', 0x20, 0x00}, kCrLf, kCr}));
 }
 
+TEST_F(Receipts, AReplacedRecordIsUsedFromTheNextCall) {
+    const std::string layout = "[" + Element("k", "Text", "default", "\"value\":\"A\"") + "]";
+    const std::string styles = "{\"k\":" + Style() + "}";
+    const ByteList a = Receipt(layout, styles);
+    EXPECT_EQ(Receipt(layout, styles), a);  // the same record again
+    const ByteList b = Receipt("[" + Element("k", "Text", "default", "\"value\":\"B\"") + "]", styles);
+    EXPECT_EQ(b[b.size() - 4], 'B');
+    EXPECT_EQ(Receipt(layout, styles, "{}", "58"), a);  // another width: no Line here, same bytes
+}
+
 TEST_F(Receipts, HexTextBufferRule) {
     dir.Put("R#N", Record("ESC", "80", "[]", "{}"));  // 1B 40 0D: three bytes, ten characters of text
     struct Case {

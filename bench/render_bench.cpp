@@ -1,0 +1,169 @@
+// Rendering speed through get_command (hexadecimal text included) and through
+// the renderer alone, with floors measured in the same binary: parsing the
+// documents with cJSON, copying the result, a table-based hexadecimal encoding.
+#include <benchmark/benchmark.h>
+
+#include <cjson/cJSON.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench_fixtures.h"
+#include "orva_pos_sdk.h"
+#include "render/parse_esc.h"
+#include "render/template_record.h"
+#include "sdk/hex_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every benchmark works in one scratch directory holding pos_sdk_temp.
+const fs::path& Scratch() {
+    static const fs::path dir = [] {
+        fs::path path = fs::temp_directory_path() / ("orva-bench-" + std::to_string(::getpid()));
+        fs::create_directories(path / "pos_sdk_temp");
+        fs::current_path(path);
+        return path;
+    }();
+    return dir;
+}
+
+void Store(const std::string& name, const std::string& record) {
+    std::ofstream(Scratch() / "pos_sdk_temp" / name, std::ios::binary) << record;
+}
+
+void RenderThroughExports(benchmark::State& state, const std::string& name, const orva::bench::Receipt& fixture) {
+    Store(name + "#", fixture.record);
+    std::vector<char> out(1 << 24);
+    size_t length = 0;
+    for (auto _ : state) {
+        int status = get_command(name.c_str(), fixture.data.data(), int(fixture.data.size()), "", out.data(),
+                                 int(out.size()));
+        if (status != 0) state.SkipWithError("get_command failed");
+        benchmark::DoNotOptimize(out.data());
+        length = std::strlen(out.data());
+    }
+    state.counters["bytes"] = double(length / 3);
+}
+
+void BM_Receipt(benchmark::State& state) {
+    RenderThroughExports(state, "receipt" + std::to_string(state.range(0)),
+                         orva::bench::MakeReceipt(int(state.range(0)), false));
+}
+BENCHMARK(BM_Receipt)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_ReceiptWithRules(benchmark::State& state) {
+    RenderThroughExports(state, "rules" + std::to_string(state.range(0)),
+                         orva::bench::MakeReceipt(int(state.range(0)), true));
+}
+BENCHMARK(BM_ReceiptWithRules)->Arg(10)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_Label(benchmark::State& state) { RenderThroughExports(state, "label", orva::bench::MakeLabel()); }
+BENCHMARK(BM_Label)->Unit(benchmark::kMicrosecond);
+
+// The renderer alone: no files, no hexadecimal text, a code page that copies.
+void BM_ReceiptRendererAlone(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
+    orva::TemplateRecord record;
+    orva::ParseTemplateRecord(fixture.record, record);
+    orva::RenderContext context;
+    context.utf8ToAnsi = [](const std::string& text) { return text; };
+    context.log = [](int, const std::string&) {};
+    context.epochSeconds = [] { return int64_t(0); };
+    for (auto _ : state) {
+        orva::Bytes bytes = orva::parseEsc(record.layout, record.style, fixture.data, 80, context);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_ReceiptRendererAlone)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Floor: cJSON parsing the record, its layout and style documents, and the data.
+void BM_FloorParseDocuments(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
+    orva::TemplateRecord record;
+    orva::ParseTemplateRecord(fixture.record, record);
+    for (auto _ : state) {
+        for (const std::string* text : {&fixture.record, static_cast<const std::string*>(&record.layout),
+                                        static_cast<const std::string*>(&record.style), &fixture.data}) {
+            cJSON* parsed = cJSON_Parse(text->c_str());
+            benchmark::DoNotOptimize(parsed);
+            cJSON_Delete(parsed);
+        }
+    }
+    state.counters["record_bytes"] = double(fixture.record.size());
+}
+BENCHMARK(BM_FloorParseDocuments)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+std::vector<uint8_t> SixtyFourKilobytes() {
+    std::vector<uint8_t> bytes(64 * 1024);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + 7);
+    return bytes;
+}
+
+// The hexadecimal text get_command writes, for 64 KB of command bytes.
+void BM_HexOutput64K(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = SixtyFourKilobytes();
+    std::vector<char> out(bytes.size() * 3 + 1);
+    for (auto _ : state) {
+        orva::sdk::WriteHexText(bytes.data(), bytes.size(), out.data(), int(out.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_HexOutput64K);
+
+// Floor: copying the finished text.
+void BM_FloorMemcpy(benchmark::State& state) {
+    const std::vector<char> text(64 * 1024 * 3 + 1, 'A');
+    std::vector<char> out(text.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 64 * 1024);
+}
+BENCHMARK(BM_FloorMemcpy);
+
+// Floor: a plain table-based hexadecimal encoding of the same bytes.
+void BM_FloorHexTable(benchmark::State& state) {
+    const std::vector<uint8_t> bytes = SixtyFourKilobytes();
+    std::vector<char> out(bytes.size() * 3 + 1);
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (auto _ : state) {
+        char* p = out.data();
+        for (uint8_t byte : bytes) {
+            p[0] = kDigits[byte >> 4];
+            p[1] = kDigits[byte & 15];
+            p[2] = ' ';
+            p += 3;
+        }
+        *p = '\0';
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_FloorHexTable);
+
+}  // namespace
+
+// The library writes its rule diagnostics to the process's standard output;
+// the results get a stream of their own and the diagnostics are dropped.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::ofstream results("/dev/stdout");
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&results);
+    reporter.SetErrorStream(&std::cerr);
+    std::cout.rdbuf(nullptr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

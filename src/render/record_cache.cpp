@@ -1,0 +1,52 @@
+#include "render/record_cache.h"
+
+#include <functional>
+
+namespace orva {
+
+std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
+    auto parsed = std::make_shared<ParsedRecord>();
+    parsed->status = ParseTemplateRecord(text, parsed->record);
+    if (parsed->status == RecordParse::kOk) {
+        parsed->layout = model::Parse(parsed->record.layout);
+        parsed->style = model::Parse(parsed->record.style);
+    }
+    return parsed;
+}
+
+std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
+    if (capacity_ == 0 || text.size() > largestText_) return ParseRecord(text);
+    const size_t hash = std::hash<std::string>{}(text);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [first, last] = index_.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            if (it->second->text != text) continue;
+            entries_.splice(entries_.begin(), entries_, it->second);
+            return it->second->parsed;
+        }
+    }
+
+    // Parsed outside the lock: renderings of other records go on meanwhile.
+    std::shared_ptr<const ParsedRecord> parsed = ParseRecord(text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto [first, last] = index_.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (it->second->text == text) return it->second->parsed;  // another thread was quicker
+    entries_.push_front(Entry{text, parsed});
+    index_.emplace(hash, entries_.begin());
+    if (entries_.size() > capacity_) {
+        const Entries::iterator oldest = std::prev(entries_.end());
+        auto [from, to] = index_.equal_range(std::hash<std::string>{}(oldest->text));
+        for (auto it = from; it != to; ++it) {
+            if (it->second == oldest) {
+                index_.erase(it);
+                break;
+            }
+        }
+        entries_.erase(oldest);
+    }
+    return parsed;
+}
+
+}  // namespace orva

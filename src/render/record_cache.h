@@ -1,0 +1,56 @@
+// Parsed template records, kept per process: a till renders the same few
+// templates all day, and parsing their layout and style documents costs more
+// than the rendering itself.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "render/template_model.h"
+#include "render/template_record.h"
+
+namespace orva {
+
+// A stored record parsed once: its members and its two documents. The trees
+// are only read while rendering, so several renderings may share them.
+struct ParsedRecord {
+    RecordParse status = RecordParse::kNotJson;
+    TemplateRecord record;
+    model::Json layout;  // null when the layout text is not JSON
+    model::Json style;   // null when the style text is not JSON
+};
+
+// Parses a record text and, when it is a record, its documents.
+std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text);
+
+// The parsed records of the texts seen last, keyed by the whole text: a
+// record replaced on disk has another text and is parsed afresh on its next
+// use, so the cache never changes what a rendering produces. Bounded in
+// entries (the least recently used goes first) and in the size of the texts
+// it keeps. Safe to use from several threads.
+class RecordCache {
+public:
+    RecordCache(size_t capacity, size_t largestText) : capacity_(capacity), largestText_(largestText) {}
+
+    // The parsed record of text, from the cache or parsed now.
+    std::shared_ptr<const ParsedRecord> Get(const std::string& text);
+
+private:
+    struct Entry {
+        std::string text;
+        std::shared_ptr<const ParsedRecord> parsed;
+    };
+    using Entries = std::list<Entry>;
+
+    const size_t capacity_;
+    const size_t largestText_;
+    std::mutex mutex_;
+    Entries entries_;  // most recently used first
+    std::unordered_multimap<size_t, Entries::iterator> index_;
+};
+
+}  // namespace orva

@@ -1,0 +1,62 @@
+#include "render/record_cache.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orva::RecordCache;
+
+std::string RecordText(int n) {
+    return R"({"command":"ESC","width":")" + std::to_string(n) + R"(","innerJson":"[]","innerStyleJson":"{}"})";
+}
+
+TEST(RecordCache, SameTextSameParse) {
+    RecordCache cache(4, 1 << 20);
+    auto first = cache.Get(RecordText(80));
+    EXPECT_EQ(cache.Get(RecordText(80)), first);
+    EXPECT_NE(cache.Get(RecordText(58)), first);
+    EXPECT_EQ(first->record.width, 80);
+    EXPECT_TRUE(first->layout != nullptr);
+    EXPECT_TRUE(first->style != nullptr);
+}
+
+TEST(RecordCache, TheLeastRecentlyUsedGoesFirst) {
+    RecordCache cache(2, 1 << 20);
+    auto a = cache.Get(RecordText(1));
+    auto b = cache.Get(RecordText(2));
+    EXPECT_EQ(cache.Get(RecordText(1)), a);  // 1 is now the most recent
+    cache.Get(RecordText(3));                // evicts 2
+    EXPECT_EQ(cache.Get(RecordText(1)), a);
+    EXPECT_NE(cache.Get(RecordText(2)), b);
+}
+
+TEST(RecordCache, LargeTextsAndFailuresAreParsedEveryTime) {
+    RecordCache cache(4, 16);
+    EXPECT_NE(cache.Get(RecordText(80)), cache.Get(RecordText(80)));  // longer than 16 bytes: not kept
+    RecordCache roomy(4, 1 << 20);
+    auto broken = roomy.Get("{\"command\":");
+    EXPECT_EQ(broken->status, orva::RecordParse::kNotJson);
+    auto docs = roomy.Get(R"({"command":"ESC","innerJson":"[","innerStyleJson":"{}"})");
+    EXPECT_EQ(docs->status, orva::RecordParse::kOk);
+    EXPECT_TRUE(docs->layout == nullptr);  // a layout that is not JSON stays unparsed
+}
+
+TEST(RecordCache, SharedByManyThreads) {
+    RecordCache cache(3, 1 << 20);
+    std::vector<std::thread> threads;
+    std::vector<int> widths(8);
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&cache, &widths, t] {
+            int sum = 0;
+            for (int i = 0; i < 500; ++i) sum += cache.Get(RecordText(i % 5))->record.width;
+            widths[t] = sum;
+        });
+    for (auto& thread : threads) thread.join();
+    for (int sum : widths) EXPECT_EQ(sum, 100 * (0 + 1 + 2 + 3 + 4));
+}
+
+}  // namespace
