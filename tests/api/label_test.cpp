@@ -405,7 +405,8 @@ TEST_F(Labels, ElementsInLayoutOrder) {
 TEST_F(Labels, BundledExampleRenders) {
     const std::string examples = ORVA_EXAMPLES_DIR;
     const std::string data = ScratchDir::ReadFile(examples + "/label_60x40.data.json");
-    EXPECT_EQ(Render(ScratchDir::ReadFile(examples + "/label_60x40.record.json"), data),
+    const std::string program = Render(ScratchDir::ReadFile(examples + "/label_60x40.record.json"), data);
+    const std::string text =
               "SIZE 60 mm,40 mm\r\n"
               "GAP 2 mm,2 mm\r\n"
               "CLS\r\n"
@@ -428,8 +429,17 @@ TEST_F(Labels, BundledExampleRenders) {
               "COLOR 0\r\n"
               "BARCODE 16,232,\"128\",50,2,0,2,2,\"6901234567892\"\r\n"
               "COLOR 0\r\n"
-              "QRCODE 340,112,H,4,A,0,\"https://orva.example/p/1001\"\r\n"
-              "PRINT 1\r\n");
+              "QRCODE 340,112,H,4,A,0,\"https://orva.example/p/1001\"\r\n";
+    ASSERT_GE(program.size(), text.size());
+    EXPECT_EQ(program.substr(0, text.size()), text);
+    // The logo: 180 x 60 units are 144 x 48 dots, 18 bytes a row; the black layer, then the red one.
+    const std::string black = "COLOR 0\r\nBITMAP 320,254,18,48,0,";
+    const std::string red = "COLOR 1\r\nBITMAP 320,254,18,48,0,";
+    const size_t layer = 18 * 48;
+    ASSERT_EQ(program.size(), text.size() + black.size() + layer + 2 + red.size() + layer + 2 + 9);
+    EXPECT_EQ(program.substr(text.size(), black.size()), black);
+    EXPECT_EQ(program.substr(text.size() + black.size() + layer, 2 + red.size()), "\r\n" + red);
+    EXPECT_EQ(program.substr(program.size() - 11), "\r\nPRINT 1\r\n");
 }
 
 }  // namespace

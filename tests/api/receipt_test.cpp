@@ -213,7 +213,8 @@ TEST_F(Receipts, BundledExampleRenders) {
     ASSERT_EQ(get_command("demo", data.data(), int(data.size()), "receipt", out.data(), int(out.size())), 0);
     const ByteList bytes = FromHex(out.data());
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.rfind("\x1B\x40\x1B\x45\x01", 0), 0u);
+    // The logo first, centred: 36 x 12 mm, 0x48 bytes a row, 0x60 rows.
+    EXPECT_EQ(text.rfind(std::string("\x1B\x40\x1B\x61\x01\x1D\x75\x30\x00\x48\x00\x60\x00", 13), 0), 0u);
     EXPECT_NE(text.find("Orva \xD0\xA1\xB9\xDD Bistro"), std::string::npos);         // 小馆 in GBK
     EXPECT_NE(text.find("\xBA\xCF\xBC\xC6 Total:"), std::string::npos);                   // 合计
     // The total is the sum of the table's amounts, bold and reversed for a VIP member.
