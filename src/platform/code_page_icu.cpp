@@ -37,17 +37,45 @@ ConverterPtr OpenConverter(const std::string& name) {
     return converter;
 }
 
+// Whether the code page writes every ASCII character as its own byte, as
+// GBK, Big5 and the other code pages of receipt printers do.
+bool KeepsAscii(UConverter* converter) {
+    UChar ascii[127];
+    for (int i = 0; i < 127; ++i) ascii[i] = UChar(i + 1);
+    char bytes[512];
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_resetFromUnicode(converter);
+    int32_t written = ucnv_fromUChars(converter, bytes, int32_t(sizeof bytes), ascii, 127, &error);
+    if (U_FAILURE(error) || written != 127) return false;
+    for (int i = 0; i < 127; ++i)
+        if (static_cast<unsigned char>(bytes[i]) != i + 1) return false;
+    return true;
+}
+
+struct Converter {
+    UConverter* handle = nullptr;
+    bool keepsAscii = false;
+};
+
 // Opening a converter costs a table lookup; each thread keeps the last one.
-UConverter* ConverterFor(const std::string& name) {
+Converter ConverterFor(const std::string& name) {
     thread_local std::string cachedName;
     thread_local ConverterPtr cached;
+    thread_local bool keepsAscii = false;
     if (!cached || cachedName != name) {
         ConverterPtr opened = OpenConverter(name);
         if (!opened) opened = OpenConverter(settings::kDefaultCodePage);
         cached = std::move(opened);
         cachedName = name;
+        keepsAscii = cached && KeepsAscii(cached.get());
     }
-    return cached.get();
+    return Converter{cached.get(), keepsAscii};
+}
+
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 }  // namespace
@@ -57,6 +85,10 @@ std::string Utf8ToAnsi(const std::string& utf8) { return Utf8ToAnsi(utf8, settin
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
     const std::string text = utf8.substr(0, utf8.find('\0'));
     if (text.empty()) return {};
+    const Converter converter = ConverterFor(codePage);
+    if (converter.handle == nullptr) return {};
+    // Most printed text is ASCII, which such a code page leaves as it is.
+    if (converter.keepsAscii && IsAscii(text)) return text;
 
     // UTF-8 to UTF-16; malformed input becomes U+FFFD, which no 8-bit code page has.
     std::vector<UChar> units(text.size() + 1);
@@ -66,13 +98,12 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
                          0xFFFD, nullptr, &error);
     if (U_FAILURE(error)) return {};
 
-    UConverter* converter = ConverterFor(codePage);
-    if (converter == nullptr) return {};
-    ucnv_resetFromUnicode(converter);
+    ucnv_resetFromUnicode(converter.handle);
     // At most four bytes per UTF-16 unit in any code page ICU has.
     std::string out(size_t(unitCount) * 4 + 8, '\0');
     error = U_ZERO_ERROR;
-    int32_t written = ucnv_fromUChars(converter, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
+    int32_t written =
+        ucnv_fromUChars(converter.handle, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
     if (U_FAILURE(error)) return {};
     out.resize(size_t(written));
     return out.substr(0, out.find('\0'));

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace orva::platform {
@@ -17,14 +18,16 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
 
-    // Text-mode reading, as the records' Windows origin has it: CR LF reads as LF.
+    // The text ends at its first NUL; text-mode reading, as the records'
+    // Windows origin has it, reads CR LF as LF.
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    if (bytes.find("\r\n") == std::string::npos) return bytes;
     std::string text;
     text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0') break;
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text.push_back(bytes[i]);
-    }
+    size_t from = 0;
+    for (size_t crlf; (crlf = bytes.find("\r\n", from)) != std::string::npos; from = crlf + 1)
+        text.append(bytes, from, crlf - from);
+    text.append(bytes, from, std::string::npos);
     return text;
 }
 

@@ -35,6 +35,12 @@ TEST(Utf8ToAnsi, MatchesTheWindowsGbkConversion) {
     }
 }
 
+// ASCII passes unchanged only through code pages that keep it; EBCDIC does not.
+TEST(Utf8ToAnsi, AsciiOnlyKeptWhereTheCodePageKeepsIt) {
+    EXPECT_EQ(Utf8ToAnsi("A1 \x7F", "windows-936-2000"), "A1 \x7F");
+    EXPECT_EQ(Utf8ToAnsi("A1", "ibm-037"), "\xC1\xF1");
+}
+
 TEST(Utf8ToAnsi, CodePageIsASetting) {
     const std::string chinese = "\xE5\xAE\xA2";  // 客
     unsetenv("ORVA_POS_CODEPAGE");
