@@ -97,11 +97,24 @@ std::vector<std::string> ExampleNames(const fs::path& dir) {
     return names;
 }
 
+// The examples installed with the tool (ORVA_POS_INSTALLED_EXAMPLES, relative
+// to the folder of the running executable) when that folder exists, else the
+// bundled ones of the tree the tool was built from.
+fs::path DefaultExamplesDir() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = (self.parent_path() / ORVA_POS_INSTALLED_EXAMPLES).lexically_normal();
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+    return ORVA_POS_EXAMPLES_DIR;
+}
+
 fs::path ExamplesDir(const Arguments& args) {
     if (auto dir = args.Value("--examples")) return *dir;
     const char* fromEnvironment = std::getenv("ORVA_POS_EXAMPLES");
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
-    return ORVA_POS_EXAMPLES_DIR;
+    return DefaultExamplesDir();
 }
 
 // Renders one example into out; its line on standard output. Returns the exit code.
@@ -202,7 +215,8 @@ const Subcommand kDemoCommand = {
     "and prints one line per example: name, command language, size, files.\n"
     "\n"
     "  --examples DIR  where the examples are (default: $ORVA_POS_EXAMPLES, else\n"
-    "                  the examples/ folder of the tree the tool was built from)\n"
+    "                  share/orva-pos/examples of an installed tool, else the\n"
+    "                  examples/ folder of the tree the tool was built from)\n"
     "  -o OUTDIR, --output OUTDIR\n"
     "                  where to write (default: out, created when missing)\n"
     "\n"

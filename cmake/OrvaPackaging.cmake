@@ -1,0 +1,74 @@
+# Debian packages of the install components (CPack, DEB generator):
+#   liborva-pos-sdk1     runtime:     liborva_pos_sdk.so.1 and liborva_pos_sdk.so.1.4.0
+#   liborva-pos-sdk-dev  development: orva_pos_sdk.h, liborva_pos_sdk.so, the CMake
+#                                     package config and orva_pos_sdk.pc
+#   orva-pos             tool:        bin/orva-pos and share/orva-pos/examples
+# scripts/package configures a build tree with CMAKE_INSTALL_PREFIX=/usr and runs
+# cpack in it. The packages install under CMAKE_INSTALL_PREFIX, the prefix that
+# orva_pos_sdk.pc and the multiarch library folder were configured for, so a tree
+# configured for /usr/local would give packages for /usr/local.
+# The packages' dependencies on the Debian libraries (libc, libstdc++, cJSON,
+# libcurl, OpenSSL, ICU, OpenCV, CUPS) are computed from the binaries by
+# dpkg-shlibdeps (package dpkg-dev).
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orva-pos-sdk)
+# The packages carry the library's version (the project version, which is also
+# the shared object's VERSION).
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(ORVA_PACKAGE_MAINTAINER "orva_pos_sdk maintainers <maintainers@orva.example>"
+  CACHE STRING "The Maintainer field of the Debian packages")
+set(CPACK_PACKAGE_CONTACT "${ORVA_PACKAGE_MAINTAINER}")
+# Installed binaries are stripped, as Debian ships them; the dynamic symbol
+# table, and with it the nine exports, stays.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime development tool)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The runtime package declares its soname in a shlibs file, so packages built
+# against it depend on liborva-pos-sdk1 (>= the version they were built with).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# orva-pos needs liborva_pos_sdk.so.1, which is not yet installed while the
+# packages are built: dpkg-shlibdeps finds it in the build tree, and the tool's
+# dependency on its package comes from the component dependency below.
+get_target_property(_orva_sdk_binary_dir orva_pos_sdk BINARY_DIR)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${_orva_sdk_binary_dir})
+# Component dependencies become "Depends: liborva-pos-sdk1 (= 1.4.0)".
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME liborva-pos-sdk${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+  "point-of-sale printing library: templates into ESC/POS and TSPL commands
+liborva_pos_sdk turns a print template and the data of one ticket into printer
+commands (ESC/POS for 58 mm and 80 mm receipt printers, TSPL for label
+printers), sends them as a raw job to a CUPS queue, and downloads templates
+from a cloud template service. Its interface is nine C functions.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborva-pos-sdk-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+  "point-of-sale printing library: development files
+The header orva_pos_sdk.h, the link library, a CMake package config
+(find_package(orva_pos_sdk), target orva_pos_sdk::orva_pos_sdk) and a
+pkg-config file (orva_pos_sdk) for building host programs of liborva_pos_sdk.")
+
+set(CPACK_DEBIAN_TOOL_PACKAGE_NAME orva-pos)
+set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOL_DESCRIPTION
+  "point-of-sale printing library: command-line tool and examples
+orva-pos renders print templates with ticket data into printer commands,
+sends commands to a printer queue and talks to the cloud template service,
+all through liborva_pos_sdk. Its demo command renders the bundled example
+receipts and label, installed in ${CMAKE_INSTALL_PREFIX}/${ORVA_POS_EXAMPLES_INSTALL_DIR}.")
+
+include(CPack)
+
+cpack_add_component(runtime DISPLAY_NAME "Library")
+cpack_add_component(development DISPLAY_NAME "Development files" DEPENDS runtime)
+cpack_add_component(tool DISPLAY_NAME "orva-pos and the examples" DEPENDS runtime)
