@@ -9,6 +9,7 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 
+#include "command/command_limits.h"
 #include "command/raster_image.h"
 
 namespace orva {
@@ -209,7 +210,9 @@ EscCommand& EscCommand::PrintQrCode(const std::string& data) {
 }
 
 EscCommand& EscCommand::AppendBytes(const uint8_t* bytes, size_t length) {
-    if (bytes != nullptr && length != 0) buffer_.insert(buffer_.end(), bytes, bytes + length);
+    if (bytes == nullptr || length == 0) return *this;
+    EnsureCommandRoom(buffer_.size(), length, "EscCommand::AppendBytes");
+    buffer_.insert(buffer_.end(), bytes, bytes + length);
     return *this;
 }
 
@@ -234,6 +237,7 @@ EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows,
     rasterHeader_[6] = uint8_t(dots.black.rows % 256);
     rasterHeader_[7] = uint8_t(dots.black.rows / 256);
     const size_t start = buffer_.size();
+    EnsureCommandRoom(start, rasterHeader_.size() + size_t(bytesPerRow * dotRows), "EscCommand::PrintImage");
     buffer_.resize(start + rasterHeader_.size() + size_t(bytesPerRow * dotRows));
     uint8_t* out = std::copy(rasterHeader_.begin(), rasterHeader_.end(), buffer_.data() + start);
     for (int row = 0; row < dots.black.rows; ++row)
@@ -284,12 +288,15 @@ TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width)
 }
 
 EscCommand& EscCommand::Append(std::initializer_list<uint8_t> bytes) {
+    EnsureCommandRoom(buffer_.size(), bytes.size(), "EscCommand::Append");
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     return *this;
 }
 
 EscCommand& EscCommand::AppendSpaces(int64_t count) {
-    if (count > 0) buffer_.insert(buffer_.end(), size_t(count), kSpace);
+    if (count <= 0) return *this;
+    EnsureCommandRoom(buffer_.size(), uint64_t(count), "EscCommand::AppendSpaces");
+    buffer_.insert(buffer_.end(), size_t(count), kSpace);
     return *this;
 }
 
@@ -358,6 +365,9 @@ std::string EscCommand::PadTo(const std::string& text, int width, int align) con
     } else {
         left = width - length;
     }
+    // A padded text is bound for the command: a width beyond it fails here, before the spaces are made.
+    const int64_t spaces = std::max<int64_t>(left, 0) + std::max<int64_t>(right, 0);
+    if (spaces > 0) EnsureCommandRoom(text.size(), size_t(spaces), "EscCommand::PadTo");
     std::string padded;
     if (left > 0) padded.append(size_t(left), ' ');
     padded += text;

@@ -42,8 +42,9 @@ struct TextSplit {
 // takes s+1 times its columns.
 //
 // Operations never refuse a value: a bad argument records a diagnostic line
-// and the command is appended as given. One object serves one rendering and is
-// not copied.
+// and the command is appended as given. What would grow the buffer, or a
+// padded text, past kMaxCommandBytes throws CommandTooLarge and appends
+// nothing. One object serves one rendering and is not copied.
 class EscCommand : public OrvaCommand {
 public:
     // paperWidthMm: 80 and 58 are recognised; any other width lays out like 80.

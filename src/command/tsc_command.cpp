@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "command/command_limits.h"
+
 namespace orva {
 
 namespace {
@@ -55,6 +57,7 @@ std::string Quoted(const std::string& content) {
 Bytes TscCommand::GetCommand() const { return buffer_; }
 
 TscCommand& TscCommand::AppendText(const std::string& text) {
+    EnsureCommandRoom(buffer_.size(), text.size(), "TscCommand::AppendText");
     buffer_.insert(buffer_.end(), text.begin(), text.end());
     return *this;
 }

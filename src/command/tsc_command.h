@@ -19,7 +19,8 @@ using Bytes = std::vector<uint8_t>;
 // ends each command with NewLine. Numbers are written in decimal, negative
 // ones with a minus sign, independent of any locale. Coordinates and sizes are
 // printer dots unless the command says mm. Nothing is checked: the printer
-// judges the values.
+// judges the values. Text that would grow the buffer past kMaxCommandBytes
+// throws CommandTooLarge and is not appended.
 //
 // Content (the texts of TEXT, BARCODE and QRCODE) is written between double
 // quotes, each double quote inside it as \["] and every control byte (00-1F,

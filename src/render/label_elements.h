@@ -5,13 +5,14 @@
 #include <cjson/cJSON.h>
 
 #include "command/tsc_command.h"
+#include "render/member_index.h"
 #include "render/render_context.h"
 
 namespace orva::label {
 
 // Shared by every element of one rendering; discarded at its end.
 struct Label {
-    const cJSON* data;  // the business data document
+    const model::MemberIndex& data;  // the business data document, its members by name
     TscCommand& tsc;
     const RenderContext& context;
 };

@@ -43,7 +43,7 @@ int Dots(int units) { return TruncToInt(double(units) / kUnitsPerDot); }
 
 int TextY(int units) { return TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
 
-std::string Content(const cJSON* element, const cJSON* data, bool expandTabs, const RenderContext& context) {
+std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context) {
     const model::BindingKind kind = model::KindOf(model::Text(element, "action"));
     // A placeholder without a field name has nothing to look up.
     if (kind == model::BindingKind::kPlaceholder && !cJSON_IsString(model::Member(element, "innerField_unique")))

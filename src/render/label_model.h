@@ -12,6 +12,7 @@
 #include <cjson/cJSON.h>
 
 #include "render/render_context.h"
+#include "render/template_model.h"
 
 namespace orva::label {
 
@@ -41,6 +42,6 @@ int TextY(int units);
 // - action "default": the element's "value";
 // - any other action: empty.
 // Control bytes and quotes are left in: the command builder neutralises them.
-std::string Content(const cJSON* element, const cJSON* data, bool expandTabs, const RenderContext& context);
+std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context);
 
 }  // namespace orva::label

@@ -77,12 +77,14 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
 
     RuleOutcomeMap outcomes;
     EscCommand esc(width);
+    const model::MemberIndex styleIndex(styles);
+    const model::MemberIndex dataIndex(data.get());
     const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
-    const RuleLookups lookups = MakeRuleLookups(styles, fields);
+    const RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
-    Receipt receipt{layout, styles, data.get(), esc, context, outcomes, lookups, rules};
+    Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules};
     trace(__LINE__);
     const bool walk = cJSON_IsArray(layout);
     trace(__LINE__);
@@ -91,7 +93,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
         const cJSON* node = nullptr;
         cJSON_ArrayForEach(node, layout) {
             if (!model::HasRequiredMembers(node)) continue;
-            const cJSON* style = model::StyleEntry(styles, node);
+            const cJSON* style = model::StyleEntry(styleIndex, node);
             if (style == nullptr || !model::HasRequiredStyle(style)) continue;
             Handler print = HandlerFor(model::Text(node, "type"));
             if (print(receipt, Element{node, style}) == LineEnd::kYes) esc.CarriageReturn().LineFeed();

@@ -67,7 +67,9 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& 
     tsc.SetGap().NewLine();
     tsc.AppendText(TscCommand::kClear).NewLine();
 
-    Label label{data.get(), tsc, context};
+    const model::MemberIndex dataIndex(data.get());
+    Label label{dataIndex, tsc, context};
+    const model::MemberIndex styleIndex(styles);
     if (cJSON_IsArray(layout)) {
         const cJSON* node = nullptr;
         cJSON_ArrayForEach(node, layout) {
@@ -75,7 +77,7 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& 
             const ElementType* type = TypeOf(model::Text(node, "type"));
             if (type == nullptr) continue;
             if (type->gate == Gate::kVisible && !label::Visible(node)) continue;
-            const cJSON* style = model::StyleEntry(styles, node);
+            const cJSON* style = model::StyleEntry(styleIndex, node);
             if (style == nullptr || !label::HasRequiredStyle(style)) continue;
             if (type->color == ColorLine::kYes) tsc.SetColor(model::Int(style, "color")).NewLine();
             type->print(label, Element{node, style});

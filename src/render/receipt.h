@@ -5,6 +5,7 @@
 #include <cjson/cJSON.h>
 
 #include "command/esc_command.h"
+#include "render/member_index.h"
 #include "render/render_context.h"
 #include "rules/rule_engine.h"
 
@@ -13,8 +14,9 @@ namespace orva::receipt {
 // Shared by every element of one rendering; discarded at its end.
 struct Receipt {
     const cJSON* layout;  // the layout document: an array of elements
-    const cJSON* styles;  // the style document: style entries by key
+    const model::MemberIndex& styles;  // the style document: style entries by key
     const cJSON* data;    // the business data document
+    const model::MemberIndex& dataIndex;  // its members by name
     EscCommand& esc;
     const RenderContext& context;
     RuleOutcomeMap& outcomes;          // rule outcomes by field key, filled on demand
@@ -42,6 +44,7 @@ LineEnd PrintGrid(Receipt& receipt, const Element& element);
 LineEnd PrintTable(Receipt& receipt, const Element& element);
 // Codes.
 LineEnd PrintBarcode(Receipt& receipt, const Element& element);
+// Throws CommandTooLarge, failing the rendering, for QR data over 65,532 bytes.
 LineEnd PrintQrcode(Receipt& receipt, const Element& element);
 // Pictures ("Image" and "Controller" alike): a two-colour raster the style's
 // "width" share of the printable width wide. Throws PictureError, failing the

@@ -86,7 +86,7 @@ void CellRow::AddPlain(std::string text, const cJSON* style, double ratio) {
 }
 
 FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyle,
-                              model::BindingKind kind, const cJSON* source, double cellRatio, bool* labelAdded,
+                              model::BindingKind kind, const model::Source& source, double cellRatio, bool* labelAdded,
                               bool* bound) {
     const PlaceRules& rules = RulesOf(place);
     const bool isCell = place != FieldPlace::kTextElement;
@@ -108,10 +108,10 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         return FieldResult::kMalformed;
     }
     const std::string fieldKey = model::Text(valuePart, "key");
-    if (isCell) valueStyle = model::Member(receipt_.styles, fieldKey.c_str());
+    if (isCell) valueStyle = receipt_.styles.Find(fieldKey);
 
     // Label: shown when its style does not hide it ("displayValue" 0 or absent).
-    const cJSON* labelStyle = model::Member(receipt_.styles, model::Text(labelPart, "key").c_str());
+    const cJSON* labelStyle = receipt_.styles.Find(model::Text(labelPart, "key"));
     double labelRatio = 0;
     const std::string labelText =
         model::PrintableText(receipt_.context.utf8ToAnsi(model::Text(labelPart, "value")));

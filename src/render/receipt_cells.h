@@ -39,7 +39,8 @@ public:
     // from memberName; cellRatio is the share of the cell (1 for an element).
     // For a Text element, bound tells whether the value's data was found.
     FieldResult AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyle, model::BindingKind kind,
-                         const cJSON* source, double cellRatio, bool* labelAdded = nullptr, bool* bound = nullptr);
+                         const model::Source& source, double cellRatio, bool* labelAdded = nullptr,
+                         bool* bound = nullptr);
 
     // A cell that cannot print takes one from the printable count.
     void NotPrintable() { --printable_; }

@@ -1,6 +1,7 @@
 // Receipt elements printed as codes: CODE39 barcodes and QR codes.
 #include <string>
 
+#include "command/command_limits.h"
 #include "render/receipt.h"
 #include "render/template_model.h"
 
@@ -10,11 +11,15 @@ namespace {
 
 constexpr int kCode39 = 4;
 
+// GS ( k stores QR data with a two-byte length that counts three bytes of
+// its own: more data cannot be told from the commands after it.
+constexpr size_t kMaxQrData = 65535 - 3;
+
 // The code's content: the data member named by the element's key (TABs kept)
 // or the element's own value, converted.
 std::string Content(const Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
-    return model::Bind(kind, receipt.data, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
+    return model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
                        receipt.context)
         .text;
 }
@@ -35,8 +40,13 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
 LineEnd PrintQrcode(Receipt& receipt, const Element& element) {
     const cJSON* style = element.style;
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
-    // QR data goes with its length, so any byte is data, never a command.
-    receipt.esc.PrintQrCode(Content(receipt, element));
+    // QR data goes with its length, so any byte is data, never a command;
+    // data the length cannot count would be read as commands and fails the receipt.
+    const std::string content = Content(receipt, element);
+    if (content.size() > kMaxQrData)
+        throw CommandTooLarge("Qrcode: " + std::to_string(content.size()) + " bytes of data, more than the " +
+                              std::to_string(kMaxQrData) + " a QR code command carries");
+    receipt.esc.PrintQrCode(content);
     // The next element follows the print command directly.
     return LineEnd::kNo;
 }

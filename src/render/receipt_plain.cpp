@@ -25,7 +25,7 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
         .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
-    std::string text = model::Bind(kind, receipt.data, model::Text(element.node, "key"), /*expandTabs=*/true,
+    std::string text = model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/true,
                                    element.node, receipt.context)
                            .text;
     text = model::PrintableText(std::move(text));

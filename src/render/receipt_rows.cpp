@@ -8,11 +8,11 @@ namespace {
 
 // The style entry named by a cell's "key" text, or null.
 const cJSON* CellStyle(const Receipt& receipt, const cJSON* cell) {
-    return model::Member(receipt.styles, model::Text(cell, "key").c_str());
+    return receipt.styles.Find(model::Text(cell, "key"));
 }
 
 // A plain cell bound by its own "action" from source (the data or a table row).
-model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const cJSON* source) {
+model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const model::Source& source) {
     return model::Bind(model::KindOf(model::Text(cell, "action")), source, model::Text(cell, "key"),
                        /*expandTabs=*/true, cell, receipt.context);
 }
@@ -29,7 +29,7 @@ void PrintTableHeader(Receipt& receipt, const cJSON* title, model::BindingKind k
         if (model::Text(cell, "type") == "Null") {
             row.AddEmpty(ratio);
         } else if (model::IsField(cell)) {
-            row.AddField(FieldPlace::kTableHeader, cell, nullptr, kind, receipt.data, ratio);
+            row.AddField(FieldPlace::kTableHeader, cell, nullptr, kind, receipt.dataIndex, ratio);
         } else {
             // A plain header cell always prints its own text.
             row.AddPlain(receipt.context.utf8ToAnsi(model::Text(cell, "value")), style, ratio);
@@ -78,7 +78,7 @@ LineEnd PrintFieldText(Receipt& receipt, const Element& element) {
     bool bound = false;
     const FieldResult result =
         row.AddField(FieldPlace::kTextElement, element.node, style, model::KindOf(model::Text(element.node, "action")),
-                     receipt.data, 1.0, &labelAdded, &bound);
+                     receipt.dataIndex, 1.0, &labelAdded, &bound);
     if (result == FieldResult::kMalformed) return LineEnd::kYes;  // an empty line
     // Without a label and without data for the value, there is nothing to print.
     if (!labelAdded && !bound) return LineEnd::kNo;
@@ -99,9 +99,9 @@ LineEnd PrintGrid(Receipt& receipt, const Element& element) {
             row.NotPrintable();
         } else if (model::IsField(cell)) {
             row.AddField(FieldPlace::kGridCell, cell, nullptr, model::KindOf(model::Text(cell, "action")),
-                         receipt.data, ratio);
+                         receipt.dataIndex, ratio);
         } else {
-            row.AddPlain(PlainCellText(receipt, cell, receipt.data).text, style, ratio);
+            row.AddPlain(PlainCellText(receipt, cell, receipt.dataIndex).text, style, ratio);
         }
     }
     if (!row.AnyPrintable()) return LineEnd::kNo;
@@ -120,7 +120,7 @@ LineEnd PrintTable(Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     if (cJSON_GetArraySize(title) > 0) PrintTableHeader(receipt, title, kind);
 
-    const cJSON* rows = model::Member(receipt.data, model::Text(element.node, "tableName").c_str());
+    const cJSON* rows = receipt.dataIndex.Find(model::Text(element.node, "tableName"));
     if (rows == nullptr) return LineEnd::kNo;
     if (!cJSON_IsArray(rows)) return LineEnd::kYes;
     if (cJSON_GetArraySize(rows) == 0) return LineEnd::kNo;

@@ -1,8 +1,27 @@
 #include "render/record_cache.h"
 
 #include <functional>
+#include <vector>
 
 namespace orva {
+
+namespace {
+
+// The values of a tree, walked without recursion.
+size_t CountNodes(const cJSON* root) {
+    size_t count = 0;
+    std::vector<const cJSON*> pending;
+    if (root != nullptr) pending.push_back(root);
+    while (!pending.empty()) {
+        const cJSON* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const cJSON* child = node->child; child != nullptr; child = child->next) pending.push_back(child);
+    }
+    return count;
+}
+
+}  // namespace
 
 std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
     auto parsed = std::make_shared<ParsedRecord>();
@@ -10,6 +29,7 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
     if (parsed->status == RecordParse::kOk) {
         parsed->layout = model::Parse(parsed->record.layout);
         parsed->style = model::Parse(parsed->record.style);
+        parsed->nodes = CountNodes(parsed->layout.get()) + CountNodes(parsed->style.get());
     }
     return parsed;
 }
@@ -29,6 +49,7 @@ std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
 
     // Parsed outside the lock: renderings of other records go on meanwhile.
     std::shared_ptr<const ParsedRecord> parsed = ParseRecord(text);
+    if (parsed->nodes > mostNodes_) return parsed;
     std::lock_guard<std::mutex> lock(mutex_);
     auto [first, last] = index_.equal_range(hash);
     for (auto it = first; it != last; ++it)

@@ -22,7 +22,13 @@ struct ParsedRecord {
     TemplateRecord record;
     model::Json layout;  // null when the layout text is not JSON
     model::Json style;   // null when the style text is not JSON
+    size_t nodes = 0;    // the values of both trees, each array and object counted too
 };
+
+// The most values a record's trees may hold to be kept: some 5 MB of tree. A
+// text of small numbers parses into some forty times its size, so that
+// sixteen records of 4 MB could otherwise hold gigabytes between renderings.
+constexpr size_t kMostCachedNodes = 65536;
 
 // Parses a record text and, when it is a record, its documents.
 std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text);
@@ -31,10 +37,12 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text);
 // record replaced on disk has another text and is parsed afresh on its next
 // use, so the cache never changes what a rendering produces. Bounded in
 // entries (the least recently used goes first) and in the size of the texts
-// it keeps. Safe to use from several threads.
+// it keeps, and a record of more than mostNodes values is never kept. Safe to
+// use from several threads.
 class RecordCache {
 public:
-    RecordCache(size_t capacity, size_t largestText) : capacity_(capacity), largestText_(largestText) {}
+    RecordCache(size_t capacity, size_t largestText, size_t mostNodes = kMostCachedNodes)
+        : capacity_(capacity), largestText_(largestText), mostNodes_(mostNodes) {}
 
     // The parsed record of text, from the cache or parsed now.
     std::shared_ptr<const ParsedRecord> Get(const std::string& text);
@@ -48,6 +56,7 @@ private:
 
     const size_t capacity_;
     const size_t largestText_;
+    const size_t mostNodes_;
     std::mutex mutex_;
     Entries entries_;  // most recently used first
     std::unordered_multimap<size_t, Entries::iterator> index_;

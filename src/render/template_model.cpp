@@ -42,6 +42,12 @@ const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element) {
     return Member(styleRoot, key->valuestring);
 }
 
+const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
+    const cJSON* key = Member(element, "key");
+    if (!cJSON_IsString(key)) return nullptr;
+    return styles.Find(key->valuestring);
+}
+
 bool HasRequiredStyle(const cJSON* style) {
     static constexpr const char* kRequired[] = {"bold",  "row_height", "scale", "color",  "backgroundColor",
                                                 "align", "fontFamily", "width", "reverse"};
@@ -60,12 +66,12 @@ BindingKind KindOf(const std::string& action) {
     return BindingKind::kNone;
 }
 
-BoundText Bind(BindingKind kind, const cJSON* source, const std::string& memberName, bool expandTabs,
+BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const RenderContext& context) {
     BoundText result;
     switch (kind) {
         case BindingKind::kPlaceholder: {
-            const cJSON* member = source != nullptr ? Member(source, memberName.c_str()) : nullptr;
+            const cJSON* member = source.Find(memberName);
             if (member == nullptr) break;
             std::string text = cJSON_IsString(member) ? member->valuestring : std::string();
             if (expandTabs) text = ExpandTabs(std::move(text));

@@ -11,6 +11,7 @@
 
 #include <cjson/cJSON.h>
 
+#include "render/member_index.h"
 #include "render/render_context.h"
 
 namespace orva::model {
@@ -42,6 +43,8 @@ bool HasRequiredMembers(const cJSON* element);
 // The style entry named by the element's "key" text; null when the key is
 // not a string or names no entry.
 const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element);
+// The same through an index of the style document.
+const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // The nine members a top-level element's style entry must have: "bold",
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
 // "width", "reverse".
@@ -56,6 +59,23 @@ enum class BindingKind { kPlaceholder, kDefault, kNone };
 // "placeholder" binds data, "default" the template's own text, anything else nothing.
 BindingKind KindOf(const std::string& action);
 
+// Where a placeholder finds its data member: an object searched in place (a
+// table row; null for none), or the data document through its index.
+class Source {
+public:
+    Source(const cJSON* object) : object_(object) {}  // rows convert as they are
+    Source(const MemberIndex& index) : object_(index.object()), index_(&index) {}
+
+    // The member named name (case-insensitive), or null.
+    const cJSON* Find(const std::string& name) const {
+        return index_ != nullptr ? index_->Find(name) : Member(object_, name.c_str());
+    }
+
+private:
+    const cJSON* object_;
+    const MemberIndex* index_ = nullptr;
+};
+
 struct BoundText {
     std::string text;    // in the printer's code page
     bool bound = false;  // the data member was found, or the kind is "default"
@@ -67,7 +87,7 @@ struct BoundText {
 //   string), TABs expanded when expandTabs, then converted;
 // - default: the "value" string of holder, converted (no TAB expansion);
 // - none: empty, not bound.
-BoundText Bind(BindingKind kind, const cJSON* source, const std::string& memberName, bool expandTabs,
+BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const RenderContext& context);
 
 // Printer text from outside input: every control byte (00-1F except LF and

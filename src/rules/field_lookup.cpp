@@ -4,6 +4,7 @@
 
 #include "render/template_model.h"
 #include "render/text_number.h"
+#include "rules/formula_expansion.h"
 
 namespace orva {
 
@@ -27,45 +28,68 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key) {
 
 FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data,
                          std::function<std::string(const std::string&)> utf8ToAnsi)
-    : layout_(layout), data_(data) {
+    : layout_(layout), dataIndex_(data) {
     context_.utf8ToAnsi = std::move(utf8ToAnsi);
 }
 
 std::string FieldLookup::LookupText(const std::string& name) const {
-    std::string found;
-    Scan(name, [&found](const std::string& text) { found = text; });
-    return found;
+    const auto known = texts_.find(name);
+    if (known != texts_.end()) return known->second;
+    const Bindings* bindings = BindingsOf(name);
+    std::string text = bindings != nullptr ? TextOf(bindings->back()) : std::string();
+    return texts_.emplace(name, std::move(text)).first->second;
 }
 
 std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*aggregate*/) const {
+    const auto known = values_.find(name);
+    if (known != values_.end()) return known->second;
     std::vector<double> values;
-    Scan(name, [&values](const std::string& text) { values.push_back(LeadingDouble(text)); });
-    return values;
+    if (const Bindings* bindings = BindingsOf(name)) {
+        values.reserve(bindings->size());
+        for (const Binding& binding : *bindings) values.push_back(LeadingDouble(TextOf(binding)));
+    }
+    return values_.emplace(name, std::move(values)).first->second;
 }
 
-void FieldLookup::Scan(const std::string& name, const Visit& visit) const {
+double FieldLookup::Calculate(const std::string& formula, std::ostream& trace) const {
+    const auto known = formulas_.find(formula);
+    if (known != formulas_.end()) return known->second;
+    const ValueLookup values = [this](const std::string& name, bool aggregate) { return LookupValues(name, aggregate); };
+    const double value = ExpandFormula(formula, values, trace);
+    return formulas_.emplace(formula, value).first->second;
+}
+
+const FieldLookup::Bindings* FieldLookup::BindingsOf(const std::string& name) const {
+    if (!indexed_) {
+        Index();
+        indexed_ = true;
+    }
+    const auto found = bindings_.find(name);
+    return found != bindings_.end() ? &found->second : nullptr;
+}
+
+void FieldLookup::Index() const {
     if (!cJSON_IsArray(layout_)) return;
     const cJSON* element = nullptr;
     cJSON_ArrayForEach(element, layout_) {
         if (!Has(element, "type")) return;
         const std::string type = Text(element, "type");
         if (type == "Table") {
-            ScanTable(element, name, visit);
+            IndexTable(element);
         } else if (type == "Grid") {
             const cJSON* cells = Member(element, "layout");
             if (!cJSON_IsArray(cells)) continue;
             const cJSON* cell = nullptr;
             cJSON_ArrayForEach(cell, cells) {
-                if (Int(cell, "isNull") != 1 && IsField(cell))
-                    TestBinding(cell, Text(cell, "action"), data_, name, visit);
+                if (Int(cell, "isNull") != 1 && IsField(cell)) IndexBinding(cell, Text(cell, "action"), dataIndex_);
             }
         } else if (type == "Text") {
-            if (IsField(element)) TestBinding(element, Text(element, "action"), data_, name, visit);
+            if (IsField(element)) IndexBinding(element, Text(element, "action"), dataIndex_);
         }
     }
 }
 
-void FieldLookup::ScanTable(const cJSON* table, const std::string& name, const Visit& visit) const {
+void FieldLookup::IndexTable(const cJSON* table) const {
     const cJSON* layout = Member(table, "layout");
     const cJSON* title = Member(layout, "title");
     const cJSON* columns = Member(layout, "columns");
@@ -74,12 +98,12 @@ void FieldLookup::ScanTable(const cJSON* table, const std::string& name, const V
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, title) {
         // Header cells keep their binding kind in "key".
-        if (TableCellSearched(cell)) TestBinding(cell, Text(cell, "key"), data_, name, visit);
+        if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "key"), dataIndex_);
     }
 
     const cJSON* tableName = Member(table, "tableName");
     if (!cJSON_IsString(tableName)) return;
-    const cJSON* rows = Member(data_, tableName->valuestring);
+    const cJSON* rows = dataIndex_.Find(tableName->valuestring);
     if (!cJSON_IsArray(rows)) return;
     const cJSON* row = nullptr;
     cJSON_ArrayForEach(row, rows) {
@@ -87,40 +111,58 @@ void FieldLookup::ScanTable(const cJSON* table, const std::string& name, const V
         cJSON_ArrayForEach(line, columns) {
             if (!cJSON_IsArray(line)) continue;
             cJSON_ArrayForEach(cell, line) {
-                if (TableCellSearched(cell)) TestBinding(cell, Text(cell, "action"), row, name, visit);
+                if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
             }
         }
     }
 }
 
-void FieldLookup::TestBinding(const cJSON* binding, const std::string& kind, const cJSON* source,
-                              const std::string& name, const Visit& visit) const {
-    const cJSON* parts = Member(binding, "value");
-    if (!cJSON_IsArray(parts) || cJSON_GetArraySize(parts) != 2 || Int(binding, "exist") != 1) return;
+void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, const model::Source& source) const {
+    const cJSON* parts = Member(field, "value");
+    if (!cJSON_IsArray(parts) || cJSON_GetArraySize(parts) != 2 || Int(field, "exist") != 1) return;
     const cJSON* valuePart = cJSON_GetArrayItem(parts, 1);
     const cJSON* key = Member(valuePart, "key");
-    if (!cJSON_IsString(key) || name != key->valuestring) return;
-
-    const model::BindingKind bindingKind = model::KindOf(kind);
-    if (bindingKind == model::BindingKind::kPlaceholder) {
-        const cJSON* member = Member(binding, "innerField_unique");
-        if (!cJSON_IsString(member)) {
-            visit(std::string());
-            return;
-        }
-        visit(model::Bind(bindingKind, source, member->valuestring, true, valuePart, context_).text);
-        return;
-    }
-    visit(model::Bind(bindingKind, source, std::string(), false, valuePart, context_).text);
+    if (!cJSON_IsString(key)) return;
+    bindings_[key->valuestring].push_back({field, valuePart, model::KindOf(kind), source});
 }
 
-RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields) {
+std::string FieldLookup::TextOf(const Binding& binding) const {
+    if (binding.kind == model::BindingKind::kPlaceholder) {
+        const cJSON* member = Member(binding.field, "innerField_unique");
+        if (!cJSON_IsString(member)) return std::string();
+        return model::Bind(binding.kind, binding.source, member->valuestring, true, binding.valuePart, context_).text;
+    }
+    return model::Bind(binding.kind, binding.source, std::string(), false, binding.valuePart, context_).text;
+}
+
+namespace {
+
+RuleLookups FieldLookups(const FieldLookup& fields) {
     RuleLookups lookups;
-    lookups.findRule = [styles](const std::string& key) { return FindRule(styles, key); };
     lookups.lookupValues = [&fields](const std::string& name, bool aggregate) {
         return fields.LookupValues(name, aggregate);
     };
     lookups.lookupText = [&fields](const std::string& key) { return fields.LookupText(key); };
+    lookups.calculate = [&fields](const std::string& formula, std::ostream& trace) {
+        return fields.Calculate(formula, trace);
+    };
+    return lookups;
+}
+
+}  // namespace
+
+RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields) {
+    RuleLookups lookups = FieldLookups(fields);
+    lookups.findRule = [styles](const std::string& key) { return FindRule(styles, key); };
+    return lookups;
+}
+
+RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields) {
+    RuleLookups lookups = FieldLookups(fields);
+    lookups.findRule = [&styles](const std::string& key) {
+        const cJSON* rule = model::Member(styles.Find(key), "rule");
+        return cJSON_IsObject(rule) ? rule : nullptr;
+    };
     return lookups;
 }
 

@@ -4,12 +4,17 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <cjson/cJSON.h>
 
+#include "render/member_index.h"
 #include "render/render_context.h"
+#include "render/template_model.h"
 #include "rules/rule_engine.h"
 
 namespace orva {
@@ -37,9 +42,13 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // "default", the second entry's "value" text; empty otherwise; always
 // converted to the printer's code page. The kind is read from "action", for
 // table header cells from "key".
+//
+// One object serves one rendering on one thread.
 class FieldLookup {
 public:
     FieldLookup(const cJSON* layout, const cJSON* data, std::function<std::string(const std::string&)> utf8ToAnsi);
+    FieldLookup(const FieldLookup&) = delete;
+    FieldLookup& operator=(const FieldLookup&) = delete;
 
     // The text of the last binding of name in scan order; empty when none.
     std::string LookupText(const std::string& name) const;
@@ -48,20 +57,45 @@ public:
     // scan order. aggregate does not change the result.
     std::vector<double> LookupValues(const std::string& name, bool aggregate) const;
 
+    // ExpandFormula of formula over LookupValues, its trace lines written to trace.
+    double Calculate(const std::string& formula, std::ostream& trace) const;
+
 private:
-    using Visit = std::function<void(const std::string& text)>;
-    void Scan(const std::string& name, const Visit& visit) const;
-    void ScanTable(const cJSON* table, const std::string& name, const Visit& visit) const;
-    void TestBinding(const cJSON* binding, const std::string& kind, const cJSON* source, const std::string& name,
-                     const Visit& visit) const;
+    // A binding found by the scan, in scan order; its text is made when asked for.
+    struct Binding {
+        const cJSON* field;      // the element or cell
+        const cJSON* valuePart;  // the second entry of its "value"
+        model::BindingKind kind;
+        model::Source source;  // its row, or the data document
+    };
+    using Bindings = std::vector<Binding>;
+
+    // The bindings of every name, from one scan of the documents at the first question.
+    const Bindings* BindingsOf(const std::string& name) const;
+    void Index() const;
+    void IndexTable(const cJSON* table) const;
+    void IndexBinding(const cJSON* field, const std::string& kind, const model::Source& source) const;
+    std::string TextOf(const Binding& binding) const;
 
     const cJSON* layout_;
-    const cJSON* data_;
+    model::MemberIndex dataIndex_;  // the data document; bindings keep its address
     RenderContext context_;
+    // The documents do not change while the object lives: one scan finds the
+    // bindings of every name, so that a rendering stays linear in its
+    // elements and rows however many names its rules ask for, and every
+    // answer is kept, so that a question asked again (a rule met in every row
+    // of a table) costs nothing; a formula met again writes no trace lines.
+    mutable bool indexed_ = false;
+    mutable std::unordered_map<std::string, Bindings> bindings_;
+    mutable std::map<std::string, std::string> texts_;
+    mutable std::map<std::string, std::vector<double>> values_;
+    mutable std::map<std::string, double> formulas_;
 };
 
-// The three lookups over one rendering's style document and fields. styles
+// The four lookups over one rendering's style document and fields. styles
 // and fields must outlive the result.
 RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields);
+// The same over an index of the style document, which must outlive the result.
+RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields);
 
 }  // namespace orva

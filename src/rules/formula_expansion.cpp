@@ -100,6 +100,7 @@ double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trac
                                          std::regex::ECMAScript);
     std::string expanded = formula;
     double value = std::numeric_limits<double>::infinity();
+    bool tooLong = false;
     if (FieldNamesWithinBound(formula)) {
         // Matches come from the formula as written; each replaces the first
         // place where its text is still present in the expanded copy.
@@ -110,11 +111,21 @@ double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trac
             // alone, so the designer's brackets around it stay.
             const std::string replaced = (*match)[kind == AggregateKind::kNone ? 3 : 0].str();
             const std::size_t at = expanded.find(replaced);
-            if (at != std::string::npos) expanded.replace(at, replaced.size(), ReplacementText(kind, values));
+            if (at == std::string::npos) continue;
+            const std::string replacement = ReplacementText(kind, values);
+            if (expanded.size() - replaced.size() + replacement.size() > kMaxExpandedFormula) {
+                tooLong = true;
+                break;
+            }
+            expanded.replace(at, replaced.size(), replacement);
         }
-        ExpressionEvaluator evaluator;
-        evaluator.SetExpression(expanded);
-        value = evaluator.EvaluatePostfix(evaluator.ToPostfix());
+        if (tooLong) {
+            expanded = formula;
+        } else {
+            ExpressionEvaluator evaluator;
+            evaluator.SetExpression(expanded);
+            value = evaluator.EvaluatePostfix(evaluator.ToPostfix());
+        }
     }
     trace << DefaultText(value) << '\n' << expanded << '=' << FixedText(value) << '\n';
     return value;

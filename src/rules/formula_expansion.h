@@ -23,6 +23,11 @@ using ValueLookup = std::function<std::vector<double>(const std::string& name, b
 // each in a debug build); the bound keeps that well inside a 1 MiB stack.
 constexpr std::size_t kMaxFieldName = 1024;
 
+// Longest expanded formula that is evaluated: 1 MiB, a sum over some 100,000
+// values. An aggregate over many table rows, written many times in one
+// formula, would otherwise ask for gigabytes.
+constexpr std::size_t kMaxExpandedFormula = std::size_t(1) << 20;
+
 // The aggregate a placeholder is wrapped in, named before its "(".
 enum class AggregateKind { kNone = 0, kSum = 3, kAverage = 4, kMax = 5, kMin = 6 };
 
@@ -34,15 +39,17 @@ enum class AggregateKind { kNone = 0, kSum = 3, kAverage = 4, kMax = 5, kMin = 6
 // field without values becomes "0.0". Each match replaces the first place in
 // the formula where its text is still present; other text stays as written.
 //
-// `lookup` is called once per placeholder, left to right, and must be
-// callable. Two lines go to `trace` (the caller passes std::cout): the value
-// as a stream writes it by default, then the expanded formula, "=" and the
-// value with six decimals.
+// `lookup` is called once per placeholder, left to right (up to the one whose
+// values make the expansion too long), and must be callable. Two lines go to
+// `trace` (the caller passes std::cout): the value as a stream writes it by
+// default, then the expanded formula, "=" and the value with six decimals.
 //
 // The result is the evaluator's: +infinity when the formula cannot be
 // evaluated (an empty formula included), the last value when operands are
 // left over (as in "1 2"). A formula with a placeholder name longer than kMaxFieldName
-// characters is not expanded and gives +infinity.
+// characters is not expanded and gives +infinity; so does a formula whose
+// expansion would grow past kMaxExpandedFormula, which the trace then shows
+// as written.
 double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trace);
 
 }  // namespace orva

@@ -86,9 +86,21 @@ bool InTimeWindow(const cJSON* rule, int64_t now) {
     return !(NumberOrZero(start) > at || at > NumberOrZero(end));
 }
 
+// Keys the trace lists at most: with a rule on each of many elements, the
+// whole map at every evaluation would grow the trace with the square of
+// their number.
+constexpr size_t kMaxTracedKeys = 100;
+
 void TraceMap(const RuleOutcomeMap& map, std::ostream& trace) {
     trace << "map size :" << std::to_string(map.size()) << '\n';
-    for (const auto& entry : map) trace << entry.first << ' ';
+    size_t listed = 0;
+    for (const auto& entry : map) {
+        if (listed++ == kMaxTracedKeys) {
+            trace << "... ";
+            break;
+        }
+        trace << entry.first << ' ';
+    }
     trace << '\n';
 }
 
@@ -143,8 +155,10 @@ void ConditionPass(const cJSON* items, const RuleContext& context, RuleOutcome& 
 
 void CalculationPass(const cJSON* calculation, const RuleContext& context, RuleOutcome& outcome) {
     if (!cJSON_IsObject(calculation)) return;
-    const double result =
-        ExpandFormula(Text(calculation, "formula"), context.lookups.lookupValues, context.environment.trace);
+    const std::string formula = Text(calculation, "formula");
+    const double result = context.lookups.calculate
+                              ? context.lookups.calculate(formula, context.environment.trace)
+                              : ExpandFormula(formula, context.lookups.lookupValues, context.environment.trace);
     const cJSON* sets = Member(calculation, "sets");
     const cJSON* dot = Member(sets, "dot");
     std::string rounded =

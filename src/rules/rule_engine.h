@@ -33,7 +33,7 @@ struct RuleOutcome {
 // Outcomes by the rules' "key", one map per rendering.
 using RuleOutcomeMap = std::map<std::string, RuleOutcome>;
 
-// The lookups of one rendering; all three must be callable.
+// The lookups of one rendering; the first three must be callable.
 struct RuleLookups {
     // The "rule" object of the element key's style entry, or null.
     std::function<const cJSON*(const std::string& key)> findRule;
@@ -41,6 +41,9 @@ struct RuleLookups {
     ValueLookup lookupValues;
     // The current text of a field, in the printer's code page.
     std::function<std::string(const std::string& key)> lookupText;
+    // The value of a calculation formula, its trace lines written to trace;
+    // when empty, ExpandFormula over lookupValues.
+    std::function<double(const std::string& formula, std::ostream& trace)> calculate;
 };
 
 struct RuleEnvironment {
@@ -80,7 +83,7 @@ struct RuleContext {
 // window).
 //
 // Otherwise writes "map size :<entries>" and the map's keys (each followed by
-// a blank) as two lines to the trace, runs the condition pass and the
+// a blank; after the first 100, "... " and no more) as two lines to the trace, runs the condition pass and the
 // calculation pass (the calculation first when "priority" is "condRule", so
 // the condition pass acts last; otherwise the reverse), stores the outcome
 // under the rule's "key", replacing an earlier one, and returns it.

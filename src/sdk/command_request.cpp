@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 
 #include "log/easy_log.h"
 #include "platform/code_page.h"
@@ -35,6 +37,14 @@ void AppendParseLog(const std::string& name, const std::string& data) {
     std::fwrite(record.data(), 1, record.size(), file.get());
 }
 
+// The largest data text taken: 16 MiB, far beyond any ticket. Its parsed tree
+// takes up to some forty times its size (a text of small numbers), so a
+// larger one would put the till's memory at the data's mercy.
+constexpr size_t kMaxDataBytes = size_t(16) << 20;
+
+// The largest stored record read: 32 MiB, pictures included.
+constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(32) << 20;
+
 // A group or name that would let the record path leave the working directory.
 bool LeavesWorkDirectory(const std::string& part) {
     return part == "." || part == ".." || part.find_first_of("/\\") != std::string::npos;
@@ -61,7 +71,7 @@ RecordCache& RecordCacheOfProcess() {
 }  // namespace
 
 int GetCommand(const char* group, const char* data, int dataLength, const char* name, char* out, int outSize) {
-    if (dataLength < 0) return kUnknownError;
+    if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return kUnknownError;
     const std::string groupText(group);
     const std::string nameText(name);
     const std::string dataText(data, size_t(dataLength));
@@ -69,7 +79,11 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
     AppendParseLog(nameText, dataText);
 
     if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
-    const std::string recordText = platform::ReadWholeFile(platform::WorkFile(groupText + "#" + nameText));
+    const std::filesystem::path recordFile = platform::WorkFile(groupText + "#" + nameText);
+    std::error_code ec;
+    const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
+    if (!ec && recordSize > kMaxRecordBytes) return kUnknownError;
+    const std::string recordText = platform::ReadWholeFile(recordFile);
 
     if (recordText.empty()) return kTemplateNotExist;
     Bytes result;

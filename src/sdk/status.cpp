@@ -1,8 +1,8 @@
 #include "sdk/status.h"
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "cloud/service_status.h"
 
@@ -28,9 +28,19 @@ constexpr const char* kUnknownCode = "unknown error No.";
 // Codes whose message comes from the template service.
 constexpr int kServiceCodes[] = {201, 401, 402, 404, 500};
 
-// Holds the service message last taken over, at most 1023 bytes and a NUL.
-char messageBuffer[1024];
-std::mutex messageMutex;
+// Longest service message handed out; the rest is cut.
+constexpr size_t kMaxMessage = 1023;
+
+// The service message taken over last, shared by every thread.
+struct LastMessage {
+    std::mutex mutex;
+    std::string text;
+};
+
+LastMessage& Last() {
+    static LastMessage last;
+    return last;
+}
 
 }  // namespace
 
@@ -40,13 +50,15 @@ const char* ErrorMessage(int code) {
 
     for (int serviceCode : kServiceCodes) {
         if (serviceCode != code) continue;
-        std::lock_guard<std::mutex> lock(messageMutex);
-        if (auto message = cloud::ServiceStatus::Instance().Take(code)) {
-            size_t length = std::min(message->size(), sizeof messageBuffer - 1);
-            std::memcpy(messageBuffer, message->data(), length);
-            messageBuffer[length] = '\0';
-        }
-        return messageBuffer;
+        // Each thread reads its own copy: a text handed out is never
+        // rewritten while its caller may still be reading it.
+        thread_local char copy[kMaxMessage + 1];
+        LastMessage& last = Last();
+        std::lock_guard<std::mutex> lock(last.mutex);
+        if (auto message = cloud::ServiceStatus::Instance().Take(code))
+            last.text = message->substr(0, kMaxMessage);
+        std::memcpy(copy, last.text.c_str(), last.text.size() + 1);
+        return copy;
     }
     return kUnknownCode;
 }

@@ -1,35 +1,27 @@
 #include "sdk/version.h"
 
-#include <algorithm>
-#include <cstring>
-#include <mutex>
 #include <string>
 
 namespace orva::sdk {
 
 namespace {
 
-const std::string& BuildVersionText() {
-    static const std::string text = std::string("TarvexPosSdk V") + "1.4.0" +
-                                    (sizeof(void*) == 4 ? " (32-bit)." : " (64-bit).") +
-                                    "\r\nPrinting library for point-of-sale receipts and labels." +
-                                    "\r\nBuilt by the orva_pos_sdk developers." +
-                                    "\r\nLatest compiled date : " + __DATE__ + " " + __TIME__;
+// The version text fits a buffer of 200 bytes with its NUL.
+constexpr size_t kMaxVersionText = 199;
+
+// Built once, then only read: callers on any thread may hold the pointer.
+const std::string& Text() {
+    static const std::string text = (std::string("TarvexPosSdk V") + "1.4.0" +
+                                     (sizeof(void*) == 4 ? " (32-bit)." : " (64-bit).") +
+                                     "\r\nPrinting library for point-of-sale receipts and labels." +
+                                     "\r\nBuilt by the orva_pos_sdk developers." +
+                                     "\r\nLatest compiled date : " + __DATE__ + " " + __TIME__)
+                                        .substr(0, kMaxVersionText);
     return text;
 }
 
-char versionBuffer[200];
-std::mutex versionMutex;
-
 }  // namespace
 
-const char* VersionText() {
-    const std::string& text = BuildVersionText();
-    std::lock_guard<std::mutex> lock(versionMutex);
-    size_t length = std::min(text.size(), sizeof versionBuffer - 1);
-    std::memcpy(versionBuffer, text.data(), length);
-    versionBuffer[length] = '\0';
-    return versionBuffer;
-}
+const char* VersionText() { return Text().c_str(); }
 
 }  // namespace orva::sdk

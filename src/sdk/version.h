@@ -2,8 +2,8 @@
 
 namespace orva::sdk {
 
-// The version text, copied into a static buffer on every call; the pointer
-// stays valid while the library is loaded.
+// The version text (at most 199 bytes), built once and never changed; the
+// pointer stays valid while the library is loaded.
 const char* VersionText();
 
 }  // namespace orva::sdk

@@ -45,6 +45,23 @@ TEST(RecordCache, LargeTextsAndFailuresAreParsedEveryTime) {
     EXPECT_TRUE(docs->layout == nullptr);  // a layout that is not JSON stays unparsed
 }
 
+TEST(RecordCache, RecordsOfManyValuesAreParsedEveryTime) {
+    // A layout of n zeros and an empty style: n + 2 values.
+    const auto zeros = [](size_t n) {
+        std::string layout = "[0";
+        for (size_t i = 1; i < n; ++i) layout += ",0";
+        return R"({"command":"ESC","innerJson":")" + layout + R"(]","innerStyleJson":"{}"})";
+    };
+    RecordCache cache(4, 1 << 20, 100);
+    auto kept = cache.Get(zeros(98));
+    EXPECT_EQ(kept->nodes, 100u);
+    EXPECT_EQ(cache.Get(zeros(98)), kept);
+    auto passing = cache.Get(zeros(99));
+    EXPECT_EQ(passing->nodes, 101u);
+    EXPECT_NE(cache.Get(zeros(99)), passing);
+    EXPECT_EQ(orva::kMostCachedNodes, 65536u);
+}
+
 TEST(RecordCache, SharedByManyThreads) {
     RecordCache cache(3, 1 << 20);
     std::vector<std::thread> threads;
