@@ -254,6 +254,30 @@ TEST(FindRule, StyleEntries) {
     EXPECT_EQ(FindRule(nullptr, "total"), nullptr);
 }
 
+// The documents do not change during a rendering: each name is answered once
+// and kept, and a formula met again is not expanded again.
+TEST(FieldLookup, AnswersAreKeptForTheRendering) {
+    Json layout = Parse("[" + Table("[]", "[[" + Cell(Binding("amount", "placeholder", "amount")) + "]]") + "]");
+    Json data = Parse(R"({"items":[{"amount":"10"},{"amount":"20.5"}]})");
+    int conversions = 0;
+    const FieldLookup fields(layout.get(), data.get(), [&conversions](const std::string& text) {
+        ++conversions;
+        return text;
+    });
+    EXPECT_EQ(fields.LookupValues("amount", true), (std::vector<double>{10, 20.5}));
+    EXPECT_EQ(conversions, 2);
+    EXPECT_EQ(fields.LookupValues("amount", false), (std::vector<double>{10, 20.5}));
+    EXPECT_EQ(fields.LookupText("amount"), "20.5");
+    EXPECT_EQ(fields.LookupText("amount"), "20.5");
+    EXPECT_EQ(conversions, 3);  // the text once more, for its own answer
+
+    std::ostringstream trace;
+    EXPECT_EQ(fields.Calculate("sum(#{amount})*2", trace), 61);
+    EXPECT_EQ(fields.Calculate("sum(#{amount})*2", trace), 61);
+    EXPECT_EQ(trace.str(), "61\n(10.000000+20.500000)*2=61.000000\n");
+    EXPECT_EQ(conversions, 3);
+}
+
 TEST(MakeRuleLookups, RuleOverARendering) {
     Json layout = Parse("[" + TextElement(Binding("member", "placeholder", "level")) + "," +
                         Table("[]", "[[" + Cell(Binding("amount", "placeholder", "amount")) + "]]") + "]");

@@ -210,6 +210,40 @@ TEST(ApplyRule, TraceLines) {
     filled.Apply(R"({"key":"k"})");
     EXPECT_EQ(filled.trace.str(), "map size :2\na b \n");
     EXPECT_EQ(filled.Keys(), (std::vector<std::string>{"a", "b", "k"}));
+
+    // The keys line stops after 100 keys; the count stays whole.
+    struct Case {
+        int keys;
+        bool cut;
+    };
+    for (const Case c : {Case{100, false}, Case{101, true}}) {
+        SCOPED_TRACE(c.keys);
+        Rendering many;
+        std::string listed;
+        for (int i = 0; i < c.keys; ++i) {
+            // Three digits: the map's order is the listing's.
+            const std::string key = "k" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i);
+            many.map[key] = RuleOutcome{};
+            if (i < 100) listed += key + " ";
+        }
+        many.Apply(R"({"key":"x"})");
+        EXPECT_EQ(many.trace.str(), "map size :" + std::to_string(c.keys) + "\n" + listed + (c.cut ? "... " : "") + "\n");
+    }
+}
+
+TEST(ApplyRule, CalculationThroughTheRenderingsHook) {
+    Rendering rendering;
+    RuleLookups lookups = rendering.Lookups();
+    std::vector<std::string> asked;
+    lookups.calculate = [&asked](const std::string& formula, std::ostream&) {
+        asked.push_back(formula);
+        return 2.5;
+    };
+    Json rule = Parse(R"({"key":"k","calcRule":{"formula":"#{a}*3","sets":{"dot":-1,"way":"roud"}}})");
+    const RuleEnvironment environment{kNow, FakeAnsi, rendering.trace};
+    const auto outcome = ApplyRule(rule.get(), rendering.map, lookups, environment);
+    EXPECT_EQ(Describe(outcome), "reverse:- bold:- value:- calc:[2.5]");
+    EXPECT_EQ(asked, (std::vector<std::string>{"#{a}*3"}));
 }
 
 TEST(ApplyRule, Calculation) {
