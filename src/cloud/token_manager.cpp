@@ -1,5 +1,6 @@
 #include "cloud/token_manager.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -53,6 +54,12 @@ bool HasMembers(const cJSON* object, std::initializer_list<const char*> keys) {
     return true;
 }
 
+// The latest time stamp taken, in ms: 10^15, in the year 33658. A later one is
+// no time a service issues, and the cache could not keep it: its numbers are
+// written with 15 significant digits. A later time stamp reads as this one,
+// which is in the future all the same.
+constexpr std::uint64_t kLatestTimestamp = 1000000000000000;
+
 // The five members of a token reply (or of the cache's "token") into record.
 TokenRecord ReadRecord(const cJSON* token) {
     TokenRecord record;
@@ -60,7 +67,7 @@ TokenRecord ReadRecord(const cJSON* token) {
     record.message = StringMember(token, "message");
     record.code = IntMember(token, "code");
     record.result = StringMember(token, "result");
-    record.timestamp = Unsigned64Member(token, "timestamp");
+    record.timestamp = std::min(Unsigned64Member(token, "timestamp"), kLatestTimestamp);
     return record;
 }
 

@@ -23,7 +23,7 @@ struct TokenRecord {
     std::string message;  // ANSI text
     std::int32_t code = 0;
     std::string result;       // the access token
-    std::uint64_t timestamp = 0;  // the service's time of issue, ms since 1970-01-01 UTC
+    std::uint64_t timestamp = 0;  // the service's time of issue, ms since 1970-01-01 UTC, at most 10^15
 };
 
 // How long a token is used after the service issued it.

@@ -79,6 +79,10 @@ TEST_F(TokenCache, LoadedShapes) {
          R"({"ISV":{"app_id":1,"app_secret":null,"grad_type":"g"},)"
          R"("token":{"success":false,"message":3,"code":"200","result":[],"timestamp":-4}})",
          true, {"", "", "g"}, {false, "", 0, "", 0}},
+        {"a time stamp past 10^15 ms reads as 10^15",
+         R"({"isv":{"app_id":"a","app_secret":"s","grad_type":"g"},)"
+         R"("token":{"success":true,"message":"","code":9,"result":"r","timestamp":8002494717297280793}})",
+         true, {"a", "s", "g"}, {true, "", 9, "r", 1000000000000000}},
         {"not JSON", "{\"isv\":", false, {}, {}},
         {"empty", "", false, {}, {}},
         {"no isv", R"({"token":{"success":true,"message":"","code":200,"result":"T","timestamp":5}})", false, {}, {}},
@@ -132,6 +136,32 @@ TEST_F(TokenCache, SavedLayoutWithTheSecretsProtected) {
     ASSERT_TRUE(later.loadTokenCache(text));
     EXPECT_EQ(later.credentials().app_secret, "SECRET");
     EXPECT_EQ(later.token(), "TOKEN");
+}
+
+// What the cache was given reads back from it unchanged, time stamps included.
+TEST_F(TokenCache, TimeStampsSurviveTheCache) {
+    struct Case {
+        const char* written;
+        std::uint64_t read;
+    };
+    const Case cases[] = {
+        {"1700000000123", 1700000000123},
+        {"999999999999999", 999999999999999},
+        {"1000000000000000", 1000000000000000},
+        {"1000000000000001", 1000000000000000},
+        {"8002494717297280793", 1000000000000000},  // once read back as 8002494717297280000
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(manager.loadTokenCache(
+            std::string(R"({"isv":{"app_id":"a","app_secret":"s","grad_type":"g"},)") +
+            R"("token":{"success":true,"message":"","code":9,"result":"r","timestamp":)" + c.written + "}}"));
+        EXPECT_EQ(manager.record().timestamp, c.read);
+        manager.saveTokenCache();
+        TokenManager later;
+        ASSERT_TRUE(later.loadTokenCache(dir.Get(kTokenCacheName)));
+        EXPECT_EQ(later.record().timestamp, c.read);
+    }
 }
 
 TEST_F(TokenCache, SecretsThatCannotBeProtectedAreNotWritten) {
