@@ -10,6 +10,7 @@
 #include "log/easy_log.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "platform/settings.h"
 #include "platform/work_dir.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
@@ -24,10 +25,11 @@ constexpr const char* kParseLogName = "orva_template_parse.log";
 // The parse log is started afresh once it reaches this size.
 constexpr std::uintmax_t kParseLogLimit = 102400000;
 
-// Appends one record: the name, LF, the name again, LF, the data, LF.
-void AppendParseLog(const std::string& name, const std::string& data) {
-    const auto path = platform::WorkFile(kParseLogName);
-    if (path.empty()) return;
+// Appends one record to the parse log in workDir: the name, LF, the name
+// again, LF, the data, LF.
+void AppendParseLog(const std::filesystem::path& workDir, const std::string& name, const std::string& data) {
+    if (workDir.empty()) return;
+    const std::filesystem::path path = workDir / kParseLogName;
     platform::RemoveIfAtLeast(path, kParseLogLimit);
     platform::FilePtr file = platform::OpenFile(path, "ab+");
     if (!file) return;
@@ -50,9 +52,13 @@ bool LeavesWorkDirectory(const std::string& part) {
     return part == "." || part == ".." || part.find_first_of("/\\") != std::string::npos;
 }
 
+// The code page is read once per rendering: a changed setting applies from
+// the next call on, and no text pays for reading it.
 RenderContext LibraryContext() {
     RenderContext context;
-    context.utf8ToAnsi = [](const std::string& text) { return platform::Utf8ToAnsi(text); };
+    context.utf8ToAnsi = [codePage = settings::CodePage()](const std::string& text) {
+        return platform::Utf8ToAnsi(text, codePage);
+    };
     context.log = [](int level, const std::string& message) {
         EasyLog::GetInstance()->Log(level, "%s", message.c_str());
     };
@@ -76,10 +82,13 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
     const std::string nameText(name);
     const std::string dataText(data, size_t(dataLength));
 
-    AppendParseLog(nameText, dataText);
+    // The current directory is asked once: both files of the call lie in it.
+    const std::filesystem::path workDir = platform::WorkDirectory();
+    AppendParseLog(workDir, nameText, dataText);
 
     if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
-    const std::filesystem::path recordFile = platform::WorkFile(groupText + "#" + nameText);
+    if (workDir.empty()) return kTemplateNotExist;
+    const std::filesystem::path recordFile = workDir / std::filesystem::path(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
     if (!ec && recordSize > kMaxRecordBytes) return kUnknownError;
