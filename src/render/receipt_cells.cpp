@@ -43,8 +43,8 @@ bool TwoParts(const cJSON* field, const cJSON*& label, const cJSON*& value) {
 
 // The rule outcome of a field whose value style has a rule: the one this
 // rendering already holds for the field's key, else the rule applied now.
-std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const cJSON* valueStyle, const std::string& fieldKey) {
-    const cJSON* rule = model::Member(valueStyle, "rule");
+std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueStyle, const std::string& fieldKey) {
+    const cJSON* rule = valueStyle.rule;
     if (rule == nullptr) return std::nullopt;
     auto held = receipt.outcomes.find(fieldKey);
     if (held != receipt.outcomes.end()) return held->second;
@@ -53,12 +53,10 @@ std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const cJSON* valueStyle, 
 
 }  // namespace
 
-double SpacingContribution(const cJSON* style) {
-    const double size = model::Has(style, "fontSize") ? model::Int(style, "fontSize") : 1;
-    return 32.0 * (size + 2) * model::LineFactor(style);
+double SpacingContribution(const StyleValues& style) {
+    const double size = style.hasFontSize ? style.sizeIndex : 1;
+    return 32.0 * (size + 2) * style.lineFactor;
 }
-
-double RatioOf(const cJSON* style) { return model::Number(style, "ratio"); }
 
 void CellRow::AddEmpty(double ratio) {
     ColumnCell cell;
@@ -67,25 +65,25 @@ void CellRow::AddEmpty(double ratio) {
     cells_.push_back(std::move(cell));
 }
 
-void CellRow::AddPlain(std::string text, const cJSON* style, double ratio) {
-    const int size = model::SizeIndex(style);
+void CellRow::AddPlain(std::string text, const cJSON* styleEntry, double ratio) {
+    const StyleValues& style = receipt_.memo.Of(styleEntry);
+    const int size = style.sizeIndex;
     Consider(SpacingContribution(style));
     text = model::PrintableText(std::move(text));
-    if (model::Int(style, "isWhole") == 1)
-        text = receipt_.esc.AlignInColumn(text, size, model::AlignCode(style), ratio);
+    if (style.isWhole == 1) text = receipt_.esc.AlignInColumn(text, size, style.alignCode, ratio);
     ColumnCell cell;
     cell.text = std::move(text);
-    cell.align = model::Int(style, "align");
-    cell.color = model::Int(style, "color");
-    cell.reverse = model::Int(style, "reverse");
+    cell.align = style.align;
+    cell.color = style.color;
+    cell.reverse = style.reverse;
     cell.size = size;
-    cell.bold = model::Int(style, "bold");
+    cell.bold = style.bold;
     cell.ratio = ratio;
     cell.wrap = true;
     cells_.push_back(std::move(cell));
 }
 
-FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyle,
+FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyleEntry,
                               model::BindingKind kind, const model::Source& source, double cellRatio, bool* labelAdded,
                               bool* bound) {
     const PlaceRules& rules = RulesOf(place);
@@ -108,25 +106,24 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         return FieldResult::kMalformed;
     }
     const std::string fieldKey = model::Text(valuePart, "key");
-    if (isCell) valueStyle = receipt_.styles.Find(fieldKey);
+    if (isCell) valueStyleEntry = receipt_.styles.Find(fieldKey);
+    const StyleValues& valueStyle = receipt_.memo.Of(valueStyleEntry);
 
     // Label: shown when its style does not hide it ("displayValue" 0 or absent).
-    const cJSON* labelStyle = receipt_.styles.Find(model::Text(labelPart, "key"));
+    const StyleValues& labelStyle = receipt_.memo.Of(receipt_.styles.Find(model::Text(labelPart, "key")));
     double labelRatio = 0;
-    const std::string labelText =
-        model::PrintableText(receipt_.context.utf8ToAnsi(model::Text(labelPart, "value")));
-    const bool showLabel =
-        model::Int(labelStyle, "displayValue") == 0 && !(rules.labelNeedsText && labelText.empty());
+    const std::string& labelText = receipt_.memo.PrintableText(model::Member(labelPart, "value"), receipt_.context);
+    const bool showLabel = labelStyle.displayValue == 0 && !(rules.labelNeedsText && labelText.empty());
     if (showLabel) {
-        const int labelSize = model::SizeIndex(labelStyle);
+        const int labelSize = labelStyle.sizeIndex;
         labelRatio = (double(labelSize) + 1) * double(labelText.size()) / receipt_.esc.GetCharsPerLine();
         if (rules.labelWithinCell) labelRatio = std::min(labelRatio, cellRatio);
         ColumnCell cell;
         cell.text = labelText;
-        cell.color = model::Int(labelStyle, "color");
-        cell.reverse = model::Int(labelStyle, "reverse");
+        cell.color = labelStyle.color;
+        cell.reverse = labelStyle.reverse;
         cell.size = labelSize;
-        cell.bold = model::Int(labelStyle, "bold");
+        cell.bold = labelStyle.bold;
         cell.ratio = labelRatio;
         cell.wrap = rules.labelWraps;
         cells_.push_back(std::move(cell));
@@ -141,10 +138,9 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (bound != nullptr) *bound = value.bound;
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;
-    const int valueSize = model::SizeIndex(valueStyle);
+    const int valueSize = valueStyle.sizeIndex;
     std::string text = model::PrintableText(value.text);
-    if (model::Int(valueStyle, "isWhole") == 1)
-        text = receipt_.esc.AlignInColumn(text, valueSize, model::AlignCode(valueStyle), valueRatio);
+    if (valueStyle.isWhole == 1) text = receipt_.esc.AlignInColumn(text, valueSize, valueStyle.alignCode, valueRatio);
 
     const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, fieldKey);
     ColumnCell cell;
@@ -155,11 +151,11 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     } else {
         cell.text = std::move(text);
     }
-    cell.align = model::Int(valueStyle, "align");
-    cell.color = model::Int(valueStyle, "color");
-    cell.reverse = outcome && outcome->reverse ? int(*outcome->reverse) : model::Int(valueStyle, "reverse");
+    cell.align = valueStyle.align;
+    cell.color = valueStyle.color;
+    cell.reverse = outcome && outcome->reverse ? int(*outcome->reverse) : valueStyle.reverse;
     cell.size = valueSize;
-    cell.bold = outcome && outcome->bold ? int(*outcome->bold) : model::Int(valueStyle, "bold");
+    cell.bold = outcome && outcome->bold ? int(*outcome->bold) : valueStyle.bold;
     cell.ratio = valueRatio;
     cell.wrap = true;
     cells_.push_back(std::move(cell));

@@ -63,9 +63,6 @@ private:
 
 // Line spacing a cell style asks for: 32 * (s + 2) * f, s being "fontSize"
 // (1 when absent) and f the line factor.
-double SpacingContribution(const cJSON* style);
-
-// A cell's share of the line: its style's "ratio" (0 when not a number).
-double RatioOf(const cJSON* style);
+double SpacingContribution(const StyleValues& style);
 
 }  // namespace orva::receipt

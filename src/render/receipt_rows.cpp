@@ -25,7 +25,7 @@ void PrintTableHeader(Receipt& receipt, const cJSON* title, model::BindingKind k
         const cJSON* style = CellStyle(receipt, cell);
         // A header cell needs its key, its type and a style entry with a share.
         if (!model::Has(cell, "key") || !model::Has(cell, "type") || !model::Has(style, "ratio")) continue;
-        const double ratio = RatioOf(style);
+        const double ratio = receipt.memo.Of(style).ratio;
         if (model::Text(cell, "type") == "Null") {
             row.AddEmpty(ratio);
         } else if (model::IsField(cell)) {
@@ -47,7 +47,7 @@ bool PrintTableLine(Receipt& receipt, const cJSON* line, const cJSON* rowData, m
     cJSON_ArrayForEach(cell, line) {
         if (!model::Has(cell, "type")) continue;  // cells without a type are not part of the table
         const cJSON* style = CellStyle(receipt, cell);
-        const double ratio = RatioOf(style);
+        const double ratio = receipt.memo.Of(style).ratio;
         if (model::Text(cell, "type") == "Null") {
             row.AddEmpty(ratio);
             row.NotPrintable();
@@ -93,7 +93,7 @@ LineEnd PrintGrid(Receipt& receipt, const Element& element) {
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, cells) {
         const cJSON* style = CellStyle(receipt, cell);
-        const double ratio = RatioOf(style);
+        const double ratio = receipt.memo.Of(style).ratio;
         if (model::Int(cell, "isNull") == 1) {
             row.AddEmpty(ratio);
             row.NotPrintable();
