@@ -84,7 +84,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
-    receipt::StyleMemo memo;
+    receipt::TemplateMemo memo(styleIndex);
     Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
     trace(__LINE__);
     const bool walk = cJSON_IsArray(layout);

@@ -7,7 +7,7 @@
 #include "command/esc_command.h"
 #include "render/member_index.h"
 #include "render/render_context.h"
-#include "render/style_values.h"
+#include "render/template_memo.h"
 #include "rules/rule_engine.h"
 
 namespace orva::receipt {
@@ -23,7 +23,7 @@ struct Receipt {
     RuleOutcomeMap& outcomes;          // rule outcomes by field key, filled on demand
     const RuleLookups& lookups;        // rules' view of this template and data
     const RuleEnvironment& rules;      // the clock, code page and console of the rules
-    StyleMemo& memo;                   // style values and label texts read so far
+    TemplateMemo& memo;                // what was read from the documents so far
 };
 
 // An element that passed the walk's checks, with its style entry.

@@ -32,15 +32,6 @@ const PlaceRules& RulesOf(FieldPlace place) {
     return kPlaceRules[0];
 }
 
-// The field's two-part "value": label part and value part, or null.
-bool TwoParts(const cJSON* field, const cJSON*& label, const cJSON*& value) {
-    const cJSON* parts = model::Member(field, "value");
-    if (!cJSON_IsArray(parts) || cJSON_GetArraySize(parts) != 2) return false;
-    label = cJSON_GetArrayItem(parts, 0);
-    value = cJSON_GetArrayItem(parts, 1);
-    return true;
-}
-
 // The rule outcome of a field whose value style has a rule: the one this
 // rendering already holds for the field's key, else the rule applied now.
 std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueStyle, const std::string& fieldKey) {
@@ -66,7 +57,7 @@ void CellRow::AddEmpty(double ratio) {
 }
 
 void CellRow::AddPlain(std::string text, const cJSON* styleEntry, double ratio) {
-    const StyleValues& style = receipt_.memo.Of(styleEntry);
+    const StyleValues& style = receipt_.memo.Style(styleEntry);
     const int size = style.sizeIndex;
     Consider(SpacingContribution(style));
     text = model::PrintableText(std::move(text));
@@ -90,14 +81,13 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     const bool isCell = place != FieldPlace::kTextElement;
     const bool counted = place == FieldPlace::kGridCell || place == FieldPlace::kTableRow;
 
-    if (!model::FieldVisible(field)) {
+    const FieldFacts& facts = receipt_.memo.Field(field);
+    if (!facts.visible) {
         if (isCell) AddEmpty(cellRatio);
         if (counted) NotPrintable();
         return FieldResult::kHidden;
     }
-    const cJSON* labelPart = nullptr;
-    const cJSON* valuePart = nullptr;
-    if (!TwoParts(field, labelPart, valuePart)) {
+    if (!facts.twoParts) {
         // A grid keeps the cell's place; a table leaves the cell out.
         if (place == FieldPlace::kGridCell) {
             AddEmpty(cellRatio);
@@ -105,14 +95,14 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         }
         return FieldResult::kMalformed;
     }
-    const std::string fieldKey = model::Text(valuePart, "key");
-    if (isCell) valueStyleEntry = receipt_.styles.Find(fieldKey);
-    const StyleValues& valueStyle = receipt_.memo.Of(valueStyleEntry);
+    if (isCell) valueStyleEntry = facts.valueStyle;
+    const StyleValues& valueStyle = receipt_.memo.Style(valueStyleEntry);
 
     // Label: shown when its style does not hide it ("displayValue" 0 or absent).
-    const StyleValues& labelStyle = receipt_.memo.Of(receipt_.styles.Find(model::Text(labelPart, "key")));
+    const StyleValues& labelStyle = receipt_.memo.Style(facts.labelStyle);
     double labelRatio = 0;
-    const std::string& labelText = receipt_.memo.PrintableText(model::Member(labelPart, "value"), receipt_.context);
+    const std::string& labelText =
+        receipt_.memo.PrintableText(model::Member(facts.labelPart, "value"), receipt_.context);
     const bool showLabel = labelStyle.displayValue == 0 && !(rules.labelNeedsText && labelText.empty());
     if (showLabel) {
         const int labelSize = labelStyle.sizeIndex;
@@ -133,8 +123,8 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (rules.valueSpacing) Consider(SpacingContribution(valueStyle));
 
     // Value: bound from the data (or the field's own text), padded when asked.
-    const model::BoundText value = model::Bind(kind, source, model::Text(field, "innerField_unique"),
-                                               rules.expandTabs, valuePart, receipt_.context);
+    const model::BoundText value =
+        model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context);
     if (bound != nullptr) *bound = value.bound;
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;
@@ -142,7 +132,7 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     std::string text = model::PrintableText(value.text);
     if (valueStyle.isWhole == 1) text = receipt_.esc.AlignInColumn(text, valueSize, valueStyle.alignCode, valueRatio);
 
-    const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, fieldKey);
+    const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, facts.valueKey);
     ColumnCell cell;
     if (outcome && outcome->value) {
         cell.text = model::PrintableText(*outcome->value);  // already in the printer code page

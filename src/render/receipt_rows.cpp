@@ -6,15 +6,10 @@ namespace orva::receipt {
 
 namespace {
 
-// The style entry named by a cell's "key" text, or null.
-const cJSON* CellStyle(const Receipt& receipt, const cJSON* cell) {
-    return receipt.styles.Find(model::Text(cell, "key"));
-}
-
 // A plain cell bound by its own "action" from source (the data or a table row).
-model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const model::Source& source) {
-    return model::Bind(model::KindOf(model::Text(cell, "action")), source, model::Text(cell, "key"),
-                       /*expandTabs=*/true, cell, receipt.context);
+model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const CellFacts& facts,
+                               const model::Source& source) {
+    return model::Bind(facts.kind, source, facts.key, /*expandTabs=*/true, cell, receipt.context);
 }
 
 // The header line of a table: printed whatever its cells hold.
@@ -22,13 +17,14 @@ void PrintTableHeader(Receipt& receipt, const cJSON* title, model::BindingKind k
     CellRow row(receipt, size_t(cJSON_GetArraySize(title)));
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, title) {
-        const cJSON* style = CellStyle(receipt, cell);
+        const CellFacts& facts = receipt.memo.Cell(cell);
+        const cJSON* style = facts.style;
         // A header cell needs its key, its type and a style entry with a share.
-        if (!model::Has(cell, "key") || !model::Has(cell, "type") || !model::Has(style, "ratio")) continue;
-        const double ratio = receipt.memo.Of(style).ratio;
-        if (model::Text(cell, "type") == "Null") {
+        if (!model::Has(cell, "key") || !facts.hasType || !model::Has(style, "ratio")) continue;
+        const double ratio = receipt.memo.Style(style).ratio;
+        if (facts.nullType) {
             row.AddEmpty(ratio);
-        } else if (model::IsField(cell)) {
+        } else if (facts.isField) {
             row.AddField(FieldPlace::kTableHeader, cell, nullptr, kind, receipt.dataIndex, ratio);
         } else {
             // A plain header cell always prints its own text.
@@ -45,18 +41,18 @@ bool PrintTableLine(Receipt& receipt, const cJSON* line, const cJSON* rowData, m
     CellRow row(receipt, size_t(cJSON_GetArraySize(line)));
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, line) {
-        if (!model::Has(cell, "type")) continue;  // cells without a type are not part of the table
-        const cJSON* style = CellStyle(receipt, cell);
-        const double ratio = receipt.memo.Of(style).ratio;
-        if (model::Text(cell, "type") == "Null") {
+        const CellFacts& facts = receipt.memo.Cell(cell);
+        if (!facts.hasType) continue;  // cells without a type are not part of the table
+        const cJSON* style = facts.style;
+        const double ratio = receipt.memo.Style(style).ratio;
+        if (facts.nullType) {
             row.AddEmpty(ratio);
             row.NotPrintable();
-        } else if (model::IsField(cell)) {
+        } else if (facts.isField) {
             row.AddField(FieldPlace::kTableRow, cell, nullptr, kind, rowData, ratio);
         } else {
-            model::BoundText text = PlainCellText(receipt, cell, rowData);
-            if (model::KindOf(model::Text(cell, "action")) == model::BindingKind::kPlaceholder && !text.bound)
-                row.NotPrintable();
+            model::BoundText text = PlainCellText(receipt, cell, facts, rowData);
+            if (facts.kind == model::BindingKind::kPlaceholder && !text.bound) row.NotPrintable();
             row.AddPlain(std::move(text.text), style, ratio);
         }
     }
@@ -92,16 +88,16 @@ LineEnd PrintGrid(Receipt& receipt, const Element& element) {
     CellRow row(receipt, size_t(cJSON_GetArraySize(cells)));
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, cells) {
-        const cJSON* style = CellStyle(receipt, cell);
-        const double ratio = receipt.memo.Of(style).ratio;
+        const CellFacts& facts = receipt.memo.Cell(cell);
+        const cJSON* style = facts.style;
+        const double ratio = receipt.memo.Style(style).ratio;
         if (model::Int(cell, "isNull") == 1) {
             row.AddEmpty(ratio);
             row.NotPrintable();
-        } else if (model::IsField(cell)) {
-            row.AddField(FieldPlace::kGridCell, cell, nullptr, model::KindOf(model::Text(cell, "action")),
-                         receipt.dataIndex, ratio);
+        } else if (facts.isField) {
+            row.AddField(FieldPlace::kGridCell, cell, nullptr, facts.kind, receipt.dataIndex, ratio);
         } else {
-            row.AddPlain(PlainCellText(receipt, cell, receipt.dataIndex).text, style, ratio);
+            row.AddPlain(PlainCellText(receipt, cell, facts, receipt.dataIndex).text, style, ratio);
         }
     }
     if (!row.AnyPrintable()) return LineEnd::kNo;

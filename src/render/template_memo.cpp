@@ -1,0 +1,76 @@
+#include "render/template_memo.h"
+
+namespace orva::receipt {
+
+namespace {
+
+// The entry of map for node, read by read the first time.
+template <typename Value, typename Read>
+const Value& Memo(std::unordered_map<const cJSON*, Value>& map, const cJSON* node, Read read) {
+    auto found = map.find(node);
+    if (found == map.end()) found = map.emplace(node, read()).first;
+    return found->second;
+}
+
+}  // namespace
+
+StyleValues ReadStyleValues(const cJSON* style) {
+    StyleValues values;
+    values.sizeIndex = model::SizeIndex(style);
+    values.hasFontSize = model::Has(style, "fontSize");
+    values.align = model::Int(style, "align");
+    values.alignCode = model::AlignCode(style);
+    values.color = model::Int(style, "color");
+    values.reverse = model::Int(style, "reverse");
+    values.bold = model::Int(style, "bold");
+    values.isWhole = model::Int(style, "isWhole");
+    values.displayValue = model::Int(style, "displayValue");
+    values.ratio = model::Number(style, "ratio");
+    values.lineFactor = model::LineFactor(style);
+    values.rule = model::Member(style, "rule");
+    return values;
+}
+
+const StyleValues& TemplateMemo::Style(const cJSON* style) {
+    return Memo(styleValues_, style, [style] { return ReadStyleValues(style); });
+}
+
+const CellFacts& TemplateMemo::Cell(const cJSON* cell) {
+    return Memo(cells_, cell, [this, cell] {
+        CellFacts facts;
+        facts.hasType = model::Has(cell, "type");
+        facts.nullType = model::Text(cell, "type") == "Null";
+        facts.isField = model::IsField(cell);
+        facts.kind = model::KindOf(model::Text(cell, "action"));
+        facts.key = model::Text(cell, "key");
+        facts.style = styles_.Find(facts.key);
+        return facts;
+    });
+}
+
+const FieldFacts& TemplateMemo::Field(const cJSON* field) {
+    return Memo(fields_, field, [this, field] {
+        FieldFacts facts;
+        facts.visible = model::FieldVisible(field);
+        const cJSON* parts = model::Member(field, "value");
+        facts.twoParts = cJSON_IsArray(parts) && cJSON_GetArraySize(parts) == 2;
+        if (facts.twoParts) {
+            facts.labelPart = cJSON_GetArrayItem(parts, 0);
+            facts.valuePart = cJSON_GetArrayItem(parts, 1);
+        }
+        facts.valueKey = model::Text(facts.valuePart, "key");
+        facts.valueStyle = styles_.Find(facts.valueKey);
+        facts.labelStyle = styles_.Find(model::Text(facts.labelPart, "key"));
+        facts.memberName = model::Text(field, "innerField_unique");
+        return facts;
+    });
+}
+
+const std::string& TemplateMemo::PrintableText(const cJSON* item, const RenderContext& context) {
+    return Memo(texts_, item, [item, &context] {
+        const std::string text = cJSON_IsString(item) ? item->valuestring : std::string();
+        return model::PrintableText(context.utf8ToAnsi(text));
+    });
+}
+
+}  // namespace orva::receipt
