@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <cstring>
@@ -83,6 +84,40 @@ void BM_ReceiptRendererAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReceiptRendererAlone)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Floor: the file work that every get_command call does whatever it renders,
+// with plain stdio: the parse log's size checked and its record appended
+// (open, append, close), seven run-time log lines each written and flushed,
+// the record file's size checked and the file read.
+void BM_FloorCallFiles(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(10, false);
+    const fs::path dir = Scratch() / "pos_sdk_temp";
+    Store("floor#", fixture.record);
+    std::FILE* log = std::fopen((dir / "floor_log.log").c_str(), "ab");
+    const std::string line = "[2026-12-22 12:30:00 DEBUG]  (parse : parseEsc : 120 )\r\n";
+    std::vector<char> chunk(65536);
+    for (auto _ : state) {
+        std::error_code ec;
+        benchmark::DoNotOptimize(fs::file_size(dir / "floor_parse.log", ec));
+        if (std::FILE* parseLog = std::fopen((dir / "floor_parse.log").c_str(), "ab+")) {
+            std::fwrite(fixture.data.data(), 1, fixture.data.size(), parseLog);
+            std::fclose(parseLog);
+        }
+        for (int i = 0; i < 7; ++i) {
+            std::fwrite(line.data(), 1, line.size(), log);
+            std::fflush(log);
+        }
+        benchmark::DoNotOptimize(fs::file_size(dir / "floor#", ec));
+        std::string record;
+        if (std::FILE* file = std::fopen((dir / "floor#").c_str(), "rb")) {
+            for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) record.append(chunk.data(), got);
+            std::fclose(file);
+        }
+        benchmark::DoNotOptimize(record.data());
+    }
+    std::fclose(log);
+}
+BENCHMARK(BM_FloorCallFiles)->Unit(benchmark::kMicrosecond);
 
 // Floor: cJSON parsing the record, its layout and style documents, and the data.
 void BM_FloorParseDocuments(benchmark::State& state) {
