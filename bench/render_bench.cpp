@@ -66,6 +66,27 @@ void BM_ReceiptWithRules(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiptWithRules)->Arg(10)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The receipt of 10 rows from records the process has not seen: 64 stored
+// records that differ in one member, rendered in turn, so every call misses
+// the record cache of sixteen and parses its record.
+void BM_ReceiptNewRecord(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
+    constexpr int kRecords = 64;
+    for (int i = 0; i < kRecords; ++i)
+        Store("fresh" + std::to_string(i) + "#", "{\"variant\":" + std::to_string(i) + "," + fixture.record.substr(1));
+    std::vector<char> out(1 << 24);
+    int next = 0;
+    for (auto _ : state) {
+        const std::string group = "fresh" + std::to_string(next);
+        next = (next + 1) % kRecords;
+        int status = get_command(group.c_str(), fixture.data.data(), int(fixture.data.size()), "", out.data(),
+                                 int(out.size()));
+        if (status != 0) state.SkipWithError("get_command failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ReceiptNewRecord)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 void BM_Label(benchmark::State& state) { RenderThroughExports(state, "label", orva::bench::MakeLabel()); }
 BENCHMARK(BM_Label)->Unit(benchmark::kMicrosecond);
 
