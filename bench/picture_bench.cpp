@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include <cjson/cJSON.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "fixtures/base64_text.h"
 #include "fixtures/logo.h"
 #include "orva_pos_sdk.h"
+#include "support/receipt_records.h"
 
 namespace {
 
@@ -54,16 +54,7 @@ std::string PictureRecord(const char* paperWidth, const std::string& picture, co
                                R"(","action":"default","value":")" + picture + "\"}]";
     const std::string styles = R"({"logo":{"bold":0,"row_height":"1.2","scale":1,"color":0,"backgroundColor":"#fff",)"
                                R"("align":1,"fontFamily":"SimSun","width":1,"reverse":0}})";
-    cJSON* root = cJSON_CreateObject();
-    cJSON_AddStringToObject(root, "command", "ESC");
-    cJSON_AddStringToObject(root, "width", paperWidth);
-    cJSON_AddStringToObject(root, "innerJson", layout.c_str());
-    cJSON_AddStringToObject(root, "innerStyleJson", styles.c_str());
-    char* printed = cJSON_PrintUnformatted(root);
-    std::string text = printed;
-    cJSON_free(printed);
-    cJSON_Delete(root);
-    return text;
+    return orva::testing::Record("ESC", paperWidth, layout, styles);
 }
 
 void ThroughGetCommand(benchmark::State& state, const char* group) {

@@ -1,6 +1,5 @@
 // Load-time behaviour and the run-time log, each in a process of its own (the
 // probe), started in a fresh directory.
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,23 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
+using orva::testing::CommandOutput;
 using orva::testing::ScratchDir;
 
 // Runs the probe in the current directory; its standard output.
 std::string RunProbe(const std::string& arguments) {
-    std::string command = std::string(ORVA_PROBE_PATH) + " " + arguments;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "popen failed";
-    std::string output;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-    pclose(pipe);
-    return output;
+    return CommandOutput(std::string(ORVA_PROBE_PATH) + " " + arguments);
 }
 
 constexpr const char* kEscRecord = R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})";

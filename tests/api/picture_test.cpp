@@ -2,7 +2,6 @@
 // failures that empty the whole result, and renderings on two threads.
 #include "orva_pos_sdk.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +16,7 @@
 #include "fixtures/tiny_png.h"
 #include "support/esc_bytes.h"
 #include "support/receipt_records.h"
+#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -73,17 +73,7 @@ ByteList RasterHead(int bytesPerRow, int rows) {
 }
 
 std::string LabelRecord(const std::string& layout, const std::string& styles) {
-    cJSON* root = cJSON_CreateObject();
-    cJSON_AddStringToObject(root, "command", "TSC");
-    cJSON_AddStringToObject(root, "width", "80");
-    cJSON_AddStringToObject(root, "height", "30");
-    cJSON_AddStringToObject(root, "innerJson", layout.c_str());
-    cJSON_AddStringToObject(root, "innerStyleJson", styles.c_str());
-    char* printed = cJSON_PrintUnformatted(root);
-    std::string text = printed;
-    cJSON_free(printed);
-    cJSON_Delete(root);
-    return text;
+    return Record("TSC", "80", layout, styles, "30");
 }
 
 // A visible label picture element keyed "p".
@@ -329,15 +319,7 @@ TEST_F(Pictures, LabelFailuresEmptyTheWholeLabel) {
 
 // Runs the probe (a process of its own) in the current directory; its standard output.
 std::string RunProbe(const std::string& arguments) {
-    const std::string command = std::string(ORVA_PROBE_PATH) + " " + arguments;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "popen failed";
-    std::string output;
-    std::array<char, 4096> chunk;
-    size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), got);
-    pclose(pipe);
-    return output;
+    return CommandOutput(std::string(ORVA_PROBE_PATH) + " " + arguments);
 }
 
 TEST(PictureFailureLog, TheReasonIsLogged) {

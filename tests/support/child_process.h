@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,19 @@ inline std::vector<std::string> EnvironmentWith(const std::vector<std::string>& 
     }
     env.insert(env.end(), entries.begin(), entries.end());
     return env;
+}
+
+// Runs a shell command line and returns its standard output ("popen failed"
+// when it cannot be started).
+inline std::string CommandOutput(const std::string& command) {
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "popen failed";
+    std::string output;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+    pclose(pipe);
+    return output;
 }
 
 class ChildProcess {

@@ -30,12 +30,14 @@ inline std::string Element(const std::string& key, const std::string& type, cons
     return element + "}";
 }
 
-// A stored record holding the layout and style documents as JSON texts.
+// A stored record holding the layout and style documents as JSON texts; a
+// label's record also has its height.
 inline std::string Record(const std::string& command, const std::string& width, const std::string& layout,
-                          const std::string& styles) {
+                          const std::string& styles, const std::string& height = "") {
     cJSON* root = cJSON_CreateObject();
     cJSON_AddStringToObject(root, "command", command.c_str());
     cJSON_AddStringToObject(root, "width", width.c_str());
+    if (!height.empty()) cJSON_AddStringToObject(root, "height", height.c_str());
     cJSON_AddStringToObject(root, "innerJson", layout.c_str());
     cJSON_AddStringToObject(root, "innerStyleJson", styles.c_str());
     char* printed = cJSON_PrintUnformatted(root);
