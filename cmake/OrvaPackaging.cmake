@@ -8,7 +8,7 @@
 # orva_pos_sdk.pc and the multiarch library folder were configured for, so a tree
 # configured for /usr/local would give packages for /usr/local.
 # The packages' dependencies on the Debian libraries (libc, libstdc++, cJSON,
-# libcurl, OpenSSL, ICU, OpenCV, CUPS) are computed from the binaries by
+# libcurl, OpenSSL, ICU, OpenCV, CUPS, FreeType, zint) are computed from the binaries by
 # dpkg-shlibdeps (package dpkg-dev).
 
 set(CPACK_GENERATOR DEB)
@@ -60,12 +60,16 @@ pkg-config file (orva_pos_sdk) for building host programs of liborva_pos_sdk.")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME orva-pos)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
+# The previews draw their characters with this font; libfreetype and libzint
+# come from dpkg-shlibdeps like the other libraries.
+set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "fonts-wqy-zenhei")
 set(CPACK_DEBIAN_TOOL_DESCRIPTION
   "point-of-sale printing library: command-line tool and examples
 orva-pos renders print templates with ticket data into printer commands,
-sends commands to a printer queue and talks to the cloud template service,
-all through liborva_pos_sdk. Its demo command renders the bundled example
-receipts and label, installed in ${CMAKE_INSTALL_PREFIX}/${ORVA_POS_EXAMPLES_INSTALL_DIR}.")
+sends commands to a printer queue, draws previews of printer commands and
+talks to the cloud template service, all through liborva_pos_sdk. Its demo
+command renders the bundled example receipts and label, with their previews,
+installed in ${CMAKE_INSTALL_PREFIX}/${ORVA_POS_EXAMPLES_INSTALL_DIR}.")
 
 include(CPack)
 

@@ -51,13 +51,12 @@ private:
     int fds_[2] = {-1, -1};
 };
 
-// Runs the tool (ORVA_POS_TOOL) in the current directory with args; input is
-// fed to its standard input, env entries ("NAME=value") are added to the
-// environment (replacing a variable of the same name).
-inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string(),
-                       const std::vector<std::string>& env = {}) {
-    std::vector<std::string> argv = {ORVA_POS_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
+// Runs the program argv[0] (a full path) in the current directory with the
+// arguments that follow it; input is fed to its standard input, env entries
+// ("NAME=value") are added to the environment (replacing a variable of the
+// same name).
+inline ToolRun RunProgram(std::vector<std::string> argv, const std::string& input = std::string(),
+                          const std::vector<std::string>& env = {}) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -130,6 +129,14 @@ inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& 
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs the tool (ORVA_POS_TOOL) as RunProgram does.
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string(),
+                       const std::vector<std::string>& env = {}) {
+    std::vector<std::string> argv = {ORVA_POS_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, input, env);
 }
 
 }  // namespace orva::testing

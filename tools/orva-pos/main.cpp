@@ -19,8 +19,8 @@ extern const Subcommand kVersionCommand;
 extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
-    &kRenderCommand, &kPrintCommand, &kDemoCommand,    &kTypesCommand,
-    &kFetchCommand,  &kTokenCommand, &kVersionCommand, &kHelpCommand,
+    &kRenderCommand, &kPreviewCommand, &kPrintCommand,   &kDemoCommand, &kTypesCommand,
+    &kFetchCommand,  &kTokenCommand,   &kVersionCommand, &kHelpCommand,
 };
 
 const Subcommand* FindCommand(const std::string& name) {

@@ -10,6 +10,7 @@
 #include "files.h"
 #include "hex.h"
 #include "library.h"
+#include "preview_command.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -117,8 +118,10 @@ fs::path ExamplesDir(const Arguments& args) {
     return DefaultExamplesDir();
 }
 
-// Renders one example into out; its line on standard output. Returns the exit code.
-int RenderExample(const fs::path& examples, const std::string& name, const fs::path& out) {
+// Renders one example into out, with the preview of its bytes beside them;
+// its line on standard output. Returns the exit code.
+int RenderExample(const fs::path& examples, const std::string& name, const fs::path& out,
+                  const preview::GlyphFont& font) {
     const std::string record = ReadInput((examples / (name + ".record.json")).string());
     const std::string data = ReadInput((examples / (name + ".data.json")).string());
     const TextResult result = RenderRecordText(record, data);
@@ -132,9 +135,15 @@ int RenderExample(const fs::path& examples, const std::string& name, const fs::p
     const fs::path hexFile = out / (name + ".hex");
     WriteOutput(binFile.string(), bytes);
     WriteOutput(hexFile.string(), result.text + "\n");
+    // A receipt is drawn on the roll its record names; a label program gives its own size.
+    preview::PreviewOptions options;
+    options.paperMm = RecordPaperMm(record);
+    const fs::path pngFile = out / (name + ".png");
+    WritePreview(bytes, options, font, pngFile.string(), "orva-pos: demo: " + name + ": preview: ");
     std::ostringstream line;
     line << std::left << std::setw(16) << name << ' ' << std::setw(8) << LanguageOf(bytes) << std::right
-         << std::setw(7) << bytes.size() << " bytes  " << binFile.string() << "  " << hexFile.string() << '\n';
+         << std::setw(7) << bytes.size() << " bytes  " << binFile.string() << "  " << hexFile.string() << "  "
+         << pngFile.string() << '\n';
     WriteOutput("-", line.str());
     return 0;
 }
@@ -148,6 +157,7 @@ int RunDemo(const Arguments& args) {
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) throw ToolError(kExitCannotWrite, "cannot create " + out.string() + ": " + ec.message());
+    const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
 
     // Every example is tried; the first failure decides the exit code.
     int exitCode = 0;
@@ -155,7 +165,7 @@ int RunDemo(const Arguments& args) {
     for (const std::string& name : names) {
         int code;
         try {
-            code = RenderExample(examples, name, out);
+            code = RenderExample(examples, name, out, font);
         } catch (const ToolError& error) {
             std::cerr << "orva-pos: demo: " << name << ": " << error.what() << '\n';
             code = error.exitCode();
@@ -206,12 +216,14 @@ const Subcommand kRenderCommand = {
 
 const Subcommand kDemoCommand = {
     "demo",
-    "render every bundled example into out/",
+    "render every bundled example, with its preview, into out/",
     "usage: orva-pos demo [--examples DIR] [-o OUTDIR]\n"
     "\n"
     "Renders every example NAME.record.json with its NAME.data.json and writes\n"
     "  OUTDIR/NAME.hex  the library's hexadecimal text\n"
     "  OUTDIR/NAME.bin  the raw printer commands (send them with orva-pos print)\n"
+    "  OUTDIR/NAME.png  the preview of the printed receipt or label (orva-pos\n"
+    "                   preview), a receipt on the paper width of its record\n"
     "and prints one line per example: name, command language, size, files.\n"
     "\n"
     "  --examples DIR  where the examples are (default: $ORVA_POS_EXAMPLES, else\n"
@@ -219,10 +231,11 @@ const Subcommand kDemoCommand = {
     "                  examples/ folder of the tree the tool was built from)\n"
     "  -o OUTDIR, --output OUTDIR\n"
     "                  where to write (default: out, created when missing)\n"
+    "  --font FILE     the glyph font of the previews (see orva-pos preview)\n"
     "\n"
     "Every example is rendered in a temporary directory; pos_sdk_temp of the\n"
     "current directory is left as it is.\n",
-    {{"--examples", nullptr, true}, {"--output", "-o", true}},
+    {{"--examples", nullptr, true}, {"--output", "-o", true}, {"--font", nullptr, true}},
     RunDemo,
 };
 

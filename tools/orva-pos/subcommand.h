@@ -19,6 +19,7 @@ struct Subcommand {
 // One file per group of subcommands defines these.
 extern const Subcommand kRenderCommand;
 extern const Subcommand kDemoCommand;
+extern const Subcommand kPreviewCommand;
 extern const Subcommand kPrintCommand;
 extern const Subcommand kTypesCommand;
 extern const Subcommand kFetchCommand;
