@@ -24,7 +24,11 @@
 
 #if defined(_WIN32)
 #  if defined(ORVA_POS_SDK_BUILDING)
-#    define ORVA_API __declspec(dllexport)
+     /* Exported by plain name through the module definition file, not marked
+        here: a mark would export the decorated stdcall names as well. Hosts
+        built by other compilers call in with a stack aligned to 4 bytes only:
+        each export realigns it to the 16 bytes that the SSE code inside needs. */
+#    define ORVA_API __attribute__((force_align_arg_pointer))
 #  else
 #    define ORVA_API __declspec(dllimport)
 #  endif

@@ -2,15 +2,18 @@
 // code page that printers print and hosts read.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace orva::platform {
 
-// Converts UTF-8 to the code page named by the ORVA_POS_CODEPAGE setting.
+// Converts UTF-8 to the code page of printer text: on Windows the system's
+// ANSI code page; elsewhere the one named by the ORVA_POS_CODEPAGE setting.
 std::string Utf8ToAnsi(const std::string& utf8);
 
-// Converts UTF-8 to the given code page (an ICU converter name), the way the
-// Windows system conversion does it:
+// Converts UTF-8 to the given code page (an ICU converter name; on Windows
+// the code page number in such a name, "windows-936-2000" or "cp936", else
+// the system's ANSI code page), the way the Windows system conversion does it:
 // - the text ends at its first NUL;
 // - malformed UTF-8 becomes one "?" per maximal ill-formed subsequence;
 // - best-fit mappings apply ("¥" becomes the full-width A3 A4 in GBK);
@@ -18,5 +21,9 @@ std::string Utf8ToAnsi(const std::string& utf8);
 //   character outside the Basic Multilingual Plane becomes "??".
 // An unknown converter name falls back to the default code page.
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage);
+
+// Utf8ToAnsi with the code page of printer text taken once, now: one
+// rendering converts all its texts alike and reads the setting only once.
+std::function<std::string(const std::string&)> PrinterTextConverter();
 
 }  // namespace orva::platform

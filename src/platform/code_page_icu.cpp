@@ -82,6 +82,10 @@ bool IsAscii(const std::string& text) {
 
 std::string Utf8ToAnsi(const std::string& utf8) { return Utf8ToAnsi(utf8, settings::CodePage()); }
 
+std::function<std::string(const std::string&)> PrinterTextConverter() {
+    return [codePage = settings::CodePage()](const std::string& text) { return Utf8ToAnsi(text, codePage); };
+}
+
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
     const std::string text = utf8.substr(0, utf8.find('\0'));
     if (text.empty()) return {};

@@ -1,6 +1,7 @@
 // Whole-file reading and C stdio handles with ownership.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,11 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // fopen with the platform's path encoding; null when the file does not open.
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
+
+// An 8-bit file name (not a path) as the platform names files: its bytes as
+// they are on POSIX systems; on Windows text in the system's ANSI code page,
+// the way the host passes names.
+std::filesystem::path FileNamePath(const std::string& name);
 
 // The file's text, read as a text file: CR LF pairs become LF, and the text
 // ends at the first NUL byte. Empty for a missing or unreadable file.

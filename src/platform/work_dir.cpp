@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/file_io.h"
+
 namespace orva::platform {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,7 @@ fs::path WorkDirectory() {
 fs::path WorkFile(const std::string& name) {
     fs::path dir = WorkDirectory();
     if (dir.empty()) return {};
-    return dir / fs::path(name);
+    return dir / FileNamePath(name);
 }
 
 void CreateWorkDirectory() {

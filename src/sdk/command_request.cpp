@@ -10,7 +10,6 @@
 #include "log/easy_log.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
-#include "platform/settings.h"
 #include "platform/work_dir.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
@@ -56,9 +55,7 @@ bool LeavesWorkDirectory(const std::string& part) {
 // the next call on, and no text pays for reading it.
 RenderContext LibraryContext() {
     RenderContext context;
-    context.utf8ToAnsi = [codePage = settings::CodePage()](const std::string& text) {
-        return platform::Utf8ToAnsi(text, codePage);
-    };
+    context.utf8ToAnsi = platform::PrinterTextConverter();
     context.log = [](int level, const std::string& message) {
         EasyLog::GetInstance()->Log(level, "%s", message.c_str());
     };
@@ -88,7 +85,7 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
 
     if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
     if (workDir.empty()) return kTemplateNotExist;
-    const std::filesystem::path recordFile = workDir / std::filesystem::path(groupText + "#" + nameText);
+    const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
     if (!ec && recordSize > kMaxRecordBytes) return kUnknownError;
