@@ -23,6 +23,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/protected_text.h"
 #include "platform/settings.h"
 
 namespace orva::platform {
@@ -180,26 +181,6 @@ bool UserKey(bool create, Key& key) {
     return CreateKey(path) && LoadKey(path, key);
 }
 
-std::string Base64Encode(const std::vector<unsigned char>& bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), int(bytes.size()));
-    text.resize(size_t(length));
-    return text;
-}
-
-bool Base64Decode(const std::string& text, std::vector<unsigned char>& bytes) {
-    if (text.empty() || text.size() % 4 != 0) return false;
-    bytes.assign(text.size() / 4 * 3, 0);
-    const int length =
-        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    if (length < 0) return false;
-    size_t padding = 0;
-    if (text[text.size() - 1] == '=') ++padding;
-    if (text[text.size() - 2] == '=') ++padding;
-    bytes.resize(size_t(length) - padding);
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> ProtectSecret(const std::string& secret) {
@@ -221,15 +202,13 @@ std::optional<std::string> ProtectSecret(const std::string& secret) {
         EVP_EncryptFinal_ex(context.get(), cipher + length, &length) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize), tag) != 1)
         return std::nullopt;
-    return kProtectedPrefix + Base64Encode(sealed);
+    return ProtectedText(sealed.data(), sealed.size());
 }
 
 std::optional<std::string> UnprotectSecret(const std::string& stored) {
-    const std::string prefix = kProtectedPrefix;
-    if (stored.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    std::vector<unsigned char> sealed;
-    if (!Base64Decode(stored.substr(prefix.size()), sealed) || sealed.size() < kNonceSize + kTagSize)
-        return std::nullopt;
+    std::optional<std::vector<unsigned char>> bytes = SealedBytes(stored);
+    if (!bytes || bytes->size() < kNonceSize + kTagSize) return std::nullopt;
+    std::vector<unsigned char>& sealed = *bytes;
     Key key;
     if (!UserKey(/*create=*/false, key)) return std::nullopt;
 

@@ -10,7 +10,7 @@
 #include <windows.h>
 #include <dpapi.h>
 
-#include <openssl/evp.h>
+#include "platform/protected_text.h"
 
 namespace orva::platform {
 
@@ -33,26 +33,6 @@ DATA_BLOB BlobOf(const void* data, size_t size) {
     return blob;
 }
 
-std::string Base64Encode(const BYTE* bytes, size_t size) {
-    std::string text(4 * ((size + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, int(size));
-    text.resize(size_t(length));
-    return text;
-}
-
-bool Base64Decode(const std::string& text, std::vector<unsigned char>& bytes) {
-    if (text.empty() || text.size() % 4 != 0) return false;
-    bytes.assign(text.size() / 4 * 3, 0);
-    const int length =
-        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-    if (length < 0) return false;
-    size_t padding = 0;
-    if (text[text.size() - 1] == '=') ++padding;
-    if (text[text.size() - 2] == '=') ++padding;
-    bytes.resize(size_t(length) - padding);
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::string> ProtectSecret(const std::string& secret) {
@@ -63,16 +43,14 @@ std::optional<std::string> ProtectSecret(const std::string& secret) {
     if (!CryptProtectData(&in, L"orva_pos_sdk", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return std::nullopt;
     const LocalBytes sealed(out.pbData);
-    return kProtectedPrefix + Base64Encode(sealed.get(), out.cbData);
+    return ProtectedText(sealed.get(), out.cbData);
 }
 
 std::optional<std::string> UnprotectSecret(const std::string& stored) {
-    const std::string prefix = kProtectedPrefix;
-    if (stored.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-    std::vector<unsigned char> sealed;
-    if (!Base64Decode(stored.substr(prefix.size()), sealed) || sealed.empty()) return std::nullopt;
+    std::optional<std::vector<unsigned char>> sealed = SealedBytes(stored);
+    if (!sealed || sealed->empty()) return std::nullopt;
 
-    DATA_BLOB in = BlobOf(sealed.data(), sealed.size());
+    DATA_BLOB in = BlobOf(sealed->data(), sealed->size());
     DATA_BLOB entropy = BlobOf(kEntropy, sizeof kEntropy - 1);
     DATA_BLOB out{};
     // Another user's or another program's blob, or an altered one, fails here.
