@@ -88,6 +88,7 @@ public:
     size_t Symbol2d(const uint8_t* p, size_t left);
     size_t Raster(const uint8_t* p, size_t left);
     size_t TwoColourRaster(const uint8_t* p, size_t left);
+    size_t AnyRaster(const uint8_t* p, size_t left, bool twoColour);
     size_t Cut(const uint8_t* p, size_t left);
     size_t ColumnImage(const uint8_t* p, size_t left);
     size_t TabStops(const uint8_t* p, size_t left);
@@ -605,37 +606,25 @@ void EscPrinter::PrintRaster(const uint8_t* data, size_t bytesPerRow, size_t row
 }
 
 // GS v 0 m xL xH yL yH data: m 1 doubles the width, 2 the height, 3 both.
-size_t EscPrinter::Raster(const uint8_t* p, size_t left) {
-    if (left < 6) return kCut;
-    if (p[0] != '0') {
-        warnings_.Add("GS v " + HexBytes(p, 1) + " skipped");
-        return 1;
-    }
-    const size_t bytesPerRow = p[2] + 256 * size_t(p[3]), rows = p[4] + 256 * size_t(p[5]);
-    const size_t available = left - 6;
-    const size_t whole = bytesPerRow == 0 ? 0 : std::min(rows, available / bytesPerRow);
-    if (whole < rows)
-        warnings_.Add("a raster picture is cut short: " + std::to_string(whole) + " of " + std::to_string(rows) +
-                      " rows are in the bytes");
-    const int m = p[1] & 3;
-    PrintRaster(p + 6, bytesPerRow, whole, false, m & 1 ? 2 : 1, m & 2 ? 2 : 1);
-    return std::min(6 + bytesPerRow * rows, left);
-}
+size_t EscPrinter::Raster(const uint8_t* p, size_t left) { return AnyRaster(p, left, false); }
 
 // GS u 0 m xL xH yL yH data: the two-colour raster, 2 bits per dot.
-size_t EscPrinter::TwoColourRaster(const uint8_t* p, size_t left) {
+size_t EscPrinter::TwoColourRaster(const uint8_t* p, size_t left) { return AnyRaster(p, left, true); }
+
+size_t EscPrinter::AnyRaster(const uint8_t* p, size_t left, bool twoColour) {
     if (left < 6) return kCut;
     if (p[0] != '0') {
-        warnings_.Add("GS u " + HexBytes(p, 1) + " skipped");
+        warnings_.Add((twoColour ? "GS u " : "GS v ") + HexBytes(p, 1) + " skipped");
         return 1;
     }
     const size_t bytesPerRow = p[2] + 256 * size_t(p[3]), rows = p[4] + 256 * size_t(p[5]);
     const size_t available = left - 6;
     const size_t whole = bytesPerRow == 0 ? 0 : std::min(rows, available / bytesPerRow);
     if (whole < rows)
-        warnings_.Add("a two-colour raster picture is cut short: " + std::to_string(whole) + " of " +
-                      std::to_string(rows) + " rows are in the bytes");
-    PrintRaster(p + 6, bytesPerRow, whole, true, 1, 1);
+        warnings_.Add(std::string(twoColour ? "a two-colour" : "a") + " raster picture is cut short: " +
+                      std::to_string(whole) + " of " + std::to_string(rows) + " rows are in the bytes");
+    const int m = twoColour ? 0 : p[1] & 3;
+    PrintRaster(p + 6, bytesPerRow, whole, twoColour, m & 1 ? 2 : 1, m & 2 ? 2 : 1);
     return std::min(6 + bytesPerRow * rows, left);
 }
 
