@@ -127,6 +127,21 @@ TEST_F(ToolPreview, LabelIsDetectedOrForced) {
     EXPECT_EQ(PngSize(ScratchDir::ReadFile(dir.path() / "receipt.png")).first, 576);
 }
 
+// Text is decoded in the code page the library encodes it in: its setting,
+// unless --code-page names another.
+TEST_F(ToolPreview, CodePageFollowsTheLibrarySetting) {
+    const std::string big5 = "\xA4\xA4\xA4\xE5\n";  // "中文" in Big5; two other characters in GBK
+    const ToolRun given = RunTool({"preview", "-", "-o", "given.png", "--code-page", "windows-950"}, big5);
+    const ToolRun setting = RunTool({"preview", "-", "-o", "setting.png"}, big5, {"ORVA_POS_CODEPAGE=windows-950"});
+    const ToolRun unset = RunTool({"preview", "-", "-o", "default.png"}, big5, {"ORVA_POS_CODEPAGE="});
+    ASSERT_EQ(given.exitCode, 0) << given.err;
+    ASSERT_EQ(setting.exitCode, 0) << setting.err;
+    ASSERT_EQ(unset.exitCode, 0) << unset.err;
+    const std::string big5Picture = ScratchDir::ReadFile(dir.path() / "given.png");
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "setting.png"), big5Picture);
+    EXPECT_NE(ScratchDir::ReadFile(dir.path() / "default.png"), big5Picture);
+}
+
 TEST_F(ToolPreview, MissingFontIsNamed) {
     const ToolRun run = RunTool({"preview", "-", "--font", "/nonexistent/font.ttc", "-o", "x.png"}, "\x1B\x40");
     EXPECT_EQ(run.exitCode, 66);

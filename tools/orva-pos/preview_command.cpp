@@ -41,6 +41,13 @@ size_t WritePreview(const std::string& bytes, const preview::PreviewOptions& opt
     return result.warnings.size();
 }
 
+preview::PreviewOptions LibraryPreviewOptions() {
+    preview::PreviewOptions options;
+    const char* codePage = std::getenv("ORVA_POS_CODEPAGE");
+    if (codePage != nullptr && *codePage != '\0') options.codePage = codePage;
+    return options;
+}
+
 int RecordPaperMm(const std::string& record) {
     struct Deleter {
         void operator()(cJSON* json) const { cJSON_Delete(json); }
@@ -61,7 +68,7 @@ int RunPreview(const Arguments& args) {
     if (*output == "-" && IsTerminal(1)) throw UsageError("a PNG picture is not written to a terminal: give -o FILE");
     if (args.Has("--label") && args.Has("--receipt")) throw UsageError("--label and --receipt exclude each other");
 
-    preview::PreviewOptions options;
+    preview::PreviewOptions options = LibraryPreviewOptions();
     if (args.Has("--label")) options.language = preview::Language::Label;
     if (args.Has("--receipt")) options.language = preview::Language::Receipt;
     if (const auto paper = args.Value("--paper")) {
@@ -98,7 +105,8 @@ const Subcommand kPreviewCommand = {
     "  --font FILE           the glyph font (default: face 1 of\n"
     "                        /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc, from\n"
     "                        Debian's fonts-wqy-zenhei)\n"
-    "  --code-page NAME      the printer's code page (default GBK)\n"
+    "  --code-page NAME      the printer's code page, an ICU converter name\n"
+    "                        (default: the library's ORVA_POS_CODEPAGE, else GBK)\n"
     "\n"
     "Commands the preview skips, and bytes cut in the middle of a command or a\n"
     "character, are named on standard error; the picture is written anyway.\n"

@@ -21,6 +21,10 @@ preview::GlyphFont LoadPreviewFont(const std::optional<std::string>& fontFile);
 size_t WritePreview(const std::string& bytes, const preview::PreviewOptions& options, const preview::GlyphFont& font,
                     const std::string& png, const std::string& warningPrefix);
 
+// Preview options that decode text in the code page the library prints in:
+// the ORVA_POS_CODEPAGE setting when it is given, else GBK.
+preview::PreviewOptions LibraryPreviewOptions();
+
 // The paper width, in millimetres, that a receipt record names in its
 // "width" member (a number or a numeric text); 80 when it names none.
 int RecordPaperMm(const std::string& record);

@@ -136,7 +136,7 @@ int RenderExample(const fs::path& examples, const std::string& name, const fs::p
     WriteOutput(binFile.string(), bytes);
     WriteOutput(hexFile.string(), result.text + "\n");
     // A receipt is drawn on the roll its record names; a label program gives its own size.
-    preview::PreviewOptions options;
+    preview::PreviewOptions options = LibraryPreviewOptions();
     options.paperMm = RecordPaperMm(record);
     const fs::path pngFile = out / (name + ".png");
     WritePreview(bytes, options, font, pngFile.string(), "orva-pos: demo: " + name + ": preview: ");
