@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -90,6 +91,30 @@ TEST_F(ToolPreview, DemoPreviewsDecodeToTheExamplesData) {
         EXPECT_EQ(Decode(png), expected);
         EXPECT_NE(run.out.find(png.lexically_relative(dir.path()).string()), std::string::npos) << run.out;
     }
+}
+
+// render --preview draws what it rendered on the roll of the record; alone it
+// writes nothing but the picture, with -o the commands too.
+TEST_F(ToolPreview, RenderDrawsWhatItRendered) {
+    std::ofstream(dir.path() / "receipt.record.json", std::ios::binary) << ExampleRecord("receipt_58mm");
+    std::ofstream(dir.path() / "receipt.data.json", std::ios::binary) << ExampleData("receipt_58mm");
+    const ToolRun alone = RunTool({"render", "receipt.record.json", "receipt.data.json", "--preview", "alone.png"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(PngSize(ScratchDir::ReadFile(dir.path() / "alone.png")).first, 384);
+    EXPECT_EQ(Decode(dir.path() / "alone.png"),
+              (std::set<std::string>{"CODE-39:" + DataMember("receipt_58mm", "orderCode"),
+                                     "QR-Code:" + DataMember("receipt_58mm", "orderLink")}));
+
+    // A stored record, its commands written beside the picture: the picture of those bytes.
+    dir.Put("shop#receipt", ExampleRecord("receipt_58mm"));
+    const ToolRun stored = RunTool({"render", "--group", "shop", "--name", "receipt", "receipt.data.json", "-o",
+                                    "receipt.bin", "--preview", "stored.png"});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "stored.png"), ScratchDir::ReadFile(dir.path() / "alone.png"));
+    const ToolRun drawn = RunTool({"preview", "receipt.bin", "--paper", "58", "-o", "drawn.png"});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "drawn.png"), ScratchDir::ReadFile(dir.path() / "alone.png"));
 }
 
 TEST_F(ToolPreview, ReadsTheLibrarysHexTextOnTheRollItIsTold) {

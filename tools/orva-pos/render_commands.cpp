@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "errors.h"
@@ -54,6 +56,13 @@ const char* LanguageOf(const std::string& bytes) {
     return "-";
 }
 
+// The text of the stored record GROUP#NAME in pos_sdk_temp of the current
+// directory; empty when there is none.
+std::string StoredRecord(const std::string& group, const std::string& name) {
+    std::ifstream file(fs::path("pos_sdk_temp") / (group + "#" + name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 int RunRender(const Arguments& args) {
     const std::optional<std::string> group = args.Value("--group");
     if (!group && args.Has("--name")) throw UsageError("--name needs --group");
@@ -65,7 +74,9 @@ int RunRender(const Arguments& args) {
     }
     const std::string output = args.Value("--output").value_or("-");
     const bool hex = args.Has("--hex");
-    if (!hex && output == "-" && IsTerminal(1))
+    // Asked for the picture alone, the tool writes no commands.
+    const bool writeCommands = args.Has("--output") || hex || !args.Has("--preview");
+    if (writeCommands && !hex && output == "-" && IsTerminal(1))
         throw UsageError("raw printer commands are not written to a terminal: give -o FILE or --hex");
 
     const std::string& dataPath = args.Positional().back();
@@ -79,7 +90,15 @@ int RunRender(const Arguments& args) {
         group ? GetCommand(*group, args.Value("--name").value_or(""), data) : RenderRecordText(record, data);
     if (result.status != 0) return ReportFailure("get_command", result.status);
     WarnIfEmpty(result);
-    WriteOutput(output, hex ? result.text + "\n" : HexToBytes(result.text));
+    const std::string bytes = HexToBytes(result.text);
+    if (writeCommands) WriteOutput(output, hex ? result.text + "\n" : bytes);
+    if (const std::optional<std::string> png = args.Value("--preview")) {
+        // A receipt is drawn on the roll its record names.
+        preview::PreviewOptions options = LibraryPreviewOptions();
+        options.paperMm = RecordPaperMm(group ? StoredRecord(*group, args.Value("--name").value_or("")) : record);
+        const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
+        WritePreview(bytes, options, font, *png, "orva-pos: render: preview: ");
+    }
     return 0;
 }
 
@@ -183,8 +202,8 @@ int RunDemo(const Arguments& args) {
 const Subcommand kRenderCommand = {
     "render",
     "render a template record with ticket data into printer commands",
-    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [-o OUT]\n"
-    "       orva-pos render RECORD DATA [--hex] [-o OUT]\n"
+    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [-o OUT] [--preview PNG]\n"
+    "       orva-pos render RECORD DATA [--hex] [-o OUT] [--preview PNG]\n"
     "\n"
     "Renders a template record with the JSON data of one ticket into printer\n"
     "commands: ESC/POS for a receipt record (\"command\": \"ESC\"), TSPL for a\n"
@@ -204,13 +223,22 @@ const Subcommand kRenderCommand = {
     "                 the file to write (\"-\": standard output, the default)\n"
     "  --hex          write the library's hexadecimal text (\"1B 40 ... \") and a\n"
     "                 newline instead of the raw command bytes\n"
+    "  --preview PNG  draw the commands as the printer prints them (see orva-pos\n"
+    "                 preview), a receipt on the roll its record names; without\n"
+    "                 -o or --hex only the picture is written\n"
+    "  --font FILE    the glyph font of the preview\n"
     "\n"
     "Raw bytes are not written to a terminal: give -o or --hex there. The\n"
     "library's diagnostic lines (rule and formula traces) go to standard error.\n"
     "\n"
     "Example:\n"
     "  orva-pos render examples/receipt_80mm.record.json examples/receipt_80mm.data.json -o receipt.bin\n",
-    {{"--group", nullptr, true}, {"--name", nullptr, true}, {"--output", "-o", true}, {"--hex", nullptr, false}},
+    {{"--group", nullptr, true},
+     {"--name", nullptr, true},
+     {"--output", "-o", true},
+     {"--hex", nullptr, false},
+     {"--preview", nullptr, true},
+     {"--font", nullptr, true}},
     RunRender,
 };
 
