@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "cloud/host_token.h"
@@ -86,6 +87,7 @@ CURLcode SetSafetyOptions(CURL* handle) {
 CURLcode Perform(const std::string& url, const char* method, const std::string* body, TokenHeader token,
                  ReplyBuffer& reply) {
     if (url.empty()) return CURLE_URL_MALFORMAT;
+    initialiseHttp();
     CurlHandle handle(curl_easy_init());
     if (!handle) return CURLE_OK;
 
@@ -106,6 +108,14 @@ CURLcode Perform(const std::string& url, const char* method, const std::string* 
 }
 
 }  // namespace
+
+void initialiseHttp() {
+    // Its result is not looked at: a failure shows in every later transfer.
+    // The matching global clean-up is never called, as hosts may unload us
+    // while another library of theirs still uses libcurl.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
 
 size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
     auto* reply = static_cast<ReplyBuffer*>(user);

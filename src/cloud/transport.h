@@ -28,6 +28,12 @@ struct ReplyBuffer {
 // pass 4 GiB.
 size_t appendReply(char* bytes, size_t size, size_t count, void* user);
 
+// libcurl's global initialisation (all features), once per process however
+// often and from however many threads it is called. Every transfer calls it
+// first, so a platform whose loader forbids it at load time (Windows holds its
+// loader lock there) gets it on the first transfer instead.
+void initialiseHttp();
+
 // The base URL (ORVA_POS_SERVICE_URL) followed by path; empty when the base URL
 // is not set, which every request function refuses without a transfer.
 std::string serviceUrl(const char* path);

@@ -18,7 +18,9 @@ extern "C" __attribute__((force_align_arg_pointer)) BOOL WINAPI DllMain(HINSTANC
         // not go into the process's exit table, or a host that unloads the
         // DLL and then exits would call into unmapped code.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-        orva::sdk::StartUp();
+        // libcurl is initialised by the first transfer: its initialisation
+        // must not run under the loader lock that Windows holds here.
+        orva::sdk::StartUp(/*initialiseHttp=*/false);
     } catch (...) {
         // Loading never fails; the library then works without its directory.
     }
