@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kQueryPath = "/pos/posIsvTemplate/queryIsvRelationBrand";
 constexpr const char* kQueryRecord = "template_by_types";
 
-constexpr int kJsonFormatError = 1;
-constexpr int kMemoryNotEnough = 2;
 constexpr int kUnknownError = 999;
 
 // Threads that are joined, in the order they were started, when the group
@@ -124,12 +122,7 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
     JsonTree root = ParseJson(reply);
     if (!root) return kJsonFormatError;
-    const cJSON* code = cJSON_GetObjectItem(root.get(), "code");
-    if (code == nullptr) return kJsonFormatError;
-    if (code->valueint != 200 && code->valueint != 0) {
-        recordFailure(root.get());
-        return code->valueint;
-    }
+    if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     cJSON* result = cJSON_GetObjectItem(root.get(), "result");
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return kJsonFormatError;
 

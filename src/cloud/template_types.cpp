@@ -13,9 +13,6 @@ namespace {
 constexpr const char* kTypeListPath = "/pos/third/template/type/list";
 constexpr const char* kTypeListRecord = "template_type";
 
-constexpr int kJsonFormatError = 1;
-constexpr int kMemoryNotEnough = 2;
-
 }  // namespace
 
 int getTemplateType(char* buffer, int size) {
@@ -25,12 +22,7 @@ int getTemplateType(char* buffer, int size) {
 
     JsonTree root = ParseJson(reply.data);
     if (!root) return kJsonFormatError;
-    const cJSON* code = cJSON_GetObjectItem(root.get(), "code");
-    if (code == nullptr) return kJsonFormatError;
-    if (code->valueint != 200 && code->valueint != 0) {
-        recordFailure(root.get());
-        return code->valueint;
-    }
+    if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
     if (result == nullptr) return kJsonFormatError;
 

@@ -184,4 +184,12 @@ void recordFailure(const cJSON* reply) {
     ServiceStatus::Instance().Record(code != nullptr ? code->valueint : 0, platform::Utf8ToAnsi(text));
 }
 
+std::optional<int> replyFailure(const cJSON* reply) {
+    const cJSON* code = cJSON_GetObjectItem(reply, "code");
+    if (code == nullptr) return kJsonFormatError;
+    if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
+    recordFailure(reply);
+    return code->valueint;
+}
+
 }  // namespace orva::cloud

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include <cjson/cJSON.h>
@@ -67,5 +68,14 @@ void recordToFile(const std::string& name, const std::string& text);
 // Makes a failed reply the last service status: its "code" (integer value)
 // and its "message" converted to the ANSI code page (empty when not a string).
 void recordFailure(const cJSON* reply);
+
+// The statuses of the template service calls besides the service's own codes.
+inline constexpr int kJsonFormatError = 1;
+inline constexpr int kMemoryNotEnough = 2;
+
+// The status of a parsed service reply that is not a success: 1 without a
+// "code", else its code when that is neither 200 nor 0 (recorded as the last
+// service status). None for a success, whose "result" the caller reads.
+std::optional<int> replyFailure(const cJSON* reply);
 
 }  // namespace orva::cloud
