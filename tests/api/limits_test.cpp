@@ -58,6 +58,21 @@ ByteList TextBytes(const std::string& text) {
                 {0x0D, 0x0A}});
 }
 
+// How often needle stands in the bytes.
+size_t Occurrences(const ByteList& bytes, const std::string& needle) {
+    const std::string text(bytes.begin(), bytes.end());
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+// Table data: rows items of name "item" and amount "1.5".
+std::string ItemRows(int rows) {
+    std::string data = "{\"items\":[";
+    for (int i = 0; i < rows; ++i) data += std::string(i ? "," : "") + R"({"name":"item","amount":"1.5"})";
+    return data + "]}";
+}
+
 const ByteList kInit = {0x1B, 0x40};
 const ByteList kCr = {0x0D};
 
@@ -154,11 +169,7 @@ TEST_F(Limits, FiftyThousandFieldsWithRules) {
     styles += "}";
     const Rendering fields = Receipt(layout, styles);
     ASSERT_EQ(fields.status, 0);
-    const std::string text(fields.bytes.begin(), fields.bytes.end());
-    const std::string bold = "\x1B\x45\x01x";
-    size_t count = 0;
-    for (size_t at = text.find(bold); at != std::string::npos; at = text.find(bold, at + 1)) ++count;
-    EXPECT_EQ(count, kFields);
+    EXPECT_EQ(Occurrences(fields.bytes, "\x1B\x45\x01x"), kFields);
 }
 
 TEST_F(Limits, ThousandRowTableWithATotal) {
@@ -175,16 +186,10 @@ TEST_F(Limits, ThousandRowTableWithATotal) {
         "{\"t\":" + Style() + R"(,"name":{"ratio":0.5},"cell":{"ratio":0.5},"al":{"displayValue":1},
         "tl":{"displayValue":0},"total":)" +
         Style(R"J("rule":{"key":"tv","calcRule":{"formula":"sum(#{amount})","sets":{"dot":-2,"way":"roud"}}})J") + "}";
-    std::string data = "{\"items\":[";
-    for (int i = 0; i < kRows; ++i) data += std::string(i ? "," : "") + R"({"name":"item","amount":"1.5"})";
-    data += "]}";
-    const Rendering table = Receipt(layout, styles, data);
+    const Rendering table = Receipt(layout, styles, ItemRows(kRows));
     ASSERT_EQ(table.status, 0);
-    const std::string text(table.bytes.begin(), table.bytes.end());
-    size_t rows = 0;
-    for (size_t at = text.find("item"); at != std::string::npos; at = text.find("item", at + 1)) ++rows;
-    EXPECT_EQ(rows, size_t(kRows));
-    EXPECT_NE(text.find(std::string("\x1B\x45\x00", 3) + "1500.00"), std::string::npos);
+    EXPECT_EQ(Occurrences(table.bytes, "item"), size_t(kRows));
+    EXPECT_EQ(Occurrences(table.bytes, std::string("\x1B\x45\x00", 3) + "1500.00"), 1u);
 }
 
 TEST_F(Limits, TenMegabyteDataText) {
@@ -215,17 +220,10 @@ TEST_F(Limits, RuleInEveryRowOfALongTable) {
     const std::string styles = "{\"t\":" + Style() + R"J(,"name":{"ratio":0.5},"cell":{"ratio":0.5},
         "al":{"displayValue":1},"amount":{"rule":{"key":"other","calcRule":{"formula":"sum(#{amount})",
         "sets":{"dot":-2,"way":"roud"}}}}})J";
-    std::string data = "{\"items\":[";
-    for (int i = 0; i < kRows; ++i) data += std::string(i ? "," : "") + R"({"name":"item","amount":"1.5"})";
-    data += "]}";
-    const Rendering table = Receipt(layout, styles, data);
+    const Rendering table = Receipt(layout, styles, ItemRows(kRows));
     ASSERT_EQ(table.status, 0);
     // Every row prints the column's total.
-    const std::string text(table.bytes.begin(), table.bytes.end());
-    const std::string total = std::string("\x1B\x45\x00", 3) + "24000.00";
-    size_t rows = 0;
-    for (size_t at = text.find(total); at != std::string::npos; at = text.find(total, at + 1)) ++rows;
-    EXPECT_EQ(rows, size_t(kRows));
+    EXPECT_EQ(Occurrences(table.bytes, std::string("\x1B\x45\x00", 3) + "24000.00"), size_t(kRows));
 }
 
 // A formula whose expansion would pass 1 MiB is not evaluated: its field
