@@ -17,8 +17,8 @@
 
 #include "bench_fixtures.h"
 #include "orva_pos_sdk.h"
-#include "render/parse_esc.h"
-#include "render/template_record.h"
+#include "render/receipt/parse_esc.h"
+#include "model/template_record.h"
 #include "sdk/hex_text.h"
 
 namespace {

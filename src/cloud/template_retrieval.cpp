@@ -59,7 +59,7 @@ std::string Printable(std::string name) {
 
 void LogRefusedName(const std::string& name) {
     EasyLog::GetInstance()->Log(
-        EasyLog::kWarn,
+        kLogWarn,
         ("template \"%s\" not stored: a template id or code holds \"/\" or \"\\\" or is \".\" or \"..\"" +
          SourceLocation("token", "parseConditionReply", __LINE__))
             .c_str(),
@@ -172,7 +172,7 @@ int handOverConditionReply(const std::string& reply, char* buffer, int size, con
         return status;
     } catch (const std::exception& e) {
         EasyLog::GetInstance()->Log(
-            EasyLog::kError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
+            kLogError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
         return kUnknownError;
     }
 }

@@ -72,7 +72,7 @@ TokenRecord ReadRecord(const cJSON* token) {
 }
 
 void LogWarning(const char* function, int line, const char* text) {
-    EasyLog::GetInstance()->Log(EasyLog::kWarn, ("%s" + SourceLocation("token", function, line)).c_str(), text);
+    EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", function, line)).c_str(), text);
 }
 
 }  // namespace

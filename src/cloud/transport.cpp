@@ -135,7 +135,7 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
 std::string serviceUrl(const char* path) {
     const std::string base = settings::ServiceUrl();
     if (base.empty()) {
-        EasyLog::GetInstance()->Log(EasyLog::kWarn, ("%s" + SourceLocation("token", "serviceUrl", __LINE__)).c_str(),
+        EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", "serviceUrl", __LINE__)).c_str(),
                                     "no request sent: ORVA_POS_SERVICE_URL is not set");
         return {};
     }

@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "command/bytes.h"
 
 namespace orva {
-
-using Bytes = std::vector<uint8_t>;
 
 // Decodes length characters of base64 text in the standard alphabet (A-Z,
 // a-z, 0-9, "+", "/"). Every four symbols give three bytes; a "=" in a

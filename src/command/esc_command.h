@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "command/orva_command.h"
+#include "command/bytes.h"
 
 namespace orva {
-
-using Bytes = std::vector<uint8_t>;
 
 // One cell of a receipt row printed by EscCommand::PrintColumns.
 struct ColumnCell {

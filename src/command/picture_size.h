@@ -7,10 +7,9 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include "command/bytes.h"
 
 namespace orva {
-
-using Bytes = std::vector<uint8_t>;
 
 // The picture formats templates carry, as their leading bytes tell.
 enum class PictureFormat { kPng, kJpeg, kBmp, kWebp, kOther };

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include "command/bytes.h"
 
 namespace orva {
-
-using Bytes = std::vector<uint8_t>;
 
 // A picture that cannot be printed: it does not decode, or its printed size
 // is empty or larger than a printer command takes. The rendering that meets

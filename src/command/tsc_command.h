@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "command/orva_command.h"
+#include "command/bytes.h"
 
 namespace orva {
-
-using Bytes = std::vector<uint8_t>;
 
 // Builds the TSPL program of one label, in the order its operations are
 // called. The buffer starts empty and only ever grows.

@@ -38,10 +38,10 @@ EasyLog* EasyLog::GetInstance() {
 EasyLog::EasyLog(const std::filesystem::path& file) {
     platform::RemoveIfAtLeast(file, kSizeLimit);
     file_ = platform::OpenFile(file, "ab");
-    Write(kInfo, kStartBanner);
+    Write(kLogInfo, kStartBanner);
 }
 
-EasyLog::~EasyLog() { Write(kInfo, kEndBanner); }
+EasyLog::~EasyLog() { Write(kLogInfo, kEndBanner); }
 
 void EasyLog::Log(int level, const char* format, ...) {
     char buffer[kMaxMessage + 1];

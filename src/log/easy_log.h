@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "log/log_level.h"
 #include "platform/file_io.h"
 
 namespace orva {
@@ -16,8 +17,6 @@ namespace orva {
 // opened, lines go to standard output instead.
 class EasyLog {
 public:
-    enum Level { kTrace = 0, kDebug = 1, kInfo = 2, kWarn = 3, kError = 4, kAlarm = 5, kFatal = 6 };
-
     // A log file that has reached this size is deleted when a log is opened on it.
     static constexpr std::uintmax_t kSizeLimit = 102400000;
     // Longest message that Log keeps; the rest is cut.
@@ -42,7 +41,7 @@ public:
 #endif
         ;
 
-    // Writes message as one line at the given level (0..6).
+    // Writes message as one line at the given level (a LogLevel, 0..6).
     void Write(int level, const std::string& message);
 
     // Name written for a level: five characters ("INFO " and "WARN " end in a blank).

@@ -2,9 +2,10 @@
 
 #include <exception>
 
+#include "log/log_level.h"
 #include "log/source_location.h"
-#include "render/parse_esc.h"
-#include "render/parse_tsc.h"
+#include "render/receipt/parse_esc.h"
+#include "render/label/parse_tsc.h"
 
 namespace orva {
 
@@ -14,8 +15,6 @@ constexpr int kStatusOk = 0;
 constexpr int kStatusTemplateNotExist = 3;
 constexpr int kStatusUnknownError = 999;
 
-constexpr int kLevelDebug = 1;
-constexpr int kLevelInfo = 2;
 
 }  // namespace
 
@@ -34,7 +33,7 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
 
     try {
         if (record.command == "ESC") {
-            context.log(kLevelDebug, SourceLocation("token", "parse_template", __LINE__));
+            context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
             result = parseEsc(parsed.layout.get(), parsed.style.get(), data, record.width, context);
         } else if (record.command == "TSC") {
             result = parseTsc(parsed.layout.get(), parsed.style.get(), data, record.width, record.height, context);
@@ -42,7 +41,7 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
         // Any other kind (also a missing one or "esc") renders nothing.
     } catch (const std::exception& e) {
         // A failed rendering is reported, never handed out as an empty success.
-        context.log(kLevelInfo, e.what());
+        context.log(kLogInfo, e.what());
         result.clear();
         return kStatusUnknownError;
     }

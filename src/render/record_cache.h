@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "render/template_model.h"
-#include "render/template_record.h"
+#include "model/template_model.h"
+#include "model/template_record.h"
 
 namespace orva {
 

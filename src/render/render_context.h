@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace orva {
+#include "command/bytes.h"
+#include "model/text_converter.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace orva {
 
 struct RenderContext {
     // UTF-8 text of templates and data to the printer's 8-bit code page.
-    std::function<std::string(const std::string&)> utf8ToAnsi;
-    // One run-time log entry at a level (0 TRACE .. 6 FATAL); message already formatted.
+    model::TextConverter utf8ToAnsi;
+    // One run-time log entry at a level (a LogLevel); message already formatted.
     std::function<void(int level, const std::string& message)> log;
     // The current time in whole seconds since 1970-01-01 00:00:00 UTC (rule time windows).
     std::function<int64_t()> epochSeconds;

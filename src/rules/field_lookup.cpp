@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 #include "rules/formula_expansion.h"
 
 namespace orva {
@@ -26,11 +26,8 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key) {
     return cJSON_IsObject(rule) ? rule : nullptr;
 }
 
-FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data,
-                         std::function<std::string(const std::string&)> utf8ToAnsi)
-    : layout_(layout), dataIndex_(data) {
-    context_.utf8ToAnsi = std::move(utf8ToAnsi);
-}
+FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi)
+    : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
 
 std::string FieldLookup::LookupText(const std::string& name) const {
     const auto known = texts_.find(name);
@@ -130,9 +127,9 @@ std::string FieldLookup::TextOf(const Binding& binding) const {
     if (binding.kind == model::BindingKind::kPlaceholder) {
         const cJSON* member = Member(binding.field, "innerField_unique");
         if (!cJSON_IsString(member)) return std::string();
-        return model::Bind(binding.kind, binding.source, member->valuestring, true, binding.valuePart, context_).text;
+        return model::Bind(binding.kind, binding.source, member->valuestring, true, binding.valuePart, utf8ToAnsi_).text;
     }
-    return model::Bind(binding.kind, binding.source, std::string(), false, binding.valuePart, context_).text;
+    return model::Bind(binding.kind, binding.source, std::string(), false, binding.valuePart, utf8ToAnsi_).text;
 }
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include <cjson/cJSON.h>
 
-#include "render/member_index.h"
-#include "render/render_context.h"
-#include "render/template_model.h"
+#include "model/member_index.h"
+#include "model/template_model.h"
+#include "model/text_converter.h"
 #include "rules/rule_engine.h"
 
 namespace orva {
@@ -46,7 +46,7 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // One object serves one rendering on one thread.
 class FieldLookup {
 public:
-    FieldLookup(const cJSON* layout, const cJSON* data, std::function<std::string(const std::string&)> utf8ToAnsi);
+    FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi);
     FieldLookup(const FieldLookup&) = delete;
     FieldLookup& operator=(const FieldLookup&) = delete;
 
@@ -79,7 +79,7 @@ private:
 
     const cJSON* layout_;
     model::MemberIndex dataIndex_;  // the data document; bindings keep its address
-    RenderContext context_;
+    model::TextConverter utf8ToAnsi_;
     // The documents do not change while the object lives: one scan finds the
     // bindings of every name, so that a rendering stays linear in its
     // elements and rows however many names its rules ask for, and every

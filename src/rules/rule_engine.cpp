@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ostream>
 
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 #include "rules/rounding.h"
 
 namespace orva {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "render/text_number.h"
+#include "model/text_number.h"
 #include "rules/formula_expansion.h"
 #include "rules/rounding.h"
 

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "render/expand_tabs.h"
+#include "model/expand_tabs.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/template_model.h"
+#include "model/template_model.h"
 #include "rules/rule_engine.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/template_model.h"
+#include "model/template_model.h"
 #include "rules/field_lookup.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/label_elements.h"
+#include "render/label/label.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,9 +10,9 @@
 
 #include "command/bitmap_commands.h"
 #include "command/raster_image.h"
-#include "render/label_model.h"
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "render/label/label_model.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva::label {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "command/raster_image.h"
-#include "render/receipt.h"
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "render/receipt/receipt.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva::receipt {
 

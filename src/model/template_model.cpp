@@ -1,9 +1,9 @@
-#include "render/template_model.h"
+#include "model/template_model.h"
 
 #include <cmath>
 
-#include "render/expand_tabs.h"
-#include "render/text_number.h"
+#include "model/expand_tabs.h"
+#include "model/text_number.h"
 
 namespace orva::model {
 
@@ -67,7 +67,7 @@ BindingKind KindOf(const std::string& action) {
 }
 
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
-               const cJSON* holder, const RenderContext& context) {
+               const cJSON* holder, const TextConverter& toPrinter) {
     BoundText result;
     switch (kind) {
         case BindingKind::kPlaceholder: {
@@ -75,12 +75,12 @@ BoundText Bind(BindingKind kind, const Source& source, const std::string& member
             if (member == nullptr) break;
             std::string text = cJSON_IsString(member) ? member->valuestring : std::string();
             if (expandTabs) text = ExpandTabs(std::move(text));
-            result.text = context.utf8ToAnsi(text);
+            result.text = toPrinter(text);
             result.bound = true;
             break;
         }
         case BindingKind::kDefault:
-            result.text = context.utf8ToAnsi(Text(holder, "value"));
+            result.text = toPrinter(Text(holder, "value"));
             result.bound = true;
             break;
         case BindingKind::kNone:

@@ -1,4 +1,4 @@
-#include "render/member_index.h"
+#include "model/member_index.h"
 
 #include <cctype>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "render/receipt.h"
-#include "render/template_model.h"
+#include "render/receipt/receipt.h"
+#include "model/template_model.h"
 
 namespace orva::receipt {
 

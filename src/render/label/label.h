@@ -5,7 +5,7 @@
 #include <cjson/cJSON.h>
 
 #include "command/tsc_command.h"
-#include "render/member_index.h"
+#include "model/member_index.h"
 #include "render/render_context.h"
 
 namespace orva::label {

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "command/command_limits.h"
-#include "render/receipt.h"
-#include "render/template_model.h"
+#include "render/receipt/receipt.h"
+#include "model/template_model.h"
 
 namespace orva::receipt {
 
@@ -20,7 +20,7 @@ constexpr size_t kMaxQrData = 65535 - 3;
 std::string Content(const Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     return model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
-                       receipt.context)
+                       receipt.context.utf8ToAnsi)
         .text;
 }
 

@@ -11,8 +11,8 @@
 
 #include <cjson/cJSON.h>
 
-#include "render/member_index.h"
-#include "render/render_context.h"
+#include "model/member_index.h"
+#include "model/text_converter.h"
 
 namespace orva::model {
 
@@ -88,7 +88,7 @@ struct BoundText {
 // - default: the "value" string of holder, converted (no TAB expansion);
 // - none: empty, not bound.
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
-               const cJSON* holder, const RenderContext& context);
+               const cJSON* holder, const TextConverter& toPrinter);
 
 // Printer text from outside input: every control byte (00-1F except LF and
 // CR, and 7F) becomes a blank, so bound text cannot carry printer commands

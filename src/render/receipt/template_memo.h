@@ -9,9 +9,9 @@
 
 #include <cjson/cJSON.h>
 
-#include "render/member_index.h"
+#include "model/member_index.h"
 #include "render/render_context.h"
-#include "render/template_model.h"
+#include "model/template_model.h"
 
 namespace orva::receipt {
 

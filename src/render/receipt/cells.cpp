@@ -1,9 +1,9 @@
-#include "render/receipt_cells.h"
+#include "render/receipt/cells.h"
 
 #include <algorithm>
 
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva::receipt {
 
@@ -124,7 +124,7 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
 
     // Value: bound from the data (or the field's own text), padded when asked.
     const model::BoundText value =
-        model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context);
+        model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context.utf8ToAnsi);
     if (bound != nullptr) *bound = value.bound;
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;

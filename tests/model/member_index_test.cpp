@@ -1,10 +1,10 @@
-#include "render/member_index.h"
+#include "model/member_index.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "render/template_model.h"
+#include "model/template_model.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "render/label_model.h"
+#include "render/label/label_model.h"
 
 #include <initializer_list>
 
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva::label {
 
@@ -48,7 +48,7 @@ std::string Content(const cJSON* element, const model::Source& data, bool expand
     // A placeholder without a field name has nothing to look up.
     if (kind == model::BindingKind::kPlaceholder && !cJSON_IsString(model::Member(element, "innerField_unique")))
         return {};
-    return model::Bind(kind, data, model::Text(element, "innerField_unique"), expandTabs, element, context).text;
+    return model::Bind(kind, data, model::Text(element, "innerField_unique"), expandTabs, element, context.utf8ToAnsi).text;
 }
 
 }  // namespace orva::label

@@ -1,5 +1,5 @@
-#include "render/template_record.h"
-#include "render/text_number.h"
+#include "model/template_record.h"
+#include "model/text_number.h"
 
 #include <climits>
 #include <string>

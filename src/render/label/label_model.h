@@ -12,7 +12,7 @@
 #include <cjson/cJSON.h>
 
 #include "render/render_context.h"
-#include "render/template_model.h"
+#include "model/template_model.h"
 
 namespace orva::label {
 

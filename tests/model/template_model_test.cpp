@@ -1,4 +1,4 @@
-#include "render/template_model.h"
+#include "model/template_model.h"
 
 #include <climits>
 #include <cmath>
@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "render/text_number.h"
+#include "model/text_number.h"
 
 namespace {
 
 using namespace orva::model;
-using orva::RenderContext;
-
-RenderContext TaggingContext() {
-    RenderContext context;
-    context.utf8ToAnsi = [](const std::string& text) { return "<" + text + ">"; };  // shows where conversion ran
-    context.log = [](int, const std::string&) {};
-    context.epochSeconds = [] { return int64_t(0); };
-    return context;
+// Shows where conversion ran.
+TextConverter TaggingContext() {
+    return [](const std::string& text) { return "<" + text + ">"; };
 }
 
 TEST(TemplateModel, RequiredMembersAndStyleEntry) {

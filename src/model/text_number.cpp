@@ -1,4 +1,4 @@
-#include "render/text_number.h"
+#include "model/text_number.h"
 
 #include <charconv>
 #include <climits>

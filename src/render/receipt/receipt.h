@@ -5,9 +5,9 @@
 #include <cjson/cJSON.h>
 
 #include "command/esc_command.h"
-#include "render/member_index.h"
+#include "model/member_index.h"
 #include "render/render_context.h"
-#include "render/template_memo.h"
+#include "render/receipt/template_memo.h"
 #include "rules/rule_engine.h"
 
 namespace orva::receipt {

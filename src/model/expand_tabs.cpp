@@ -1,4 +1,4 @@
-#include "render/expand_tabs.h"
+#include "model/expand_tabs.h"
 
 namespace orva {
 

@@ -1,6 +1,6 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
-#include "render/receipt_cells.h"
-#include "render/template_model.h"
+#include "render/receipt/cells.h"
+#include "model/template_model.h"
 
 namespace orva::receipt {
 
@@ -9,7 +9,7 @@ namespace {
 // A plain cell bound by its own "action" from source (the data or a table row).
 model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const CellFacts& facts,
                                const model::Source& source) {
-    return model::Bind(facts.kind, source, facts.key, /*expandTabs=*/true, cell, receipt.context);
+    return model::Bind(facts.kind, source, facts.key, /*expandTabs=*/true, cell, receipt.context.utf8ToAnsi);
 }
 
 // The header line of a table: printed whatever its cells hold.

@@ -1,9 +1,9 @@
-#include "render/parse_tsc.h"
+#include "render/label/parse_tsc.h"
 
 #include "command/tsc_command.h"
-#include "render/label_elements.h"
-#include "render/label_model.h"
-#include "render/template_model.h"
+#include "render/label/label.h"
+#include "render/label/label_model.h"
+#include "model/template_model.h"
 
 namespace orva {
 

@@ -1,4 +1,4 @@
-#include "render/template_memo.h"
+#include "render/receipt/template_memo.h"
 
 namespace orva::receipt {
 

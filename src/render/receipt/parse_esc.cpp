@@ -1,11 +1,12 @@
-#include "render/parse_esc.h"
+#include "render/receipt/parse_esc.h"
 
 #include <cstring>
 #include <ostream>
 
+#include "log/log_level.h"
 #include "log/source_location.h"
-#include "render/receipt.h"
-#include "render/template_model.h"
+#include "render/receipt/receipt.h"
+#include "model/template_model.h"
 #include "rules/field_lookup.h"
 
 namespace orva {
@@ -43,7 +44,6 @@ Handler HandlerFor(const std::string& type) {
     return receipt::PrintNothing;  // unknown types print nothing but still end their line
 }
 
-constexpr int kLevelDebug = 1;
 
 // Swallows the rules' diagnostic lines when the host gives no console.
 class NullStream : public std::ostream {
@@ -62,7 +62,7 @@ Bytes parseEsc(const std::string& layoutText, const std::string& styleText, cons
 
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::string& dataText, int width,
                const RenderContext& context) {
-    auto trace = [&context](int line) { context.log(kLevelDebug, SourceLocation("parse", "parseEsc", line)); };
+    auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
     trace(__LINE__);  // the layout document
     if (layoutRoot == nullptr) return {};

@@ -1,9 +1,9 @@
 // Plain receipt elements: texts, times, lines and blank lines.
 #include <string>
 
-#include "render/receipt.h"
-#include "render/template_model.h"
-#include "render/text_number.h"
+#include "render/receipt/receipt.h"
+#include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva::receipt {
 
@@ -26,7 +26,7 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     std::string text = model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/true,
-                                   element.node, receipt.context)
+                                   element.node, receipt.context.utf8ToAnsi)
                            .text;
     text = model::PrintableText(std::move(text));
     if (model::Int(style, "isWhole") == 1) text = receipt.esc.AlignInLine(text, size, align);

@@ -1,10 +1,10 @@
-#include "render/template_record.h"
+#include "model/template_record.h"
 
 #include <memory>
 
 #include <cjson/cJSON.h>
 
-#include "render/text_number.h"
+#include "model/text_number.h"
 
 namespace orva {
 
