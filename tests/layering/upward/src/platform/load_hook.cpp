@@ -1,0 +1,3 @@
+// A load hook that calls up into the export layer.
+#include <cstdio>
+#include "sdk/startup.h"

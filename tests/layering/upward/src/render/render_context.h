@@ -1,0 +1,2 @@
+#pragma once
+#include "model/template_model.h"
