@@ -135,7 +135,8 @@ TEST(PictureFailureLog, TheReasonIsLogged) {
 TEST_F(Pictures, TwoThreadsGetTheBytesOfOne) {
     const std::string receipt =
         Record("ESC", "80", "[" + ReceiptPicture(Striped(120, 40)) + "]", ReceiptStyles("0.8"));
-    const std::string label = PictureLabelRecord("[" + LabelPicture(Striped(120, 40)) + "]", LabelStyles(16, 16, 300, 100));
+    const std::string label =
+        PictureLabelRecord("[" + LabelPicture(Striped(120, 40)) + "]", LabelStyles(16, 16, 300, 100));
     dir.Put("R#N", receipt);
     dir.Put("L#N", label);
     auto render = [](const char* group) {
