@@ -30,6 +30,15 @@ inline std::string Element(const std::string& key, const std::string& type, cons
     return element + "}";
 }
 
+// The unformatted text of node, which is freed.
+inline std::string PrintedAndFreed(cJSON* node) {
+    char* printed = cJSON_PrintUnformatted(node);
+    std::string text = printed;
+    cJSON_free(printed);
+    cJSON_Delete(node);
+    return text;
+}
+
 // A stored record holding the layout and style documents as JSON texts; a
 // label's record also has its height.
 inline std::string Record(const std::string& command, const std::string& width, const std::string& layout,
@@ -40,11 +49,7 @@ inline std::string Record(const std::string& command, const std::string& width, 
     if (!height.empty()) cJSON_AddStringToObject(root, "height", height.c_str());
     cJSON_AddStringToObject(root, "innerJson", layout.c_str());
     cJSON_AddStringToObject(root, "innerStyleJson", styles.c_str());
-    char* printed = cJSON_PrintUnformatted(root);
-    std::string text = printed;
-    cJSON_free(printed);
-    cJSON_Delete(root);
-    return text;
+    return PrintedAndFreed(root);
 }
 
 // The bytes of "%02X " hexadecimal text.

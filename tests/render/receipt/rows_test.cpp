@@ -1,14 +1,14 @@
-// Labelled fields, grids and item tables through get_command, byte for byte.
-#include "orva_pos_sdk.h"
+// Labelled fields, grids and item tables rendered by parseEsc, byte for byte.
+#include "render/receipt/parse_esc.h"
 
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/esc_bytes.h"
 #include "support/receipt_records.h"
-#include "support/scratch_dir.h"
+#include "support/rendering.h"
 
 namespace {
 
@@ -39,13 +39,10 @@ ByteList Cell(size_t left, const std::string& text, size_t right, Attributes a =
 
 class ReceiptRows : public ::testing::Test {
 protected:
-    ScratchDir dir;
-
-    ByteList Receipt(const std::string& layout, const std::string& styles, const std::string& data = "{}") {
-        dir.Put("R#N", Record("ESC", "80", layout, styles));
-        std::vector<char> out(1 << 20);
-        EXPECT_EQ(get_command("R", data.data(), int(data.size()), "N", out.data(), int(out.size())), 0);
-        return FromHex(out.data());
+    // A receipt of 80 mm; the rules' lines go to console when given.
+    ByteList Receipt(const std::string& layout, const std::string& styles, const std::string& data = "{}",
+                     std::ostream* console = nullptr) {
+        return RenderReceipt(layout, styles, data, 80, console);
     }
 };
 
@@ -212,15 +209,15 @@ TEST_F(ReceiptRows, CalculationOverATableColumn) {
 
 TEST_F(ReceiptRows, AnOutcomeIsComputedOncePerRendering) {
     // Two fields with the same key: the second reuses the first one's outcome. Every evaluation
-    // writes its "map size :" line to standard output.
+    // writes its "map size :" line to the console.
     const std::string field = R"({"id":1,"key":"e","title":"t","type":"Text","action":"default","isField":1,
         "exist":1,"isFieldShow":1,"value":[{"key":"el","value":""},{"key":"total","value":"x"}]})";
     const std::string styles =
         "{\"e\":" + Style("\"rule\":{\"key\":\"total\",\"calcRule\":{\"formula\":\"1+2\"," "\"sets\":{\"way\":\"roud\"}}}") +
         "}";
-    ::testing::internal::CaptureStdout();
-    const ByteList bytes = Receipt("[" + field + "," + field + "]", styles);
-    const std::string console = ::testing::internal::GetCapturedStdout();
+    std::ostringstream lines;
+    const ByteList bytes = Receipt("[" + field + "," + field + "]", styles, "{}", &lines);
+    const std::string console = lines.str();
     const ByteList line = Cat({Spacing(76), Cell(0, "3.00", 44), kCrLf});
     EXPECT_EQ(bytes, Cat({kInit, line, line, kCr}));
     EXPECT_EQ(console.find("map size :"), console.rfind("map size :"));
