@@ -19,8 +19,6 @@ namespace {
 constexpr const char* kQueryPath = "/pos/posIsvTemplate/queryIsvRelationBrand";
 constexpr const char* kQueryRecord = "template_by_types";
 
-constexpr int kUnknownError = 999;
-
 // Threads that are joined, in the order they were started, when the group
 // goes out of scope: also when starting one of them failed.
 class ThreadGroup {
@@ -121,12 +119,12 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
     JsonTree root = ParseJson(reply);
-    if (!root) return kJsonFormatError;
+    if (!root) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     cJSON* result = cJSON_GetObjectItem(root.get(), "result");
-    if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return kJsonFormatError;
+    if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
-    int status = 0;
+    int status = ORVA_STATUS_SUCCESS;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
         if (Has(entry, "command") && Has(entry, "innerJson") && Has(entry, "innerStyleJson") &&
             Has(entry, "outerJson") && TextOrNull(entry, "id") != nullptr) {
@@ -140,10 +138,10 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
 
         cJSON* items = cJSON_GetObjectItem(entry, "items");
         if (!cJSON_IsArray(items)) {
-            status = kJsonFormatError;
+            status = ORVA_STATUS_JSON_FORMAT_ERROR;
             continue;
         }
-        status = 0;
+        status = ORVA_STATUS_SUCCESS;
         for (cJSON* item = items->child; item != nullptr; item = item->next) {
             const char* id = TextOrNull(item, "id");
             const char* itemCode = TextOrNull(item, "code");
@@ -167,13 +165,13 @@ int handOverConditionReply(const std::string& reply, char* buffer, int size, con
     try {
         std::string out;
         const int status = parseConditionReply(reply, out, fetch);
-        if (size <= 0 || out.size() >= size_t(size)) return kMemoryNotEnough;
+        if (size <= 0 || out.size() >= size_t(size)) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
         std::memcpy(buffer, out.c_str(), out.size() + 1);
         return status;
     } catch (const std::exception& e) {
         EasyLog::GetInstance()->Log(
             kLogError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
-        return kUnknownError;
+        return ORVA_STATUS_UNKNOWN_ERROR;
     }
 }
 

@@ -21,16 +21,16 @@ int getTemplateType(char* buffer, int size) {
     recordToFile(kTypeListRecord, reply.data);
 
     JsonTree root = ParseJson(reply.data);
-    if (!root) return kJsonFormatError;
+    if (!root) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
-    if (result == nullptr) return kJsonFormatError;
+    if (result == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     const std::string text = PrintJson(result, /*formatted=*/false);
     // The buffer must hold the text, its NUL and at least one byte more.
-    if (size <= 0 || text.size() >= size_t(size) - 1) return kMemoryNotEnough;
+    if (size <= 0 || text.size() >= size_t(size) - 1) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
     std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return 0;
+    return ORVA_STATUS_SUCCESS;
 }
 
 }  // namespace orva::cloud

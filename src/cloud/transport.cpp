@@ -186,7 +186,7 @@ void recordFailure(const cJSON* reply) {
 
 std::optional<int> replyFailure(const cJSON* reply) {
     const cJSON* code = cJSON_GetObjectItem(reply, "code");
-    if (code == nullptr) return kJsonFormatError;
+    if (code == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
     recordFailure(reply);
     return code->valueint;

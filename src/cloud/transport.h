@@ -14,6 +14,8 @@
 #include <cjson/cJSON.h>
 #include <curl/curl.h>
 
+#include "orva_pos_sdk.h"
+
 namespace orva::cloud {
 
 // One reply body, exactly as received: chunks in order, NUL bytes kept, no
@@ -68,10 +70,6 @@ void recordToFile(const std::string& name, const std::string& text);
 // Makes a failed reply the last service status: its "code" (integer value)
 // and its "message" converted to the ANSI code page (empty when not a string).
 void recordFailure(const cJSON* reply);
-
-// The statuses of the template service calls besides the service's own codes.
-inline constexpr int kJsonFormatError = 1;
-inline constexpr int kMemoryNotEnough = 2;
 
 // The status of a parsed service reply that is not a success: 1 without a
 // "code", else its code when that is neither 200 nor 0 (recorded as the last

@@ -26,7 +26,7 @@ namespace {
 // the service gave no usable reply at all.
 int FailedTokenStatus() {
     int code = cloud::ServiceStatus::Instance().LastCode();
-    return code != 0 ? code : sdk::kUnknownError;
+    return code != 0 ? code : ORVA_STATUS_UNKNOWN_ERROR;
 }
 
 }  // namespace
@@ -38,50 +38,50 @@ ORVA_API const char* get_pos_sdk_version(void) {
 }
 
 ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
-    if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Clear();
-        return cloud::setAppInfos(app_id, app_secret, grad_type) ? int(sdk::kSuccess) : FailedTokenStatus();
+        return cloud::setAppInfos(app_id, app_secret, grad_type) ? ORVA_STATUS_SUCCESS : FailedTokenStatus();
     });
 }
 
 ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
         // The buffer must hold the token, its NUL and at least one byte more.
-        if (size <= 0 || token->size() >= size_t(size) - 1) return int(sdk::kMemoryNotEnough);
+        if (size <= 0 || token->size() >= size_t(size) - 1) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
         std::memcpy(buffer, token->c_str(), token->size() + 1);
-        return int(sdk::kSuccess);
+        return ORVA_STATUS_SUCCESS;
     });
 }
 
 ORVA_API int ORVA_CALL set_token(const char* token) {
-    if (token == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (token == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Set(token);
-        return int(sdk::kSuccess);
+        return ORVA_STATUS_SUCCESS;
     });
 }
 
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
-    if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError),
+    if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR,
                    [&] { return sdk::GetCommand(group, data, data_length, name, out, out_size); });
 }
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] { return cloud::getTemplateType(buffer, size); });
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int { return cloud::getTemplateType(buffer, size); });
 }
 
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError),
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR,
                    [&] { return cloud::getTemplateByCondition(template_types, template_codes, buffer, size); });
 }
 
@@ -90,8 +90,9 @@ ORVA_API const char* ORVA_CALL get_error_msg(int code) {
 }
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
-    if (printer_name == nullptr || command_hex == nullptr) return sdk::kDriverError;
-    return guarded(int(sdk::kDriverError), [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
+    if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
+    return guarded<int>(ORVA_STATUS_DRIVER_ERROR,
+                        [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
 }
 
 }  // extern "C"
