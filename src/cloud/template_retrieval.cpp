@@ -1,7 +1,6 @@
 #include "cloud/template_retrieval.h"
 
 #include <array>
-#include <cstring>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -161,26 +160,24 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     return status;
 }
 
-int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch) {
+ServiceText handOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {
     try {
         std::string out;
         const int status = parseConditionReply(reply, out, fetch);
-        if (size <= 0 || out.size() >= size_t(size)) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
-        std::memcpy(buffer, out.c_str(), out.size() + 1);
-        return status;
+        return {status, std::move(out)};
     } catch (const std::exception& e) {
         EasyLog::GetInstance()->Log(
             kLogError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
-        return ORVA_STATUS_UNKNOWN_ERROR;
+        return {ORVA_STATUS_UNKNOWN_ERROR, std::nullopt};
     }
 }
 
-int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size) {
+ServiceText getTemplateByCondition(const char* types, const char* codes) {
     const std::string body = buildConditionBody(types, codes);
     ReplyBuffer reply;
     servicePost(serviceUrl(kQueryPath), body, reply);
     recordToFile(kQueryRecord, reply.data);
-    return handOverConditionReply(reply.data, buffer, size, fetchTemplateDocuments);
+    return handOverConditionReply(reply.data, fetchTemplateDocuments);
 }
 
 }  // namespace orva::cloud

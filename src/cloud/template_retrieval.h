@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "cloud/service_text.h"
+
 namespace orva::cloud {
 
 // The three downloaded documents of one template (UTF-8, each empty when its
@@ -51,14 +53,14 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 // (then the last service status). Throws what fetch or an allocation throws.
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
 
-// parseConditionReply on the reply, its list written into buffer when its L
-// bytes fit into size (L + 1 with the NUL; else 2 and the buffer untouched).
-// A standard exception on the way is written to the run-time log and gives 999.
-int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch);
+// parseConditionReply on the reply: its status with its list (empty text when
+// the walk set none). A standard exception on the way is written to the
+// run-time log and gives 999 without a text.
+ServiceText handOverConditionReply(const std::string& reply, const DocumentFetcher& fetch);
 
 // The whole operation behind get_template_by_condition: the query with the
 // access token in use (either text may be null), the raw reply recorded as
 // "template_by_types", then handOverConditionReply with the real downloads.
-int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size);
+ServiceText getTemplateByCondition(const char* types, const char* codes);
 
 }  // namespace orva::cloud

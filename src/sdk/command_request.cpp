@@ -14,7 +14,6 @@
 #include "platform/work_dir.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
-#include "sdk/hex_text.h"
 
 namespace orva::sdk {
 
@@ -73,8 +72,8 @@ RecordCache& RecordCacheOfProcess() {
 
 }  // namespace
 
-int GetCommand(const char* group, const char* data, int dataLength, const char* name, char* out, int outSize) {
-    if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return ORVA_STATUS_UNKNOWN_ERROR;
+RenderedCommands GetCommand(const char* group, const char* data, int dataLength, const char* name) {
+    if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     const std::string groupText(group);
     const std::string nameText(name);
     const std::string dataText(data, size_t(dataLength));
@@ -83,20 +82,19 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
     const std::filesystem::path workDir = platform::WorkDirectory();
     AppendParseLog(workDir, nameText, dataText);
 
-    if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
-    if (workDir.empty()) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
+    if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    if (workDir.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
-    if (!ec && recordSize > kMaxRecordBytes) return ORVA_STATUS_UNKNOWN_ERROR;
+    if (!ec && recordSize > kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     const std::string recordText = platform::ReadWholeFile(recordFile);
 
-    if (recordText.empty()) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
-    Bytes result;
-    int status = parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), result);
-    if (status != ORVA_STATUS_SUCCESS) return status;
-    if (!WriteHexText(result.data(), result.size(), out, outSize)) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
-    return ORVA_STATUS_SUCCESS;
+    if (recordText.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    RenderedCommands rendered;
+    rendered.status =
+        parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), rendered.commands);
+    return rendered;
 }
 
 }  // namespace orva::sdk

@@ -1,8 +1,8 @@
 // The nine exports: check the arguments, call the work, catch everything,
-// return a status.
+// return a status. A result for the host's buffer goes there through
+// CopyOut, under the room rule of the export.
 #include "orva_pos_sdk.h"
 
-#include <cstring>
 #include <string>
 
 #include "cloud/host_token.h"
@@ -11,11 +11,13 @@
 #include "cloud/template_types.h"
 #include "cloud/token_manager.h"
 #include "sdk/command_request.h"
+#include "sdk/copy_out.h"
 #include "sdk/guard.h"
 #include "sdk/status.h"
 #include "sdk/version.h"
 #include "spool/print_to_driver.h"
 
+using orva::sdk::BufferRoom;
 using orva::sdk::guarded;
 namespace sdk = orva::sdk;
 namespace cloud = orva::cloud;
@@ -51,10 +53,7 @@ ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
-        // The buffer must hold the token, its NUL and at least one byte more.
-        if (size <= 0 || token->size() >= size_t(size) - 1) return ORVA_STATUS_MEMORY_NOT_ENOUGH;
-        std::memcpy(buffer, token->c_str(), token->size() + 1);
-        return ORVA_STATUS_SUCCESS;
+        return sdk::CopyOut({ORVA_STATUS_SUCCESS, std::move(token)}, buffer, size, BufferRoom::kTextNulAndSpareByte);
     });
 }
 
@@ -69,20 +68,26 @@ ORVA_API int ORVA_CALL set_token(const char* token) {
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
     if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR,
-                   [&] { return sdk::GetCommand(group, data, data_length, name, out, out_size); });
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        const sdk::RenderedCommands rendered = sdk::GetCommand(group, data, data_length, name);
+        return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
+    });
 }
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int { return cloud::getTemplateType(buffer, size); });
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        return sdk::CopyOut(cloud::getTemplateType(), buffer, size, BufferRoom::kTextNulAndSpareByte);
+    });
 }
 
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR,
-                   [&] { return cloud::getTemplateByCondition(template_types, template_codes, buffer, size); });
+    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        return sdk::CopyOut(cloud::getTemplateByCondition(template_types, template_codes), buffer, size,
+                            BufferRoom::kTextAndNul);
+    });
 }
 
 ORVA_API const char* ORVA_CALL get_error_msg(int code) {
