@@ -10,6 +10,7 @@
 #include "log/easy_log.h"
 #include "log/source_location.h"
 #include "platform/code_page.h"
+#include "platform/work_dir.h"
 
 namespace orva::cloud {
 
@@ -86,10 +87,6 @@ std::string buildConditionBody(const char* types, const char* codes) {
     return "{\"template_types\":" + list(types) + ",\"template_codes\":" + list(codes) + "}";
 }
 
-bool isStorableNamePart(const std::string& part) {
-    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
-}
-
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl) {
     const std::array<const char*, 3> given = {layoutUrl, styleUrl, outerUrl};
     std::array<std::string, 3> urls;
@@ -129,7 +126,7 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
             Has(entry, "outerJson") && TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
             const std::string id = TextOrNull(entry, "id");
-            if (isStorableNamePart(id))
+            if (platform::IsSafeNamePart(id))
                 StoreEntry(entry, id + "#", fetch);
             else
                 LogRefusedName(id + "#");
@@ -149,8 +146,8 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
                 continue;
             const std::string name = platform::Utf8ToAnsi(std::string(id) + "#" + itemCode);
             // The converted name is checked too: a code-page byte can be a separator.
-            if (isStorableNamePart(id) && isStorableNamePart(itemCode) &&
-                name.find_first_of("/\\") == std::string::npos)
+            if (platform::IsSafeNamePart(id) && platform::IsSafeNamePart(itemCode) &&
+                !platform::HoldsPathSeparator(name))
                 StoreEntry(item, name, fetch);
             else
                 LogRefusedName(std::string(id) + "#" + itemCode);

@@ -26,11 +26,6 @@ using DocumentFetcher =
 // inserted verbatim (the host passes JSON arrays), "[]" for a null or empty one.
 std::string buildConditionBody(const char* types, const char* codes);
 
-// Whether a template id or code from the service may name a record: it must
-// not contain "/" or "\", nor be "." or "..", so the record stays inside the
-// working directory.
-bool isStorableNamePart(const std::string& part);
-
 // Downloads the three documents on three threads, started and joined in the
 // order layout, style, outer. Throws std::system_error when a thread cannot
 // be started (after joining those already running).

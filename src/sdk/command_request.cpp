@@ -45,11 +45,6 @@ constexpr size_t kMaxDataBytes = size_t(16) << 20;
 // The largest stored record read: 32 MiB, pictures included.
 constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(32) << 20;
 
-// A group or name that would let the record path leave the working directory.
-bool LeavesWorkDirectory(const std::string& part) {
-    return part == "." || part == ".." || part.find_first_of("/\\") != std::string::npos;
-}
-
 // The code page is read once per rendering: a changed setting applies from
 // the next call on, and no text pays for reading it.
 RenderContext LibraryContext() {
@@ -82,7 +77,7 @@ RenderedCommands GetCommand(const char* group, const char* data, int dataLength,
     const std::filesystem::path workDir = platform::WorkDirectory();
     AppendParseLog(workDir, nameText, dataText);
 
-    if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText)) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     if (workDir.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;

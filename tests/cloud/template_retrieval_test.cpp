@@ -35,22 +35,6 @@ TEST(BuildConditionBody, SelectionsInsertedVerbatim) {
     }
 }
 
-TEST(RecordNames, PartsThatStayInTheWorkingDirectory) {
-    struct Case {
-        const char* part;
-        bool storable;
-    };
-    const Case cases[] = {
-        {"T1", true},   {"", true},       {"...", true},  {".a", true},  {"\xE5\xB0\x8F", true},
-        {".", false},   {"..", false},    {"../x", false}, {"a/b", false}, {"a\\b", false},
-        {"/abs", false}, {"x\\", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
-        EXPECT_EQ(isStorableNamePart(c.part), c.storable);
-    }
-}
-
 // Documents named after their URLs; every call remembered.
 struct FakeFetch {
     std::vector<std::string> calls;
