@@ -23,6 +23,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/hex_text.h"
 #include "platform/protected_text.h"
 #include "platform/settings.h"
 
@@ -147,12 +148,7 @@ bool CreateKey(const fs::path& path) {
     if (RAND_bytes(fresh.bytes.data(), int(fresh.bytes.size())) != 1) return false;
     std::array<unsigned char, 8> tag{};
     if (RAND_bytes(tag.data(), int(tag.size())) != 1) return false;
-    static const char kDigits[] = "0123456789abcdef";
-    std::string suffix;
-    for (unsigned char byte : tag) {
-        suffix += kDigits[byte >> 4];
-        suffix += kDigits[byte & 15];
-    }
+    const std::string suffix = HexText(tag.data(), tag.size(), HexLetters::kLower);
     const fs::path temporary = path.parent_path() / (path.filename().string() + ".new-" + suffix);
 
     bool written = false;
