@@ -116,7 +116,7 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
     JsonTree root = ParseJson(reply);
     if (!root) return ORVA_STATUS_JSON_FORMAT_ERROR;
-    if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
+    if (const std::optional<int> failed = ReplyFailure(root.get())) return *failed;
     cJSON* result = cJSON_GetObjectItem(root.get(), "result");
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
@@ -157,7 +157,7 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     return status;
 }
 
-ServiceText handOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {
+ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {
     try {
         std::string out;
         const int status = parseConditionReply(reply, out, fetch);
@@ -172,9 +172,9 @@ ServiceText handOverConditionReply(const std::string& reply, const DocumentFetch
 ServiceText getTemplateByCondition(const char* types, const char* codes) {
     const std::string body = buildConditionBody(types, codes);
     ReplyBuffer reply;
-    servicePost(serviceUrl(kQueryPath), body, reply);
+    servicePost(ServiceUrl(kQueryPath), body, reply);
     recordToFile(kQueryRecord, reply.data);
-    return handOverConditionReply(reply.data, fetchTemplateDocuments);
+    return HandOverConditionReply(reply.data, fetchTemplateDocuments);
 }
 
 }  // namespace orva::cloud

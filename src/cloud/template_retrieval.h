@@ -51,11 +51,11 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
 // parseConditionReply on the reply: its status with its list (empty text when
 // the walk set none). A standard exception on the way is written to the
 // run-time log and gives 999 without a text.
-ServiceText handOverConditionReply(const std::string& reply, const DocumentFetcher& fetch);
+ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch);
 
 // The whole operation behind get_template_by_condition: the query with the
 // access token in use (either text may be null), the raw reply recorded as
-// "template_by_types", then handOverConditionReply with the real downloads.
+// "template_by_types", then HandOverConditionReply with the real downloads.
 ServiceText getTemplateByCondition(const char* types, const char* codes);
 
 }  // namespace orva::cloud

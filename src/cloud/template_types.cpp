@@ -16,12 +16,12 @@ constexpr const char* kTypeListRecord = "template_type";
 
 ServiceText getTemplateType() {
     ReplyBuffer reply;
-    serviceGet(serviceUrl(kTypeListPath), reply);
+    serviceGet(ServiceUrl(kTypeListPath), reply);
     recordToFile(kTypeListRecord, reply.data);
 
     JsonTree root = ParseJson(reply.data);
     if (!root) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
-    if (const std::optional<int> failed = replyFailure(root.get())) return {*failed, std::nullopt};
+    if (const std::optional<int> failed = ReplyFailure(root.get())) return {*failed, std::nullopt};
     const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
     if (result == nullptr) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
     return {ORVA_STATUS_SUCCESS, PrintJson(result, /*formatted=*/false)};

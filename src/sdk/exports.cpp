@@ -18,7 +18,7 @@
 #include "spool/print_to_driver.h"
 
 using orva::sdk::BufferRoom;
-using orva::sdk::guarded;
+using orva::sdk::Guarded;
 namespace sdk = orva::sdk;
 namespace cloud = orva::cloud;
 
@@ -36,12 +36,12 @@ int FailedTokenStatus() {
 extern "C" {
 
 ORVA_API const char* get_pos_sdk_version(void) {
-    return guarded<const char*>("", [] { return sdk::VersionText(); });
+    return Guarded<const char*>("", [] { return sdk::VersionText(); });
 }
 
 ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
     if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Clear();
         return cloud::setAppInfos(app_id, app_secret, grad_type) ? ORVA_STATUS_SUCCESS : FailedTokenStatus();
     });
@@ -49,7 +49,7 @@ ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret,
 
 ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
@@ -59,7 +59,7 @@ ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
 
 ORVA_API int ORVA_CALL set_token(const char* token) {
     if (token == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Set(token);
         return ORVA_STATUS_SUCCESS;
     });
@@ -68,7 +68,7 @@ ORVA_API int ORVA_CALL set_token(const char* token) {
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
     if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         const sdk::RenderedCommands rendered = sdk::GetCommand(group, data, data_length, name);
         return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
     });
@@ -76,7 +76,7 @@ ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateType(), buffer, size, BufferRoom::kTextNulAndSpareByte);
     });
 }
@@ -84,19 +84,19 @@ ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateByCondition(template_types, template_codes), buffer, size,
                             BufferRoom::kTextAndNul);
     });
 }
 
 ORVA_API const char* ORVA_CALL get_error_msg(int code) {
-    return guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
+    return Guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
 }
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
     if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
-    return guarded<int>(ORVA_STATUS_DRIVER_ERROR,
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR,
                         [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using orva::cloud::handOverConditionReply;
+using orva::cloud::HandOverConditionReply;
 using orva::cloud::ServiceText;
 using orva::cloud::TemplateDocuments;
 using orva::sdk::BufferRoom;
@@ -76,7 +76,7 @@ TEST(CopyOut, CommandsAsHexTextOnlyOnSuccess) {
 // The list of a query reply reaches the host as get_template_by_condition
 // hands it over.
 int HandOver(const std::string& reply, char* buffer, int size, const orva::cloud::DocumentFetcher& fetch) {
-    return CopyOut(handOverConditionReply(reply, fetch), buffer, size, BufferRoom::kTextAndNul);
+    return CopyOut(HandOverConditionReply(reply, fetch), buffer, size, BufferRoom::kTextAndNul);
 }
 
 TemplateDocuments NoDocuments(const char*, const char*, const char*) { return {}; }
