@@ -67,7 +67,7 @@ RecordCache& RecordCacheOfProcess() {
 
 }  // namespace
 
-RenderedCommands GetCommand(const char* group, const char* data, int dataLength, const char* name) {
+RenderedCommands RenderStoredRecord(const char* group, const char* data, int dataLength, const char* name) {
     if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     const std::string groupText(group);
     const std::string nameText(name);

@@ -16,6 +16,6 @@ struct RenderedCommands {
 // arguments, data over 16 MiB, a record over 32 MiB or not JSON, rendering
 // failed: commands over 16 MiB among the reasons). Pointers must not be null.
 // Data over 16 MiB is refused before the parse log records the call.
-RenderedCommands GetCommand(const char* group, const char* data, int dataLength, const char* name);
+RenderedCommands RenderStoredRecord(const char* group, const char* data, int dataLength, const char* name);
 
 }  // namespace orva::sdk

@@ -69,7 +69,7 @@ ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data
                                    char* out, int out_size) {
     if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
     return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
-        const sdk::RenderedCommands rendered = sdk::GetCommand(group, data, data_length, name);
+        const sdk::RenderedCommands rendered = sdk::RenderStoredRecord(group, data, data_length, name);
         return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
     });
 }
