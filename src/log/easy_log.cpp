@@ -43,7 +43,7 @@ EasyLog::EasyLog(const std::filesystem::path& file) {
 
 EasyLog::~EasyLog() { Write(kLogInfo, kEndBanner); }
 
-void EasyLog::Log(int level, const char* format, ...) {
+void EasyLog::Log(LogLevel level, const char* format, ...) {
     char buffer[kMaxMessage + 1];
     va_list args;
     va_start(args, format);
@@ -53,7 +53,7 @@ void EasyLog::Log(int level, const char* format, ...) {
     Write(level, buffer);
 }
 
-void EasyLog::Write(int level, const std::string& message) {
+void EasyLog::Write(LogLevel level, const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::tm local = platform::LocalNow();
     char stamp[32];

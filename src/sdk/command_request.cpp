@@ -51,7 +51,7 @@ RenderContext LibraryContext() {
     RenderContext context;
     context.utf8ToAnsi = platform::PrinterTextConverter();
     context.log = [](int level, const std::string& message) {
-        EasyLog::GetInstance()->Log(level, "%s", message.c_str());
+        EasyLog::GetInstance()->Log(LogLevel(level), "%s", message.c_str());
     };
     context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
     context.console = &std::cout;
