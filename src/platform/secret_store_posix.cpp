@@ -96,26 +96,27 @@ fs::path KeyFilePath() {
     return {};
 }
 
-bool ReadAll(int fd, unsigned char* data, size_t size) {
+// Calls transfer (a read or a write of up to n bytes at p) until size bytes
+// have moved, again after an interrupted call. False at the end of the file
+// or on an error.
+template <class Byte, class Transfer>
+bool TransferAll(Byte* data, size_t size, Transfer transfer) {
     while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        size -= size_t(got);
+        const ssize_t moved = transfer(data, size);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return false;
+        data += moved;
+        size -= size_t(moved);
     }
     return true;
 }
 
+bool ReadAll(int fd, unsigned char* data, size_t size) {
+    return TransferAll(data, size, [fd](unsigned char* p, size_t n) { return ::read(fd, p, n); });
+}
+
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= size_t(put);
-    }
-    return true;
+    return TransferAll(data, size, [fd](const unsigned char* p, size_t n) { return ::write(fd, p, n); });
 }
 
 // The key of an existing key file: a regular file (not followed through a
