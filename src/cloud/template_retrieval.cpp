@@ -163,8 +163,7 @@ ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetch
         const int status = parseConditionReply(reply, out, fetch);
         return {status, std::move(out)};
     } catch (const std::exception& e) {
-        EasyLog::GetInstance()->Log(
-            kLogError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
+        EasyLog::GetInstance()->LogAt(kLogError, "token", "getTemplateByCondition", __LINE__, e.what());
         return {ORVA_STATUS_UNKNOWN_ERROR, std::nullopt};
     }
 }

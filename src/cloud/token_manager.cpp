@@ -12,7 +12,6 @@
 #include "cloud/token_sign.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
-#include "log/source_location.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/secret_store.h"
@@ -72,7 +71,7 @@ TokenRecord ReadRecord(const cJSON* token) {
 }
 
 void LogWarning(const char* function, int line, const char* text) {
-    EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", function, line)).c_str(), text);
+    EasyLog::GetInstance()->LogAt(kLogWarn, "token", function, line, text);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
-#include "log/source_location.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/settings.h"
@@ -135,8 +134,8 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
 std::string ServiceUrl(const char* path) {
     const std::string base = settings::ServiceUrl();
     if (base.empty()) {
-        EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", "serviceUrl", __LINE__)).c_str(),
-                                    "no request sent: ORVA_POS_SERVICE_URL is not set");
+        EasyLog::GetInstance()->LogAt(kLogWarn, "token", "serviceUrl", __LINE__,
+                                      "no request sent: ORVA_POS_SERVICE_URL is not set");
         return {};
     }
     return base + path;

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "log/source_location.h"
 #include "platform/clock.h"
 #include "platform/work_dir.h"
 
@@ -51,6 +52,10 @@ void EasyLog::Log(LogLevel level, const char* format, ...) {
     va_end(args);
     if (length < 0) buffer[0] = '\0';
     Write(level, buffer);
+}
+
+void EasyLog::LogAt(LogLevel level, const char* unit, const char* function, int line, const char* text) {
+    Log(level, ("%s" + SourceLocation(unit, function, line)).c_str(), text);
 }
 
 void EasyLog::Write(LogLevel level, const std::string& message) {

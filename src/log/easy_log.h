@@ -41,6 +41,10 @@ public:
 #endif
         ;
 
+    // text as it is (no format), followed by the source location
+    // " (unit : function : line )", cut as Log cuts.
+    void LogAt(LogLevel level, const char* unit, const char* function, int line, const char* text);
+
     // Writes message as one line at the given level.
     void Write(LogLevel level, const std::string& message);
 

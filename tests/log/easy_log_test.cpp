@@ -40,6 +40,18 @@ TEST(EasyLog, LinesBetweenTheBanners) {
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
+TEST(EasyLog, TextWithItsSourceLocationTakenAsItIs) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    {
+        EasyLog log(file);
+        log.LogAt(orva::kLogWarn, "token", "serviceUrl", 12, "50% off %s");
+    }
+    const std::regex expected(kStart + kStamp + R"(WARN \] 50% off %s \(token : serviceUrl : 12 \)\r\n)" + kEnd);
+    const std::string text = ScratchDir::ReadFile(file);
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
 TEST(EasyLog, LongMessagesAreCut) {
     ScratchDir dir;
     const auto file = dir.work() / "orva_log.log";
