@@ -11,6 +11,7 @@
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
+#include "orva_pos_sdk.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/settings.h"

@@ -14,8 +14,6 @@
 #include <cjson/cJSON.h>
 #include <curl/curl.h>
 
-#include "orva_pos_sdk.h"
-
 namespace orva::cloud {
 
 // One reply body, exactly as received: chunks in order, NUL bytes kept, no

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "log/easy_log.h"
-#include "orva_pos_sdk.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/work_dir.h"

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "command/bytes.h"
+#include "orva_pos_sdk.h"
 
 namespace orva::sdk {
 
 // The printer commands of one rendering, meaningful when status is a success.
 struct RenderedCommands {
-    int status = 0;
+    int status = ORVA_STATUS_SUCCESS;
     Bytes commands;
 };
 
