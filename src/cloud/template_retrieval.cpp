@@ -1,7 +1,6 @@
 #include "cloud/template_retrieval.h"
 
 #include <array>
-#include <cstring>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "log/easy_log.h"
 #include "log/source_location.h"
 #include "platform/code_page.h"
+#include "platform/work_dir.h"
 
 namespace orva::cloud {
 
@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kQueryPath = "/pos/posIsvTemplate/queryIsvRelationBrand";
 constexpr const char* kQueryRecord = "template_by_types";
-
-constexpr int kUnknownError = 999;
 
 // Threads that are joined, in the order they were started, when the group
 // goes out of scope: also when starting one of them failed.
@@ -89,10 +87,6 @@ std::string buildConditionBody(const char* types, const char* codes) {
     return "{\"template_types\":" + list(types) + ",\"template_codes\":" + list(codes) + "}";
 }
 
-bool isStorableNamePart(const std::string& part) {
-    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
-}
-
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl) {
     const std::array<const char*, 3> given = {layoutUrl, styleUrl, outerUrl};
     std::array<std::string, 3> urls;
@@ -121,18 +115,18 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
     JsonTree root = ParseJson(reply);
-    if (!root) return kJsonFormatError;
-    if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
+    if (!root) return ORVA_STATUS_JSON_FORMAT_ERROR;
+    if (const std::optional<int> failed = ReplyFailure(root.get())) return *failed;
     cJSON* result = cJSON_GetObjectItem(root.get(), "result");
-    if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return kJsonFormatError;
+    if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
-    int status = 0;
+    int status = ORVA_STATUS_SUCCESS;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
         if (Has(entry, "command") && Has(entry, "innerJson") && Has(entry, "innerStyleJson") &&
             Has(entry, "outerJson") && TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
             const std::string id = TextOrNull(entry, "id");
-            if (isStorableNamePart(id))
+            if (platform::IsSafeNamePart(id))
                 StoreEntry(entry, id + "#", fetch);
             else
                 LogRefusedName(id + "#");
@@ -140,10 +134,10 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
 
         cJSON* items = cJSON_GetObjectItem(entry, "items");
         if (!cJSON_IsArray(items)) {
-            status = kJsonFormatError;
+            status = ORVA_STATUS_JSON_FORMAT_ERROR;
             continue;
         }
-        status = 0;
+        status = ORVA_STATUS_SUCCESS;
         for (cJSON* item = items->child; item != nullptr; item = item->next) {
             const char* id = TextOrNull(item, "id");
             const char* itemCode = TextOrNull(item, "code");
@@ -152,8 +146,8 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
                 continue;
             const std::string name = platform::Utf8ToAnsi(std::string(id) + "#" + itemCode);
             // The converted name is checked too: a code-page byte can be a separator.
-            if (isStorableNamePart(id) && isStorableNamePart(itemCode) &&
-                name.find_first_of("/\\") == std::string::npos)
+            if (platform::IsSafeNamePart(id) && platform::IsSafeNamePart(itemCode) &&
+                !platform::HoldsPathSeparator(name))
                 StoreEntry(item, name, fetch);
             else
                 LogRefusedName(std::string(id) + "#" + itemCode);
@@ -163,26 +157,23 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     return status;
 }
 
-int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch) {
+ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {
     try {
         std::string out;
         const int status = parseConditionReply(reply, out, fetch);
-        if (size <= 0 || out.size() >= size_t(size)) return kMemoryNotEnough;
-        std::memcpy(buffer, out.c_str(), out.size() + 1);
-        return status;
+        return {status, std::move(out)};
     } catch (const std::exception& e) {
-        EasyLog::GetInstance()->Log(
-            kLogError, ("%s" + SourceLocation("token", "getTemplateByCondition", __LINE__)).c_str(), e.what());
-        return kUnknownError;
+        EasyLog::GetInstance()->LogAt(kLogError, "token", "getTemplateByCondition", __LINE__, e.what());
+        return {ORVA_STATUS_UNKNOWN_ERROR, std::nullopt};
     }
 }
 
-int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size) {
+ServiceText getTemplateByCondition(const char* types, const char* codes) {
     const std::string body = buildConditionBody(types, codes);
     ReplyBuffer reply;
-    servicePost(serviceUrl(kQueryPath), body, reply);
+    servicePost(ServiceUrl(kQueryPath), body, reply);
     recordToFile(kQueryRecord, reply.data);
-    return handOverConditionReply(reply.data, buffer, size, fetchTemplateDocuments);
+    return HandOverConditionReply(reply.data, fetchTemplateDocuments);
 }
 
 }  // namespace orva::cloud

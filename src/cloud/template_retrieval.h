@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "cloud/service_text.h"
+
 namespace orva::cloud {
 
 // The three downloaded documents of one template (UTF-8, each empty when its
@@ -23,11 +25,6 @@ using DocumentFetcher =
 // The query body {"template_types":TYPES,"template_codes":CODES}, each text
 // inserted verbatim (the host passes JSON arrays), "[]" for a null or empty one.
 std::string buildConditionBody(const char* types, const char* codes);
-
-// Whether a template id or code from the service may name a record: it must
-// not contain "/" or "\", nor be "." or "..", so the record stays inside the
-// working directory.
-bool isStorableNamePart(const std::string& part);
 
 // Downloads the three documents on three threads, started and joined in the
 // order layout, style, outer. Throws std::system_error when a thread cannot
@@ -51,14 +48,14 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 // (then the last service status). Throws what fetch or an allocation throws.
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
 
-// parseConditionReply on the reply, its list written into buffer when its L
-// bytes fit into size (L + 1 with the NUL; else 2 and the buffer untouched).
-// A standard exception on the way is written to the run-time log and gives 999.
-int handOverConditionReply(const std::string& reply, char* buffer, int size, const DocumentFetcher& fetch);
+// parseConditionReply on the reply: its status with its list (empty text when
+// the walk set none). A standard exception on the way is written to the
+// run-time log and gives 999 without a text.
+ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch);
 
 // The whole operation behind get_template_by_condition: the query with the
 // access token in use (either text may be null), the raw reply recorded as
-// "template_by_types", then handOverConditionReply with the real downloads.
-int getTemplateByCondition(const char* types, const char* codes, char* buffer, int size);
+// "template_by_types", then HandOverConditionReply with the real downloads.
+ServiceText getTemplateByCondition(const char* types, const char* codes);
 
 }  // namespace orva::cloud

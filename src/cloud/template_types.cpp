@@ -1,6 +1,5 @@
 #include "cloud/template_types.h"
 
-#include <cstring>
 #include <string>
 
 #include "cloud/json_tree.h"
@@ -15,22 +14,17 @@ constexpr const char* kTypeListRecord = "template_type";
 
 }  // namespace
 
-int getTemplateType(char* buffer, int size) {
+ServiceText getTemplateType() {
     ReplyBuffer reply;
-    serviceGet(serviceUrl(kTypeListPath), reply);
+    serviceGet(ServiceUrl(kTypeListPath), reply);
     recordToFile(kTypeListRecord, reply.data);
 
     JsonTree root = ParseJson(reply.data);
-    if (!root) return kJsonFormatError;
-    if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
+    if (!root) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
+    if (const std::optional<int> failed = ReplyFailure(root.get())) return {*failed, std::nullopt};
     const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
-    if (result == nullptr) return kJsonFormatError;
-
-    const std::string text = PrintJson(result, /*formatted=*/false);
-    // The buffer must hold the text, its NUL and at least one byte more.
-    if (size <= 0 || text.size() >= size_t(size) - 1) return kMemoryNotEnough;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return 0;
+    if (result == nullptr) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
+    return {ORVA_STATUS_SUCCESS, PrintJson(result, /*formatted=*/false)};
 }
 
 }  // namespace orva::cloud

@@ -12,7 +12,6 @@
 #include "cloud/token_sign.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
-#include "log/source_location.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/secret_store.h"
@@ -72,12 +71,12 @@ TokenRecord ReadRecord(const cJSON* token) {
 }
 
 void LogWarning(const char* function, int line, const char* text) {
-    EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", function, line)).c_str(), text);
+    EasyLog::GetInstance()->LogAt(kLogWarn, "token", function, line, text);
 }
 
 }  // namespace
 
-bool tokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs) {
+bool TokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs) {
     const std::int64_t issued = std::int64_t(timestampMs / 1000);
     const std::int64_t age = nowSeconds - issued;
     return age >= 0 && age <= kTokenLifetimeSeconds;
@@ -121,10 +120,10 @@ bool TokenManager::ensureToken() {
             success = token_.success;
             timestamp = token_.timestamp;
         }
-        if (success && tokenStillValid(now, timestamp)) return true;
+        if (success && TokenStillValid(now, timestamp)) return true;
         return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
     }
-    const IsvInfo isv = credentials();
+    const IsvInfo isv = Credentials();
     return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
 }
 
@@ -140,8 +139,8 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
         LogWarning("requestToken", __LINE__,
                    "no token request sent: ORVA_POS_SIGN_KEY and ORVA_POS_SIGN_IV must be 16 characters each");
     } else {
-        const std::string url = serviceUrl(kTokenPath);
-        if (!url.empty()) tokenGet(url + *sign, reply);
+        const std::string url = ServiceUrl(kTokenPath);
+        if (!url.empty()) TokenGet(url + *sign, reply);
     }
 
     JsonTree root = ParseJson(platform::Utf8ToAnsi(reply.data));
@@ -152,7 +151,7 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
     }
     saveTokenCache();
 
-    TokenRecord held = record();
+    TokenRecord held = Record();
     if (!held.success) ServiceStatus::Instance().Record(held.code, held.message);
     return held.success;
 }
@@ -178,8 +177,8 @@ bool TokenManager::loadTokenCache(const std::string& text) {
 }
 
 void TokenManager::saveTokenCache() {
-    IsvInfo isv = credentials();
-    TokenRecord token = record();
+    IsvInfo isv = Credentials();
+    TokenRecord token = Record();
 
     JsonTree root(NewNode(cJSON_CreateObject()));
     cJSON* isvNode = NewNode(cJSON_CreateObject());
@@ -200,17 +199,17 @@ void TokenManager::saveTokenCache() {
     recordToFile(kTokenCacheName, PrintJson(root.get(), /*formatted=*/true));
 }
 
-std::string TokenManager::token() const {
+std::string TokenManager::Token() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return token_.result;
 }
 
-IsvInfo TokenManager::credentials() const {
+IsvInfo TokenManager::Credentials() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return isv_;
 }
 
-TokenRecord TokenManager::record() const {
+TokenRecord TokenManager::Record() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return token_;
 }
@@ -222,7 +221,7 @@ bool setAppInfos(const std::string& appId, const std::string& appSecret, const s
 std::optional<std::string> ensureToken() {
     TokenManager& manager = TokenManager::Instance();
     if (!manager.ensureToken()) return std::nullopt;
-    return manager.token();
+    return manager.Token();
 }
 
 }  // namespace orva::cloud

@@ -32,7 +32,7 @@ inline constexpr std::int64_t kTokenLifetimeSeconds = 28800;
 // The age test: true when the token issued at timestampMs is, at nowSeconds
 // (both since 1970-01-01 UTC), between 0 and kTokenLifetimeSeconds old
 // (whole seconds, the milliseconds dropped). A time stamp in the future fails.
-bool tokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs);
+bool TokenStillValid(std::int64_t nowSeconds, std::uint64_t timestampMs);
 
 // The process's credentials and token. Every field is read and changed under
 // the one mutex, which is never held during a transfer and never taken twice
@@ -74,9 +74,9 @@ public:
     void saveTokenCache();
 
     // Copies of the fields, each taken whole under the mutex.
-    std::string token() const;
-    IsvInfo credentials() const;
-    TokenRecord record() const;
+    std::string Token() const;
+    IsvInfo Credentials() const;
+    TokenRecord Record() const;
 
 private:
     mutable std::mutex mutex_;

@@ -5,6 +5,8 @@
 
 #include <openssl/evp.h>
 
+#include "platform/hex_text.h"
+
 namespace orva::cloud {
 
 namespace {
@@ -40,14 +42,7 @@ std::optional<std::string> makeSign(const std::string& query, const std::string&
         return std::nullopt;
     cipher.resize(size_t(length + tail));
 
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string sign;
-    sign.reserve(cipher.size() * 2);
-    for (unsigned char byte : cipher) {
-        sign += kDigits[byte >> 4];
-        sign += kDigits[byte & 15];
-    }
-    return sign;
+    return platform::HexText(cipher.data(), cipher.size(), platform::HexLetters::kUpper);
 }
 
 }  // namespace orva::cloud

@@ -11,7 +11,7 @@
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
-#include "log/source_location.h"
+#include "orva_pos_sdk.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/settings.h"
@@ -50,7 +50,7 @@ enum class TokenHeader { kNone, kInUse };
 // A token that would end its header line early is not sent: it could add
 // header lines of its own choosing to the request.
 std::string AccessTokenLine() {
-    const std::string token = accessTokenInUse();
+    const std::string token = AccessTokenInUse();
     if (token.empty() || token.find_first_of("\r\n") != std::string::npos) return kEmptyAccessTokenHeader;
     return kAccessTokenHeader + token;
 }
@@ -87,7 +87,7 @@ CURLcode SetSafetyOptions(CURL* handle) {
 CURLcode Perform(const std::string& url, const char* method, const std::string* body, TokenHeader token,
                  ReplyBuffer& reply) {
     if (url.empty()) return CURLE_URL_MALFORMAT;
-    initialiseHttp();
+    InitialiseHttp();
     CurlHandle handle(curl_easy_init());
     if (!handle) return CURLE_OK;
 
@@ -109,7 +109,7 @@ CURLcode Perform(const std::string& url, const char* method, const std::string* 
 
 }  // namespace
 
-void initialiseHttp() {
+void InitialiseHttp() {
     // Its result is not looked at: a failure shows in every later transfer.
     // The matching global clean-up is never called, as hosts may unload us
     // while another library of theirs still uses libcurl.
@@ -132,19 +132,19 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
     return n;
 }
 
-std::string serviceUrl(const char* path) {
+std::string ServiceUrl(const char* path) {
     const std::string base = settings::ServiceUrl();
     if (base.empty()) {
-        EasyLog::GetInstance()->Log(kLogWarn, ("%s" + SourceLocation("token", "serviceUrl", __LINE__)).c_str(),
-                                    "no request sent: ORVA_POS_SERVICE_URL is not set");
+        EasyLog::GetInstance()->LogAt(kLogWarn, "token", "serviceUrl", __LINE__,
+                                      "no request sent: ORVA_POS_SERVICE_URL is not set");
         return {};
     }
     return base + path;
 }
 
-std::string accessTokenInUse() {
+std::string AccessTokenInUse() {
     if (std::optional<std::string> host = HostToken::Instance().Get()) return *host;
-    return TokenManager::Instance().token();
+    return TokenManager::Instance().Token();
 }
 
 CURLcode serviceGet(const std::string& url, ReplyBuffer& reply) {
@@ -155,7 +155,7 @@ CURLcode servicePost(const std::string& url, const std::string& body, ReplyBuffe
     return Perform(url, "POST", &body, TokenHeader::kInUse, reply);
 }
 
-CURLcode tokenGet(const std::string& url, ReplyBuffer& reply) {
+CURLcode TokenGet(const std::string& url, ReplyBuffer& reply) {
     return Perform(url, "GET", nullptr, TokenHeader::kNone, reply);
 }
 
@@ -177,18 +177,18 @@ void recordToFile(const std::string& name, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
-void recordFailure(const cJSON* reply) {
+void RecordFailure(const cJSON* reply) {
     const cJSON* code = cJSON_GetObjectItem(reply, "code");
     const cJSON* message = cJSON_GetObjectItem(reply, "message");
     const std::string text = cJSON_IsString(message) ? message->valuestring : "";
     ServiceStatus::Instance().Record(code != nullptr ? code->valueint : 0, platform::Utf8ToAnsi(text));
 }
 
-std::optional<int> replyFailure(const cJSON* reply) {
+std::optional<int> ReplyFailure(const cJSON* reply) {
     const cJSON* code = cJSON_GetObjectItem(reply, "code");
-    if (code == nullptr) return kJsonFormatError;
+    if (code == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
-    recordFailure(reply);
+    RecordFailure(reply);
     return code->valueint;
 }
 

@@ -33,15 +33,15 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user);
 // often and from however many threads it is called. Every transfer calls it
 // first, so a platform whose loader forbids it at load time (Windows holds its
 // loader lock there) gets it on the first transfer instead.
-void initialiseHttp();
+void InitialiseHttp();
 
 // The base URL (ORVA_POS_SERVICE_URL) followed by path; empty when the base URL
 // is not set, which every request function refuses without a transfer.
-std::string serviceUrl(const char* path);
+std::string ServiceUrl(const char* path);
 
 // The access token sent to the service: the host's token while set_token is
 // in force, else a copy of the managed token. Empty when neither holds one.
-std::string accessTokenInUse();
+std::string AccessTokenInUse();
 
 // GET with the content type and the access token in use. libcurl's result
 // (CURLE_OK when the reply came; CURLE_URL_MALFORMAT for an empty URL).
@@ -53,7 +53,7 @@ CURLcode servicePost(const std::string& url, const std::string& body, ReplyBuffe
 
 // GET with the content type only: the token request, which carries its own
 // signed credentials. Result as serviceGet.
-CURLcode tokenGet(const std::string& url, ReplyBuffer& reply);
+CURLcode TokenGet(const std::string& url, ReplyBuffer& reply);
 
 // GET of a template document with the content type only. Meant for worker
 // threads: never throws, and a failed download leaves the buffer empty or
@@ -67,15 +67,11 @@ void recordToFile(const std::string& name, const std::string& text);
 
 // Makes a failed reply the last service status: its "code" (integer value)
 // and its "message" converted to the ANSI code page (empty when not a string).
-void recordFailure(const cJSON* reply);
-
-// The statuses of the template service calls besides the service's own codes.
-inline constexpr int kJsonFormatError = 1;
-inline constexpr int kMemoryNotEnough = 2;
+void RecordFailure(const cJSON* reply);
 
 // The status of a parsed service reply that is not a success: 1 without a
 // "code", else its code when that is neither 200 nor 0 (recorded as the last
 // service status). None for a success, whose "result" the caller reads.
-std::optional<int> replyFailure(const cJSON* reply);
+std::optional<int> ReplyFailure(const cJSON* reply);
 
 }  // namespace orva::cloud

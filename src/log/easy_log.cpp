@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "log/source_location.h"
 #include "platform/clock.h"
 #include "platform/work_dir.h"
 
@@ -43,7 +44,7 @@ EasyLog::EasyLog(const std::filesystem::path& file) {
 
 EasyLog::~EasyLog() { Write(kLogInfo, kEndBanner); }
 
-void EasyLog::Log(int level, const char* format, ...) {
+void EasyLog::Log(LogLevel level, const char* format, ...) {
     char buffer[kMaxMessage + 1];
     va_list args;
     va_start(args, format);
@@ -53,7 +54,11 @@ void EasyLog::Log(int level, const char* format, ...) {
     Write(level, buffer);
 }
 
-void EasyLog::Write(int level, const std::string& message) {
+void EasyLog::LogAt(LogLevel level, const char* unit, const char* function, int line, const char* text) {
+    Log(level, ("%s" + SourceLocation(unit, function, line)).c_str(), text);
+}
+
+void EasyLog::Write(LogLevel level, const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::tm local = platform::LocalNow();
     char stamp[32];

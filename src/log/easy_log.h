@@ -35,16 +35,21 @@ public:
     EasyLog& operator=(const EasyLog&) = delete;
 
     // printf-style entry, cut to kMaxMessage characters.
-    void Log(int level, const char* format, ...)
+    void Log(LogLevel level, const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 3, 4)))
 #endif
         ;
 
-    // Writes message as one line at the given level (a LogLevel, 0..6).
-    void Write(int level, const std::string& message);
+    // text as it is (no format), followed by the source location
+    // " (unit : function : line )", cut as Log cuts.
+    void LogAt(LogLevel level, const char* unit, const char* function, int line, const char* text);
 
-    // Name written for a level: five characters ("INFO " and "WARN " end in a blank).
+    // Writes message as one line at the given level.
+    void Write(LogLevel level, const std::string& message);
+
+    // Name written for a level: five characters ("INFO " and "WARN " end in a
+    // blank). A number outside the levels is taken as the nearest one.
     static const char* LevelName(int level);
 
 private:

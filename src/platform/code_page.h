@@ -22,6 +22,10 @@ std::string Utf8ToAnsi(const std::string& utf8);
 // An unknown converter name falls back to the default code page.
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage);
 
+// Whether every byte of text is below 0x80: ASCII, which the code pages of
+// printer text write as it is.
+bool IsAscii(const std::string& text);
+
 // Utf8ToAnsi with the code page of printer text taken once, now: one
 // rendering converts all its texts alike and reads the setting only once.
 std::function<std::string(const std::string&)> PrinterTextConverter();

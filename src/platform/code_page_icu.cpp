@@ -72,12 +72,6 @@ Converter ConverterFor(const std::string& name) {
     return Converter{cached.get(), keepsAscii};
 }
 
-bool IsAscii(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string Utf8ToAnsi(const std::string& utf8) { return Utf8ToAnsi(utf8, settings::CodePage()); }

@@ -13,12 +13,6 @@ namespace orva::platform {
 
 namespace {
 
-bool IsAscii(const std::string& text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // UTF-8 (up to its first NUL) to the code page: UTF-16 first, then the code
 // page, each buffer sized by asking the conversion first. Characters the code
 // page lacks become its default character; a failure gives empty text.

@@ -23,6 +23,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/hex_text.h"
 #include "platform/protected_text.h"
 #include "platform/settings.h"
 
@@ -95,26 +96,27 @@ fs::path KeyFilePath() {
     return {};
 }
 
-bool ReadAll(int fd, unsigned char* data, size_t size) {
+// Calls transfer (a read or a write of up to n bytes at p) until size bytes
+// have moved, again after an interrupted call. False at the end of the file
+// or on an error.
+template <class Byte, class Transfer>
+bool TransferAll(Byte* data, size_t size, Transfer transfer) {
     while (size > 0) {
-        const ssize_t got = ::read(fd, data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        data += got;
-        size -= size_t(got);
+        const ssize_t moved = transfer(data, size);
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) return false;
+        data += moved;
+        size -= size_t(moved);
     }
     return true;
 }
 
+bool ReadAll(int fd, unsigned char* data, size_t size) {
+    return TransferAll(data, size, [fd](unsigned char* p, size_t n) { return ::read(fd, p, n); });
+}
+
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= size_t(put);
-    }
-    return true;
+    return TransferAll(data, size, [fd](const unsigned char* p, size_t n) { return ::write(fd, p, n); });
 }
 
 // The key of an existing key file: a regular file (not followed through a
@@ -147,12 +149,7 @@ bool CreateKey(const fs::path& path) {
     if (RAND_bytes(fresh.bytes.data(), int(fresh.bytes.size())) != 1) return false;
     std::array<unsigned char, 8> tag{};
     if (RAND_bytes(tag.data(), int(tag.size())) != 1) return false;
-    static const char kDigits[] = "0123456789abcdef";
-    std::string suffix;
-    for (unsigned char byte : tag) {
-        suffix += kDigits[byte >> 4];
-        suffix += kDigits[byte & 15];
-    }
+    const std::string suffix = HexText(tag.data(), tag.size(), HexLetters::kLower);
     const fs::path temporary = path.parent_path() / (path.filename().string() + ".new-" + suffix);
 
     bool written = false;

@@ -21,6 +21,12 @@ fs::path WorkFile(const std::string& name) {
     return dir / FileNamePath(name);
 }
 
+bool IsSafeNamePart(const std::string& part) {
+    return part != "." && part != ".." && !HoldsPathSeparator(part);
+}
+
+bool HoldsPathSeparator(const std::string& text) { return text.find_first_of("/\\") != std::string::npos; }
+
 void CreateWorkDirectory() {
     fs::path dir = WorkDirectory();
     if (dir.empty()) return;

@@ -18,6 +18,15 @@ std::filesystem::path WorkDirectory();
 // Empty when the current directory cannot be determined.
 std::filesystem::path WorkFile(const std::string& name);
 
+// Whether a part of a record name (a group, a template name, a template id
+// or code from the service) keeps the record inside the working directory:
+// it is not "." or "..", and holds no path separator. The empty part is safe:
+// a top-level template is stored as "ID#" and asked for with an empty name.
+bool IsSafeNamePart(const std::string& part);
+
+// Whether text holds a path separator, "/" or "\".
+bool HoldsPathSeparator(const std::string& text);
+
 // Creates the working directory unless something of that name exists.
 // Failures are silent: the library then works without its files.
 void CreateWorkDirectory();

@@ -13,8 +13,6 @@
 #include "platform/work_dir.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
-#include "sdk/hex_text.h"
-#include "sdk/status.h"
 
 namespace orva::sdk {
 
@@ -46,18 +44,13 @@ constexpr size_t kMaxDataBytes = size_t(16) << 20;
 // The largest stored record read: 32 MiB, pictures included.
 constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(32) << 20;
 
-// A group or name that would let the record path leave the working directory.
-bool LeavesWorkDirectory(const std::string& part) {
-    return part == "." || part == ".." || part.find_first_of("/\\") != std::string::npos;
-}
-
 // The code page is read once per rendering: a changed setting applies from
 // the next call on, and no text pays for reading it.
 RenderContext LibraryContext() {
     RenderContext context;
     context.utf8ToAnsi = platform::PrinterTextConverter();
     context.log = [](int level, const std::string& message) {
-        EasyLog::GetInstance()->Log(level, "%s", message.c_str());
+        EasyLog::GetInstance()->Log(LogLevel(level), "%s", message.c_str());
     };
     context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
     context.console = &std::cout;
@@ -73,8 +66,8 @@ RecordCache& RecordCacheOfProcess() {
 
 }  // namespace
 
-int GetCommand(const char* group, const char* data, int dataLength, const char* name, char* out, int outSize) {
-    if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return kUnknownError;
+RenderedCommands RenderStoredRecord(const char* group, const char* data, int dataLength, const char* name) {
+    if (dataLength < 0 || size_t(dataLength) > kMaxDataBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     const std::string groupText(group);
     const std::string nameText(name);
     const std::string dataText(data, size_t(dataLength));
@@ -83,20 +76,19 @@ int GetCommand(const char* group, const char* data, int dataLength, const char* 
     const std::filesystem::path workDir = platform::WorkDirectory();
     AppendParseLog(workDir, nameText, dataText);
 
-    if (LeavesWorkDirectory(groupText) || LeavesWorkDirectory(nameText)) return kTemplateNotExist;
-    if (workDir.empty()) return kTemplateNotExist;
+    if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText)) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    if (workDir.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
-    if (!ec && recordSize > kMaxRecordBytes) return kUnknownError;
+    if (!ec && recordSize > kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     const std::string recordText = platform::ReadWholeFile(recordFile);
 
-    if (recordText.empty()) return kTemplateNotExist;
-    Bytes result;
-    int status = parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), result);
-    if (status != kSuccess) return status;
-    if (!WriteHexText(result.data(), result.size(), out, outSize)) return kMemoryNotEnough;
-    return kSuccess;
+    if (recordText.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    RenderedCommands rendered;
+    rendered.status =
+        parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), rendered.commands);
+    return rendered;
 }
 
 }  // namespace orva::sdk

@@ -1,8 +1,8 @@
 // The nine exports: check the arguments, call the work, catch everything,
-// return a status.
+// return a status. A result for the host's buffer goes there through
+// CopyOut, under the room rule of the export.
 #include "orva_pos_sdk.h"
 
-#include <cstring>
 #include <string>
 
 #include "cloud/host_token.h"
@@ -11,12 +11,14 @@
 #include "cloud/template_types.h"
 #include "cloud/token_manager.h"
 #include "sdk/command_request.h"
+#include "sdk/copy_out.h"
 #include "sdk/guard.h"
 #include "sdk/status.h"
 #include "sdk/version.h"
 #include "spool/print_to_driver.h"
 
-using orva::sdk::guarded;
+using orva::sdk::BufferRoom;
+using orva::sdk::Guarded;
 namespace sdk = orva::sdk;
 namespace cloud = orva::cloud;
 
@@ -26,7 +28,7 @@ namespace {
 // the service gave no usable reply at all.
 int FailedTokenStatus() {
     int code = cloud::ServiceStatus::Instance().LastCode();
-    return code != 0 ? code : sdk::kUnknownError;
+    return code != 0 ? code : ORVA_STATUS_UNKNOWN_ERROR;
 }
 
 }  // namespace
@@ -34,64 +36,68 @@ int FailedTokenStatus() {
 extern "C" {
 
 ORVA_API const char* get_pos_sdk_version(void) {
-    return guarded<const char*>("", [] { return sdk::VersionText(); });
+    return Guarded<const char*>("", [] { return sdk::VersionText(); });
 }
 
 ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
-    if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Clear();
-        return cloud::setAppInfos(app_id, app_secret, grad_type) ? int(sdk::kSuccess) : FailedTokenStatus();
+        return cloud::setAppInfos(app_id, app_secret, grad_type) ? ORVA_STATUS_SUCCESS : FailedTokenStatus();
     });
 }
 
 ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
-        // The buffer must hold the token, its NUL and at least one byte more.
-        if (size <= 0 || token->size() >= size_t(size) - 1) return int(sdk::kMemoryNotEnough);
-        std::memcpy(buffer, token->c_str(), token->size() + 1);
-        return int(sdk::kSuccess);
+        return sdk::CopyOut({ORVA_STATUS_SUCCESS, std::move(token)}, buffer, size, BufferRoom::kTextNulAndSpareByte);
     });
 }
 
 ORVA_API int ORVA_CALL set_token(const char* token) {
-    if (token == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] {
+    if (token == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Set(token);
-        return int(sdk::kSuccess);
+        return ORVA_STATUS_SUCCESS;
     });
 }
 
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
-    if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError),
-                   [&] { return sdk::GetCommand(group, data, data_length, name, out, out_size); });
+    if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        const sdk::RenderedCommands rendered = sdk::RenderStoredRecord(group, data, data_length, name);
+        return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
+    });
 }
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError), [&] { return cloud::getTemplateType(buffer, size); });
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        return sdk::CopyOut(cloud::getTemplateType(), buffer, size, BufferRoom::kTextNulAndSpareByte);
+    });
 }
 
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
-    if (buffer == nullptr) return sdk::kUnknownError;
-    return guarded(int(sdk::kUnknownError),
-                   [&] { return cloud::getTemplateByCondition(template_types, template_codes, buffer, size); });
+    if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        return sdk::CopyOut(cloud::getTemplateByCondition(template_types, template_codes), buffer, size,
+                            BufferRoom::kTextAndNul);
+    });
 }
 
 ORVA_API const char* ORVA_CALL get_error_msg(int code) {
-    return guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
+    return Guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
 }
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
-    if (printer_name == nullptr || command_hex == nullptr) return sdk::kDriverError;
-    return guarded(int(sdk::kDriverError), [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
+    if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR,
+                        [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
 }
 
 }  // extern "C"

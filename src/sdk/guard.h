@@ -7,7 +7,7 @@
 namespace orva::sdk {
 
 template <class Result, class Work>
-Result guarded(Result failure, Work&& work) noexcept {
+Result Guarded(Result failure, Work&& work) noexcept {
     try {
         return work();
     } catch (const std::exception&) {

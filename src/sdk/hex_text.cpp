@@ -1,15 +1,21 @@
 #include "sdk/hex_text.h"
 
+#include <array>
+#include <cstdint>
+
+#include "platform/hex_text.h"
+#include "sdk/copy_out.h"
+
 namespace orva::sdk {
 
 bool WriteHexText(const uint8_t* bytes, size_t count, char* out, int size) {
-    // 3n must be less than size, i.e. n <= (size - 1) / 3, checked without overflow.
-    if (size <= 0 || count > (size_t(size) - 1) / 3) return false;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // 3n must be less than size.
+    if (count > SIZE_MAX / 3 || !Fits(3 * count, size, BufferRoom::kTextAndNul)) return false;
     char* p = out;
     for (size_t i = 0; i < count; ++i) {
-        *p++ = kDigits[bytes[i] >> 4];
-        *p++ = kDigits[bytes[i] & 0x0F];
+        const std::array<char, 2> pair = platform::HexDigits(bytes[i], platform::HexLetters::kUpper);
+        *p++ = pair[0];
+        *p++ = pair[1];
         *p++ = ' ';
     }
     *p = '\0';

@@ -6,7 +6,7 @@
 namespace orva::sdk {
 
 void StartUp(bool initialiseHttp) {
-    if (initialiseHttp) cloud::initialiseHttp();
+    if (initialiseHttp) cloud::InitialiseHttp();
     platform::CreateWorkDirectory();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cloud/service_status.h"
+#include "orva_pos_sdk.h"
 
 namespace orva::sdk {
 
@@ -16,17 +17,18 @@ struct StatusText {
 };
 
 constexpr StatusText kStatusTexts[] = {
-    {0, "success!!!"},
-    {1, "json format error."},
-    {2, "memory not enough."},
-    {3, "template not exist."},
-    {4, "driver maybe not exist or other error..."},
-    {999, "unknown error."},
+    {ORVA_STATUS_SUCCESS, "success!!!"},
+    {ORVA_STATUS_JSON_FORMAT_ERROR, "json format error."},
+    {ORVA_STATUS_MEMORY_NOT_ENOUGH, "memory not enough."},
+    {ORVA_STATUS_TEMPLATE_NOT_EXIST, "template not exist."},
+    {ORVA_STATUS_DRIVER_ERROR, "driver maybe not exist or other error..."},
+    {ORVA_STATUS_UNKNOWN_ERROR, "unknown error."},
 };
 constexpr const char* kUnknownCode = "unknown error No.";
 
 // Codes whose message comes from the template service.
-constexpr int kServiceCodes[] = {201, 401, 402, 404, 500};
+constexpr int kServiceCodes[] = {ORVA_STATUS_SERVICE_201, ORVA_STATUS_SERVICE_401, ORVA_STATUS_SERVICE_402,
+                                 ORVA_STATUS_SERVICE_404, ORVA_STATUS_SERVICE_500};
 
 // Longest service message handed out; the rest is cut.
 constexpr size_t kMaxMessage = 1023;

@@ -1,16 +1,7 @@
-// Status codes and their messages.
+// The messages of the status codes (enum orva_status of the public header).
 #pragma once
 
 namespace orva::sdk {
-
-enum Status : int {
-    kSuccess = 0,
-    kJsonFormatError = 1,
-    kMemoryNotEnough = 2,
-    kTemplateNotExist = 3,
-    kDriverError = 4,
-    kUnknownError = 999,
-};
 
 // The message of a status code. For the service's codes (201, 401, 402, 404,
 // 500) it is the service's own message (at most 1023 bytes): taken over from

@@ -3,14 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "orva_pos_sdk.h"
 #include "spool/hex_decode.h"
 
 namespace orva::spool {
 
 namespace {
-
-constexpr int kStatusSuccess = 0;
-constexpr int kStatusDriverError = 4;
 
 constexpr const char* kDocumentName = "PRINT DOC";
 
@@ -23,13 +21,13 @@ int PrintToDriver(const char* printerName, const char* commandHex) {
 int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex) {
     const std::vector<std::uint8_t> bytes = DecodeHexText(commandHex);
     platform::PrinterQueuePtr queue = openQueue(printerName);
-    if (!queue) return kStatusDriverError;
+    if (!queue) return ORVA_STATUS_DRIVER_ERROR;
     // No byte is due: a job without data would only sit in the queue.
-    if (bytes.empty()) return kStatusSuccess;
+    if (bytes.empty()) return ORVA_STATUS_SUCCESS;
     // A step that fails ends the call; closing the queue then cancels the job.
     bool sent = queue->StartRawDocument(kDocumentName) && queue->Write(bytes.data(), bytes.size()) &&
                 queue->FinishDocument();
-    return sent ? kStatusSuccess : kStatusDriverError;
+    return sent ? ORVA_STATUS_SUCCESS : ORVA_STATUS_DRIVER_ERROR;
 }
 
 }  // namespace orva::spool

@@ -1,9 +1,7 @@
 #include "cloud/template_retrieval.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "cloud/service_status.h"
-#include "support/child_process.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -35,22 +32,6 @@ TEST(BuildConditionBody, SelectionsInsertedVerbatim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
         EXPECT_EQ(buildConditionBody(c.types, c.codes), c.body);
-    }
-}
-
-TEST(RecordNames, PartsThatStayInTheWorkingDirectory) {
-    struct Case {
-        const char* part;
-        bool storable;
-    };
-    const Case cases[] = {
-        {"T1", true},   {"", true},       {"...", true},  {".a", true},  {"\xE5\xB0\x8F", true},
-        {".", false},   {"..", false},    {"../x", false}, {"a/b", false}, {"a\\b", false},
-        {"/abs", false}, {"x\\", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
-        EXPECT_EQ(isStorableNamePart(c.part), c.storable);
     }
 }
 
@@ -173,63 +154,6 @@ TEST(ParseConditionReply, ServiceFailureBecomesTheLastStatus) {
               402);
     EXPECT_EQ(out, "");
     EXPECT_EQ(ServiceStatus::Instance().Take(402), std::string("\xC4\xA3"));
-}
-
-TEST(HandOverConditionReply, ListOfLBytesNeedsLPlusOne) {
-    ScratchDir dir;
-    FakeFetch fetch;
-    const std::string reply = R"({"code":200,"result":[{"id":"A","items":[]}]})";
-    const std::string listed = R"([{"id":"A","items":[]}])";
-    const int length = int(listed.size());
-    struct Case {
-        int size;
-        int status;
-        std::string buffer;
-    };
-    const Case cases[] = {
-        {length + 1, 0, listed}, {length, 2, "untouched"}, {0, 2, "untouched"}, {-1, 2, "untouched"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.size);
-        char buffer[64] = "untouched";
-        EXPECT_EQ(handOverConditionReply(reply, buffer, c.size, fetch.fetcher()), c.status);
-        EXPECT_EQ(std::string(buffer), c.buffer);
-    }
-    // A reply without a list still hands over its empty text.
-    char buffer[4] = "abc";
-    EXPECT_EQ(handOverConditionReply("", buffer, 1, fetch.fetcher()), 1);
-    EXPECT_EQ(std::string(buffer), "");
-}
-
-// The run-time log lives once per process: the exception is raised in a
-// fresh process of this binary, in the test's directory.
-constexpr const char* kRaiseInChild = "ORVA_TEST_RAISE_WHILE_WALKING";
-
-int RaiseWhileWalkingIfAsked() {
-    if (std::getenv(kRaiseInChild) == nullptr) return 0;
-    char buffer[16] = "untouched";
-    const int status = handOverConditionReply(
-        R"({"code":200,"result":[{"id":"A","command":"ESC","innerJson":"l","innerStyleJson":"s","outerJson":"o"}]})",
-        buffer, sizeof buffer,
-        [](const char*, const char*, const char*) -> TemplateDocuments { throw std::runtime_error("no thread left"); });
-    std::exit(status == 999 && std::string(buffer) == "untouched" ? 0 : 1);
-}
-[[maybe_unused]] const int kRaiseHook = RaiseWhileWalkingIfAsked();
-
-TEST(HandOverConditionReply, ExceptionIsLoggedAndGives999) {
-    ScratchDir dir;
-    {
-        orva::testing::ChildProcess child({"/proc/self/exe"},
-                                          orva::testing::EnvironmentWith({std::string(kRaiseInChild) + "=1"}),
-                                          (dir.path() / "output").string());
-        ASSERT_TRUE(child.Wait(std::chrono::seconds(60)));
-        EXPECT_EQ(child.exitStatus(), 0) << ScratchDir::ReadFile(dir.path() / "output");
-    }
-    const std::string log = dir.Get("orva_log.log");
-    EXPECT_TRUE(std::regex_search(
-        log, std::regex(R"(\r\n\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d ERROR\] no thread left \(token : getTemplateByCondition : \d+ \)\r\n$)")))
-        << log;
-    EXPECT_FALSE(std::filesystem::exists(dir.work() / "A#"));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(TokenAge, EightHoursAfterIssueAndNeverFromTheFuture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(tokenStillValid(now, c.timestampMs), c.valid);
+        EXPECT_EQ(TokenStillValid(now, c.timestampMs), c.valid);
     }
 }
 
@@ -105,8 +105,8 @@ TEST_F(TokenCache, LoadedShapes) {
         // A cache that is not used leaves every field as it was.
         const IsvInfo isv = c.loaded ? c.isv : IsvInfo{"ID", "SECRET", "GRANT"};
         const TokenRecord token = c.loaded ? c.token : TokenRecord{true, "M", 200, "TOKEN", 1700000000123};
-        const IsvInfo heldIsv = manager.credentials();
-        const TokenRecord held = manager.record();
+        const IsvInfo heldIsv = manager.Credentials();
+        const TokenRecord held = manager.Record();
         EXPECT_EQ(heldIsv.app_id, isv.app_id);
         EXPECT_EQ(heldIsv.app_secret, isv.app_secret);
         EXPECT_EQ(heldIsv.grad_type, isv.grad_type);
@@ -134,8 +134,8 @@ TEST_F(TokenCache, SavedLayoutWithTheSecretsProtected) {
     // Read back by another manager, as a later process does.
     TokenManager later;
     ASSERT_TRUE(later.loadTokenCache(text));
-    EXPECT_EQ(later.credentials().app_secret, "SECRET");
-    EXPECT_EQ(later.token(), "TOKEN");
+    EXPECT_EQ(later.Credentials().app_secret, "SECRET");
+    EXPECT_EQ(later.Token(), "TOKEN");
 }
 
 // What the cache was given reads back from it unchanged, time stamps included.
@@ -156,11 +156,11 @@ TEST_F(TokenCache, TimeStampsSurviveTheCache) {
         ASSERT_TRUE(manager.loadTokenCache(
             std::string(R"({"isv":{"app_id":"a","app_secret":"s","grad_type":"g"},)") +
             R"("token":{"success":true,"message":"","code":9,"result":"r","timestamp":)" + c.written + "}}"));
-        EXPECT_EQ(manager.record().timestamp, c.read);
+        EXPECT_EQ(manager.Record().timestamp, c.read);
         manager.saveTokenCache();
         TokenManager later;
         ASSERT_TRUE(later.loadTokenCache(dir.Get(kTokenCacheName)));
-        EXPECT_EQ(later.record().timestamp, c.read);
+        EXPECT_EQ(later.Record().timestamp, c.read);
     }
 }
 
@@ -178,10 +178,10 @@ TEST_F(TokenCache, SecretsThatCannotBeProtectedAreNotWritten) {
 TEST_F(TokenCache, WithoutAServiceTheHeldTokenStays) {
     // No base URL: no reply, nothing changes, the cache is rewritten all the same.
     EXPECT_TRUE(manager.requestToken("ID", "SECRET", "GRANT", 1700000000));
-    EXPECT_EQ(manager.token(), "TOKEN");
+    EXPECT_EQ(manager.Token(), "TOKEN");
     TokenManager later;
     ASSERT_TRUE(later.loadTokenCache(dir.Get(kTokenCacheName)));
-    EXPECT_EQ(later.token(), "TOKEN");
+    EXPECT_EQ(later.Token(), "TOKEN");
 
     // A manager that never held a token: false, and a last service code of 0.
     TokenManager fresh;
@@ -195,21 +195,21 @@ TEST_F(TokenCache, EnsureTokenTakesAFreshCacheWithoutARequest) {
                              R"("token":{"success":true,"message":"","code":200,"result":"CACHED","timestamp":)" +
                                  now + "}}");
     EXPECT_TRUE(manager.ensureToken());
-    EXPECT_EQ(manager.token(), "CACHED");
-    EXPECT_EQ(manager.credentials().app_id, "C");  // the cache's credentials replace those held
+    EXPECT_EQ(manager.Token(), "CACHED");
+    EXPECT_EQ(manager.Credentials().app_id, "C");  // the cache's credentials replace those held
 }
 
 TEST_F(TokenCache, SetAppInfosStartsAfreshWithTheNewCredentials) {
     dir.Put(kTokenCacheName, kCache);
     // No service to ask: the old token is what is held, under the new credentials.
     manager.setAppInfos("NEW", "NEW-SECRET", "NEW-GRANT");
-    const IsvInfo isv = manager.credentials();
+    const IsvInfo isv = manager.Credentials();
     EXPECT_EQ(isv.app_id, "NEW");
     EXPECT_EQ(isv.app_secret, "NEW-SECRET");
     TokenManager later;
     ASSERT_TRUE(later.loadTokenCache(dir.Get(kTokenCacheName)));  // rewritten after the request
-    EXPECT_EQ(later.credentials().app_id, "NEW");
-    EXPECT_EQ(later.credentials().app_secret, "NEW-SECRET");
+    EXPECT_EQ(later.Credentials().app_id, "NEW");
+    EXPECT_EQ(later.Credentials().app_secret, "NEW-SECRET");
 }
 
 }  // namespace

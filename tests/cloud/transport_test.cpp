@@ -46,11 +46,11 @@ TEST(RecordToFile, WithoutTheWorkingDirectoryTellsStandardOutput) {
 TEST(ServiceUrl, BaseAndPathOrNothing) {
     ScratchDir dir;
     unsetenv("ORVA_POS_SERVICE_URL");
-    EXPECT_EQ(serviceUrl("/pos/third/template/type/list"), "");
+    EXPECT_EQ(ServiceUrl("/pos/third/template/type/list"), "");
     ReplyBuffer reply;
-    EXPECT_EQ(serviceGet(serviceUrl("/x"), reply), CURLE_URL_MALFORMAT);  // refused without a transfer
+    EXPECT_EQ(serviceGet(ServiceUrl("/x"), reply), CURLE_URL_MALFORMAT);  // refused without a transfer
     setenv("ORVA_POS_SERVICE_URL", "https://templates.example", 1);
-    EXPECT_EQ(serviceUrl("/pos/third/template/type/list"), "https://templates.example/pos/third/template/type/list");
+    EXPECT_EQ(ServiceUrl("/pos/third/template/type/list"), "https://templates.example/pos/third/template/type/list");
     unsetenv("ORVA_POS_SERVICE_URL");
 }
 
@@ -69,7 +69,7 @@ TEST(RecordFailure, CodeAndMessageInTheAnsiCodePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         cJSON* reply = cJSON_Parse(c.reply);
-        recordFailure(reply);
+        RecordFailure(reply);
         cJSON_Delete(reply);
         EXPECT_EQ(ServiceStatus::Instance().LastCode(), c.code);
         EXPECT_EQ(ServiceStatus::Instance().Take(c.code), c.message);
@@ -81,11 +81,11 @@ TEST(AccessTokenInUse, HostTokenWhileSetElseTheManagedOne) {
         R"({"isv":{"app_id":"a","app_secret":"s","grad_type":"g"},)"
         R"("token":{"success":true,"message":"","code":200,"result":"MANAGED","timestamp":0}})"));
     HostToken::Instance().Set("HOST");
-    EXPECT_EQ(accessTokenInUse(), "HOST");
+    EXPECT_EQ(AccessTokenInUse(), "HOST");
     HostToken::Instance().Set("");
-    EXPECT_EQ(accessTokenInUse(), "");  // an empty host token is still the host's
+    EXPECT_EQ(AccessTokenInUse(), "");  // an empty host token is still the host's
     HostToken::Instance().Clear();
-    EXPECT_EQ(accessTokenInUse(), "MANAGED");
+    EXPECT_EQ(AccessTokenInUse(), "MANAGED");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "cloud/template_retrieval.h"
 #include "fuzz_support.h"
+#include "orva_pos_sdk.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root != nullptr) code = cJSON_GetObjectItem(root, "code");
     const bool ownCode = code != nullptr && status == code->valueint;
     cJSON_Delete(root);
-    Expect(status == 0 || status == 1 || ownCode, "a status that is neither 0, 1 nor the reply's code");
+    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_JSON_FORMAT_ERROR || ownCode,
+           "a status that is neither 0, 1 nor the reply's code");
     if (!out.empty()) {
         cJSON* list = cJSON_Parse(out.c_str());
         Expect(cJSON_IsArray(list), "the list handed over is not a JSON array");

@@ -91,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::vector<char>& out = Out();
     out[0] = '\0';
     const int status = get_command(kGroup, dataPointer, int(data.size()), kName, out.data(), int(out.size()));
-    Expect(status == 0 || status == 2 || status == 3 || status == 999, "get_command returned an unknown status");
-    if (status != 0) return 0;
+    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_MEMORY_NOT_ENOUGH ||
+               status == ORVA_STATUS_TEMPLATE_NOT_EXIST || status == ORVA_STATUS_UNKNOWN_ERROR,
+           "get_command returned an unknown status");
+    if (status != ORVA_STATUS_SUCCESS) return 0;
 
     const size_t length = std::strlen(out.data());
     Expect(length % 3 == 0 && IsHexText(out.data(), length / 3), "get_command wrote malformed hexadecimal text");
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     // One byte short of 3n + 1: nothing may be written.
     std::vector<char> tight(length + 1, '\x55');
     const int again = get_command(kGroup, dataPointer, int(data.size()), kName, tight.data(), int(length));
-    Expect(again == 2, "a buffer one byte short did not give status 2");
+    Expect(again == ORVA_STATUS_MEMORY_NOT_ENOUGH, "a buffer one byte short did not give status 2");
     for (char c : tight) Expect(c == '\x55', "a buffer that was too small was written to");
     return 0;
 }

@@ -27,10 +27,10 @@ fs::path& CachePath() {
 }
 
 bool Same(const orva::cloud::TokenManager& a, const orva::cloud::TokenManager& b) {
-    const auto isvA = a.credentials();
-    const auto isvB = b.credentials();
-    const auto tokenA = a.record();
-    const auto tokenB = b.record();
+    const auto isvA = a.Credentials();
+    const auto isvB = b.Credentials();
+    const auto tokenA = a.Record();
+    const auto tokenB = b.Record();
     return isvA.app_id == isvB.app_id && isvA.app_secret == isvB.app_secret && isvA.grad_type == isvB.grad_type &&
            tokenA.success == tokenB.success && tokenA.message == tokenB.message && tokenA.code == tokenB.code &&
            tokenA.result == tokenB.result && tokenA.timestamp == tokenB.timestamp;

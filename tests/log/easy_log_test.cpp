@@ -30,12 +30,24 @@ TEST(EasyLog, LinesBetweenTheBanners) {
     const auto file = dir.work() / "orva_log.log";
     {
         EasyLog log(file);
-        log.Log(3, "value %d", 42);
-        log.Log(1, "%s", orva::SourceLocation("token", "parse_template", 77).c_str());
-        log.Write(4, "abc");
+        log.Log(orva::kLogWarn, "value %d", 42);
+        log.Log(orva::kLogDebug, "%s", orva::SourceLocation("token", "parse_template", 77).c_str());
+        log.Write(orva::kLogError, "abc");
     }
     const std::regex expected(kStart + kStamp + R"(WARN \] value 42\r\n)" + kStamp +
                               R"(DEBUG\]  \(token : parse_template : 77 \)\r\n)" + kStamp + R"(ERROR\] abc\r\n)" + kEnd);
+    const std::string text = ScratchDir::ReadFile(file);
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST(EasyLog, TextWithItsSourceLocationTakenAsItIs) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    {
+        EasyLog log(file);
+        log.LogAt(orva::kLogWarn, "token", "serviceUrl", 12, "50% off %s");
+    }
+    const std::regex expected(kStart + kStamp + R"(WARN \] 50% off %s \(token : serviceUrl : 12 \)\r\n)" + kEnd);
     const std::string text = ScratchDir::ReadFile(file);
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
@@ -45,7 +57,7 @@ TEST(EasyLog, LongMessagesAreCut) {
     const auto file = dir.work() / "orva_log.log";
     {
         EasyLog log(file);
-        log.Log(2, "%s", std::string(2000, 'x').c_str());
+        log.Log(orva::kLogInfo, "%s", std::string(2000, 'x').c_str());
     }
     const std::string text = ScratchDir::ReadFile(file);
     EXPECT_NE(text.find("] " + std::string(1023, 'x') + "\r\n"), std::string::npos);
@@ -79,8 +91,8 @@ TEST(EasyLog, FallsBackToStandardOutput) {
     ::testing::internal::CaptureStdout();
     {
         EasyLog log(dir.work() / "orva_log.log");
-        log.Write(2, "one");
-        log.Write(2, "two");
+        log.Write(orva::kLogInfo, "one");
+        log.Write(orva::kLogInfo, "two");
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(std::regex_match(out, std::regex(kStart + kStamp + R"(INFO \] one\r\n)" + kStamp +
@@ -96,7 +108,7 @@ TEST(EasyLog, LinesFromManyThreadsStayWhole) {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
             threads.emplace_back([&log, t] {
-                for (int i = 0; i < 500; ++i) log.Log(2, "%s", std::string(200, char('a' + t)).c_str());
+                for (int i = 0; i < 500; ++i) log.Log(orva::kLogInfo, "%s", std::string(200, char('a' + t)).c_str());
             });
         for (auto& thread : threads) thread.join();
     }

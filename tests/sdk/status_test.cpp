@@ -50,10 +50,10 @@ TEST(HexText, WholeOrNotAtAll) {
 }
 
 TEST(Guard, NothingEscapes) {
-    using orva::sdk::guarded;
-    EXPECT_EQ(guarded(999, [] { return 7; }), 7);
-    EXPECT_EQ(guarded(999, []() -> int { throw std::runtime_error("x"); }), 999);
-    EXPECT_EQ(guarded(999, []() -> int { throw 42; }), 999);
+    using orva::sdk::Guarded;
+    EXPECT_EQ(Guarded(999, [] { return 7; }), 7);
+    EXPECT_EQ(Guarded(999, []() -> int { throw std::runtime_error("x"); }), 999);
+    EXPECT_EQ(Guarded(999, []() -> int { throw 42; }), 999);
 }
 
 }  // namespace

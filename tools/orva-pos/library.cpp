@@ -64,7 +64,7 @@ StdoutToStderr::~StdoutToStderr() {
     close(saved_);
 }
 
-TextResult GetCommand(const std::string& group, const std::string& name, const std::string& data) {
+TextResult RenderStoredRecordHex(const std::string& group, const std::string& name, const std::string& data) {
     if (data.size() > size_t(INT_MAX)) return {ORVA_STATUS_UNKNOWN_ERROR, std::string()};
     return WithGrowingBuffer(kCommandBuffer, [&](char* out, int size) {
         return get_command(group.c_str(), data.data(), int(data.size()), name.c_str(), out, size);

@@ -33,7 +33,7 @@ struct TextResult {
 
 // get_command for the stored record GROUP#NAME in pos_sdk_temp of the current
 // directory: the hexadecimal command text.
-TextResult GetCommand(const std::string& group, const std::string& name, const std::string& data);
+TextResult RenderStoredRecordHex(const std::string& group, const std::string& name, const std::string& data);
 int PrintToDriver(const std::string& queue, const std::string& hex);
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.

@@ -40,7 +40,7 @@ TextResult RenderRecordText(const std::string& record, const std::string& data) 
         throw ToolError(kExitCannotWrite, "cannot create " + work.string() + ": " + ec.message());
     WriteOutput((work / (std::string(kScratchGroup) + "#" + kScratchName)).string(), record);
     CurrentDirectory inside(scratch.path());
-    return GetCommand(kScratchGroup, kScratchName, data);
+    return RenderStoredRecordHex(kScratchGroup, kScratchName, data);
 }
 
 void WarnIfEmpty(const TextResult& result) {
@@ -86,8 +86,8 @@ int RunRender(const Arguments& args) {
     const std::string record = group ? std::string() : ReadInput(args.Positional().front());
     const std::string data = ReadInput(dataPath);
 
-    const TextResult result =
-        group ? GetCommand(*group, args.Value("--name").value_or(""), data) : RenderRecordText(record, data);
+    const TextResult result = group ? RenderStoredRecordHex(*group, args.Value("--name").value_or(""), data)
+                                    : RenderRecordText(record, data);
     if (result.status != 0) return ReportFailure("get_command", result.status);
     WarnIfEmpty(result);
     const std::string bytes = HexToBytes(result.text);
