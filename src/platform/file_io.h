@@ -22,6 +22,12 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* mode);
 // the way the host passes names.
 std::filesystem::path FileNamePath(const std::string& name);
 
+// The characters that would make an 8-bit file name a path: "/" and "\" on
+// every system (stored names stay portable), and on Windows ":" as well,
+// which names a drive ("C:#x" lies in the current directory of drive C:, not
+// in the working directory) or a file's alternate stream.
+extern const char kPathCharacters[];
+
 // The file's text, read as a text file: CR LF pairs become LF, and the text
 // ends at the first NUL byte. Empty for a missing or unreadable file.
 std::string ReadWholeFile(const std::filesystem::path& path);

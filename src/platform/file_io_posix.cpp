@@ -2,6 +2,8 @@
 
 namespace orva::platform {
 
+const char kPathCharacters[] = "/\\";
+
 FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
     if (path.empty()) return nullptr;
     return FilePtr(std::fopen(path.c_str(), mode));

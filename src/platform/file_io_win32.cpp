@@ -8,6 +8,8 @@
 
 namespace orva::platform {
 
+const char kPathCharacters[] = "/\\:";
+
 namespace {
 
 // The ANSI text as UTF-16; empty when it does not convert.

@@ -25,7 +25,7 @@ bool IsSafeNamePart(const std::string& part) {
     return part != "." && part != ".." && !HoldsPathSeparator(part);
 }
 
-bool HoldsPathSeparator(const std::string& text) { return text.find_first_of("/\\") != std::string::npos; }
+bool HoldsPathSeparator(const std::string& text) { return text.find_first_of(kPathCharacters) != std::string::npos; }
 
 void CreateWorkDirectory() {
     fs::path dir = WorkDirectory();

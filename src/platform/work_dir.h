@@ -20,11 +20,12 @@ std::filesystem::path WorkFile(const std::string& name);
 
 // Whether a part of a record name (a group, a template name, a template id
 // or code from the service) keeps the record inside the working directory:
-// it is not "." or "..", and holds no path separator. The empty part is safe:
-// a top-level template is stored as "ID#" and asked for with an empty name.
+// it is not "." or "..", and holds no path character (kPathCharacters). The
+// empty part is safe: a top-level template is stored as "ID#" and asked for
+// with an empty name.
 bool IsSafeNamePart(const std::string& part);
 
-// Whether text holds a path separator, "/" or "\".
+// Whether text holds a path character: "/" or "\", on Windows ":" too.
 bool HoldsPathSeparator(const std::string& text);
 
 // Creates the working directory unless something of that name exists.

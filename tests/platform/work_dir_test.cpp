@@ -18,6 +18,7 @@ TEST(RecordNames, PartsThatStayInTheWorkingDirectory) {
         {"T1", true},   {"", true},       {"...", true},  {".a", true},  {"\xE5\xB0\x8F", true},
         {".", false},   {"..", false},    {"../x", false}, {"a/b", false}, {"a\\b", false},
         {"/abs", false}, {"x\\", false},
+        {"C:", true},  // a plain file name here; Windows refuses it as a drive (the Wine tests)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part);
