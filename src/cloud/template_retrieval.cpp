@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "cloud/json_tree.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
 #include "log/source_location.h"
+#include "model/json.h"
 #include "platform/code_page.h"
 
 namespace orva::cloud {
@@ -75,7 +75,7 @@ void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fe
                         TextOrNull(entry, "width"), TextOrNull(entry, "height"));
     cJSON_DeleteItemFromObject(entry, "innerJson");
     cJSON_DeleteItemFromObject(entry, "innerStyleJson");
-    cJSON* outer = NewNode(cJSON_CreateString(documents.outer.c_str()));
+    cJSON* outer = model::NewNode(cJSON_CreateString(documents.outer.c_str()));
     if (!cJSON_ReplaceItemInObject(entry, "outerJson", outer)) {
         cJSON_Delete(outer);
         throw std::bad_alloc();
@@ -109,18 +109,18 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
 
 void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    JsonTree root(NewNode(cJSON_CreateObject()));
-    AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
-    AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
-    AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
-    AddMember(root.get(), "command", StringOrNull(command));
-    AddMember(root.get(), "width", StringOrNull(width));
-    AddMember(root.get(), "height", StringOrNull(height));
-    recordToFile(name, PrintJson(root.get(), /*formatted=*/true));
+    model::Json root(model::NewNode(cJSON_CreateObject()));
+    model::AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
+    model::AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
+    model::AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
+    model::AddMember(root.get(), "command", model::StringOrNull(command));
+    model::AddMember(root.get(), "width", model::StringOrNull(width));
+    model::AddMember(root.get(), "height", model::StringOrNull(height));
+    recordToFile(name, model::PrintJson(root.get(), /*formatted=*/true));
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
-    JsonTree root = ParseJson(reply);
+    model::Json root = model::Parse(reply);
     if (!root) return kJsonFormatError;
     if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     cJSON* result = cJSON_GetObjectItem(root.get(), "result");
@@ -159,7 +159,7 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
                 LogRefusedName(std::string(id) + "#" + itemCode);
         }
     }
-    out = PrintJson(result, /*formatted=*/false);
+    out = model::PrintJson(result, /*formatted=*/false);
     return status;
 }
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "cloud/json_tree.h"
 #include "cloud/transport.h"
+#include "model/json.h"
 
 namespace orva::cloud {
 
@@ -20,13 +20,13 @@ int getTemplateType(char* buffer, int size) {
     serviceGet(serviceUrl(kTypeListPath), reply);
     recordToFile(kTypeListRecord, reply.data);
 
-    JsonTree root = ParseJson(reply.data);
+    model::Json root = model::Parse(reply.data);
     if (!root) return kJsonFormatError;
     if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
     const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
     if (result == nullptr) return kJsonFormatError;
 
-    const std::string text = PrintJson(result, /*formatted=*/false);
+    const std::string text = model::PrintJson(result, /*formatted=*/false);
     // The buffer must hold the text, its NUL and at least one byte more.
     if (size <= 0 || text.size() >= size_t(size) - 1) return kMemoryNotEnough;
     std::memcpy(buffer, text.c_str(), text.size() + 1);

@@ -7,12 +7,13 @@
 
 #include <openssl/crypto.h>
 
-#include "cloud/json_tree.h"
 #include "cloud/service_status.h"
 #include "cloud/token_sign.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
 #include "log/source_location.h"
+#include "model/json.h"
+#include "model/members.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/secret_store.h"
@@ -63,11 +64,11 @@ constexpr std::uint64_t kLatestTimestamp = 1000000000000000;
 // The five members of a token reply (or of the cache's "token") into record.
 TokenRecord ReadRecord(const cJSON* token) {
     TokenRecord record;
-    record.success = IntMember(token, "success") != 0;
-    record.message = StringMember(token, "message");
-    record.code = IntMember(token, "code");
-    record.result = StringMember(token, "result");
-    record.timestamp = std::min(Unsigned64Member(token, "timestamp"), kLatestTimestamp);
+    record.success = model::IntMember(token, "success") != 0;
+    record.message = model::StringMember(token, "message");
+    record.code = model::IntMember(token, "code");
+    record.result = model::StringMember(token, "result");
+    record.timestamp = std::min(model::Unsigned64Member(token, "timestamp"), kLatestTimestamp);
     return record;
 }
 
@@ -144,7 +145,7 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
         if (!url.empty()) tokenGet(url + *sign, reply);
     }
 
-    JsonTree root = ParseJson(platform::Utf8ToAnsi(reply.data));
+    model::Json root = model::Parse(platform::Utf8ToAnsi(reply.data));
     if (HasMembers(root.get(), {"success", "message", "code", "result", "timestamp"})) {
         TokenRecord record = ReadRecord(root.get());
         std::lock_guard<std::mutex> lock(mutex_);
@@ -158,7 +159,7 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
 }
 
 bool TokenManager::loadTokenCache(const std::string& text) {
-    JsonTree root = ParseJson(text);
+    model::Json root = model::Parse(text);
     const cJSON* isv = cJSON_GetObjectItem(root.get(), "isv");
     const cJSON* token = cJSON_GetObjectItem(root.get(), "token");
     if (!HasMembers(isv, {"app_id", "app_secret", "grad_type"}) ||
@@ -166,8 +167,8 @@ bool TokenManager::loadTokenCache(const std::string& text) {
         return false;
 
     // Opening the secrets reads the key file: done before the lock is taken.
-    IsvInfo credentials{StringMember(isv, "app_id"), Unprotected(StringMember(isv, "app_secret")),
-                        StringMember(isv, "grad_type")};
+    IsvInfo credentials{model::StringMember(isv, "app_id"), Unprotected(model::StringMember(isv, "app_secret")),
+                        model::StringMember(isv, "grad_type")};
     TokenRecord record = ReadRecord(token);
     record.result = Unprotected(record.result);
 
@@ -181,23 +182,23 @@ void TokenManager::saveTokenCache() {
     IsvInfo isv = credentials();
     TokenRecord token = record();
 
-    JsonTree root(NewNode(cJSON_CreateObject()));
-    cJSON* isvNode = NewNode(cJSON_CreateObject());
-    AddMember(root.get(), "isv", isvNode);
-    AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
-    AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
-    AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
-    cJSON* tokenNode = NewNode(cJSON_CreateObject());
-    AddMember(root.get(), "token", tokenNode);
-    AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
-    AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
-    AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
-    AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
-    AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
+    model::Json root(model::NewNode(cJSON_CreateObject()));
+    cJSON* isvNode = model::NewNode(cJSON_CreateObject());
+    model::AddMember(root.get(), "isv", isvNode);
+    model::AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
+    model::AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
+    model::AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
+    cJSON* tokenNode = model::NewNode(cJSON_CreateObject());
+    model::AddMember(root.get(), "token", tokenNode);
+    model::AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
+    model::AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
+    model::AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
+    model::AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
+    model::AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
     Wipe(isv.app_secret);
     Wipe(token.result);
 
-    recordToFile(kTokenCacheName, PrintJson(root.get(), /*formatted=*/true));
+    recordToFile(kTokenCacheName, model::PrintJson(root.get(), /*formatted=*/true));
 }
 
 std::string TokenManager::token() const {

@@ -7,8 +7,6 @@
 
 namespace orva::model {
 
-Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }
-
 std::string Text(const cJSON* object, const char* key) {
     const cJSON* item = Member(object, key);
     return cJSON_IsString(item) ? item->valuestring : std::string();

@@ -6,7 +6,6 @@
 // the documents are UTF-8; bound texts come out in the printer's code page.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <cjson/cJSON.h>
@@ -15,15 +14,6 @@
 #include "model/text_converter.h"
 
 namespace orva::model {
-
-struct JsonDeleter {
-    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
-};
-// A parsed document, owned.
-using Json = std::unique_ptr<cJSON, JsonDeleter>;
-
-// Parses a JSON text; null when it is not JSON.
-Json Parse(const std::string& text);
 
 // The member of object named key (case-insensitive), or null.
 inline const cJSON* Member(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key); }

@@ -1,18 +1,13 @@
 #include "model/template_record.h"
 
-#include <memory>
-
 #include <cjson/cJSON.h>
 
+#include "model/json.h"
 #include "model/text_number.h"
 
 namespace orva {
 
 namespace {
-
-struct JsonDeleter {
-    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
-};
 
 // The member's text, or fallback when it is absent or not a string.
 std::string StringOr(const cJSON* object, const char* key, const char* fallback) {
@@ -23,7 +18,7 @@ std::string StringOr(const cJSON* object, const char* key, const char* fallback)
 }  // namespace
 
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
-    std::unique_ptr<cJSON, JsonDeleter> root(cJSON_Parse(text.c_str()));
+    const model::Json root = model::Parse(text);
     if (!root) return RecordParse::kNotJson;
 
     record.command = StringOr(root.get(), "command", "");

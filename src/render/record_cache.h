@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "model/template_model.h"
+#include "model/json.h"
 #include "model/template_record.h"
 
 namespace orva {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/template_model.h"
 
 namespace {

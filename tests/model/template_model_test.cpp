@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/text_number.h"
 
 namespace {

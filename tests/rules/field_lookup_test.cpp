@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/template_model.h"
 #include "rules/rule_engine.h"
 

@@ -3,6 +3,7 @@
 #include "command/tsc_command.h"
 #include "render/label/label.h"
 #include "render/label/label_model.h"
+#include "model/json.h"
 #include "model/template_model.h"
 
 namespace orva {

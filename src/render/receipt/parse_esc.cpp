@@ -6,6 +6,7 @@
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "render/receipt/receipt.h"
+#include "model/json.h"
 #include "model/template_model.h"
 #include "rules/field_lookup.h"
 
