@@ -5,6 +5,7 @@
 
 #include "cloud/transport.h"
 #include "model/json.h"
+#include "model/members.h"
 
 namespace orva::cloud {
 
@@ -23,7 +24,7 @@ int getTemplateType(char* buffer, int size) {
     model::Json root = model::Parse(reply.data);
     if (!root) return kJsonFormatError;
     if (const std::optional<int> failed = replyFailure(root.get())) return *failed;
-    const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
+    const cJSON* result = model::Member(root.get(), "result");
     if (result == nullptr) return kJsonFormatError;
 
     const std::string text = model::PrintJson(result, /*formatted=*/false);

@@ -49,10 +49,7 @@ std::string Protected(const std::string& secret) {
 void Wipe(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
 
 bool HasMembers(const cJSON* object, std::initializer_list<const char*> keys) {
-    if (!cJSON_IsObject(object)) return false;
-    for (const char* key : keys)
-        if (cJSON_GetObjectItem(object, key) == nullptr) return false;
-    return true;
+    return cJSON_IsObject(object) && model::HasAll(object, keys);
 }
 
 // The latest time stamp taken, in ms: 10^15, in the year 33658. A later one is
@@ -64,11 +61,11 @@ constexpr std::uint64_t kLatestTimestamp = 1000000000000000;
 // The five members of a token reply (or of the cache's "token") into record.
 TokenRecord ReadRecord(const cJSON* token) {
     TokenRecord record;
-    record.success = model::IntMember(token, "success") != 0;
-    record.message = model::StringMember(token, "message");
-    record.code = model::IntMember(token, "code");
-    record.result = model::StringMember(token, "result");
-    record.timestamp = std::min(model::Unsigned64Member(token, "timestamp"), kLatestTimestamp);
+    record.success = model::Int(token, "success") != 0;
+    record.message = model::Text(token, "message");
+    record.code = model::Int(token, "code");
+    record.result = model::Text(token, "result");
+    record.timestamp = std::min(model::Unsigned64(token, "timestamp"), kLatestTimestamp);
     return record;
 }
 
@@ -160,15 +157,15 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
 
 bool TokenManager::loadTokenCache(const std::string& text) {
     model::Json root = model::Parse(text);
-    const cJSON* isv = cJSON_GetObjectItem(root.get(), "isv");
-    const cJSON* token = cJSON_GetObjectItem(root.get(), "token");
+    const cJSON* isv = model::Member(root.get(), "isv");
+    const cJSON* token = model::Member(root.get(), "token");
     if (!HasMembers(isv, {"app_id", "app_secret", "grad_type"}) ||
         !HasMembers(token, {"success", "message", "code", "result", "timestamp"}))
         return false;
 
     // Opening the secrets reads the key file: done before the lock is taken.
-    IsvInfo credentials{model::StringMember(isv, "app_id"), Unprotected(model::StringMember(isv, "app_secret")),
-                        model::StringMember(isv, "grad_type")};
+    IsvInfo credentials{model::Text(isv, "app_id"), Unprotected(model::Text(isv, "app_secret")),
+                        model::Text(isv, "grad_type")};
     TokenRecord record = ReadRecord(token);
     record.result = Unprotected(record.result);
 

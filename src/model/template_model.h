@@ -11,22 +11,10 @@
 #include <cjson/cJSON.h>
 
 #include "model/member_index.h"
+#include "model/members.h"
 #include "model/text_converter.h"
 
 namespace orva::model {
-
-// The member of object named key (case-insensitive), or null.
-inline const cJSON* Member(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key); }
-inline bool Has(const cJSON* object, const char* key) { return Member(object, key) != nullptr; }
-
-// A member's string value; empty when absent or not a string.
-std::string Text(const cJSON* object, const char* key);
-// A member's integer value as cJSON keeps it (true counts 1); 0 when absent.
-int Int(const cJSON* object, const char* key);
-// A member's fractional value; 0 when absent or not a number.
-double Number(const cJSON* object, const char* key);
-// True only for the JSON number 1 (flags that JSON true or the text "1" do not set).
-bool IsNumberOne(const cJSON* object, const char* key);
 
 // An element's five required members: "id", "key", "title", "type", "action".
 bool HasRequiredMembers(const cJSON* element);

@@ -3,6 +3,7 @@
 #include <cjson/cJSON.h>
 
 #include "model/json.h"
+#include "model/members.h"
 #include "model/text_number.h"
 
 namespace orva {
@@ -10,9 +11,9 @@ namespace orva {
 namespace {
 
 // The member's text, or fallback when it is absent or not a string.
-std::string StringOr(const cJSON* object, const char* key, const char* fallback) {
-    const cJSON* item = cJSON_GetObjectItem(object, key);
-    return cJSON_IsString(item) ? item->valuestring : fallback;
+std::string TextOr(const cJSON* object, const char* key, const char* fallback) {
+    const char* text = model::TextOrNull(object, key);
+    return text != nullptr ? text : fallback;
 }
 
 }  // namespace
@@ -21,12 +22,12 @@ RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record)
     const model::Json root = model::Parse(text);
     if (!root) return RecordParse::kNotJson;
 
-    record.command = StringOr(root.get(), "command", "");
-    record.width = DecimalPrefix(StringOr(root.get(), "width", "80"));
-    record.height = DecimalPrefix(StringOr(root.get(), "height", "30"));
+    record.command = TextOr(root.get(), "command", "");
+    record.width = DecimalPrefix(TextOr(root.get(), "width", "80"));
+    record.height = DecimalPrefix(TextOr(root.get(), "height", "30"));
 
-    const cJSON* layout = cJSON_GetObjectItem(root.get(), "innerJson");
-    const cJSON* style = cJSON_GetObjectItem(root.get(), "innerStyleJson");
+    const cJSON* layout = model::Member(root.get(), "innerJson");
+    const cJSON* style = model::Member(root.get(), "innerStyleJson");
     record.layout.clear();
     record.style.clear();
     if (layout != nullptr && style != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 #include "rules/formula_expansion.h"

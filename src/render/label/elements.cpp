@@ -11,6 +11,7 @@
 #include "command/bitmap_commands.h"
 #include "command/raster_image.h"
 #include "render/label/label_model.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 

@@ -4,6 +4,7 @@
 #include "render/label/label.h"
 #include "render/label/label_model.h"
 #include "model/json.h"
+#include "model/members.h"
 #include "model/template_model.h"
 
 namespace orva {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 

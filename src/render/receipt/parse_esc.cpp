@@ -7,6 +7,7 @@
 #include "log/source_location.h"
 #include "render/receipt/receipt.h"
 #include "model/json.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "rules/field_lookup.h"
 

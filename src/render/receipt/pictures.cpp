@@ -4,6 +4,7 @@
 
 #include "command/raster_image.h"
 #include "render/receipt/receipt.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "render/receipt/receipt.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 

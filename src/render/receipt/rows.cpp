@@ -1,5 +1,6 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
 #include "render/receipt/cells.h"
+#include "model/members.h"
 #include "model/template_model.h"
 
 namespace orva::receipt {
