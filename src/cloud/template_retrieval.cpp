@@ -11,6 +11,7 @@
 #include "log/source_location.h"
 #include "model/json.h"
 #include "model/members.h"
+#include "model/template_record.h"
 #include "platform/code_page.h"
 
 namespace orva::cloud {
@@ -103,14 +104,7 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
 
 void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    model::Json root(model::NewNode(cJSON_CreateObject()));
-    model::AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
-    model::AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
-    model::AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
-    model::AddMember(root.get(), "command", model::StringOrNull(command));
-    model::AddMember(root.get(), "width", model::StringOrNull(width));
-    model::AddMember(root.get(), "height", model::StringOrNull(height));
-    recordToFile(name, model::PrintJson(root.get(), /*formatted=*/true));
+    recordToFile(name, RecordText(layout, style, outer, command, width, height));
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {

@@ -38,4 +38,16 @@ RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record)
     return RecordParse::kOk;
 }
 
+std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,
+                       const char* command, const char* width, const char* height) {
+    const model::Json root(model::NewNode(cJSON_CreateObject()));
+    model::AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
+    model::AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
+    model::AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
+    model::AddMember(root.get(), "command", model::StringOrNull(command));
+    model::AddMember(root.get(), "width", model::StringOrNull(width));
+    model::AddMember(root.get(), "height", model::StringOrNull(height));
+    return model::PrintJson(root.get(), /*formatted=*/true);
+}
+
 }  // namespace orva

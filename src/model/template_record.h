@@ -1,5 +1,5 @@
 // A stored template record: the JSON file that template retrieval writes and
-// get_command renders.
+// get_command renders. Its format is written and read here only.
 #pragma once
 
 #include <string>
@@ -21,5 +21,12 @@ enum class RecordParse { kOk, kNotJson, kBadMember };
 // and style documents are taken only as a pair; present but not strings,
 // they make the record unusable (kBadMember).
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record);
+
+// The text of a record as it is stored: formatted JSON (one member per line,
+// tabs) with "innerJson", "innerStyleJson" and "outerJson" as strings of the
+// three documents, then "command", "width" and "height" as strings, or JSON
+// null for a null text. Throws std::bad_alloc when the tree cannot be built.
+std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,
+                       const char* command, const char* width, const char* height);
 
 }  // namespace orva
