@@ -93,8 +93,8 @@ BENCHMARK(BM_Label)->Unit(benchmark::kMicrosecond);
 // The renderer alone: no files, no hexadecimal text, a code page that copies.
 void BM_ReceiptRendererAlone(benchmark::State& state) {
     const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
-    orva::TemplateRecord record;
-    orva::ParseTemplateRecord(fixture.record, record);
+    orva::model::TemplateRecord record;
+    orva::model::ParseTemplateRecord(fixture.record, record);
     orva::RenderContext context;
     context.utf8ToAnsi = [](const std::string& text) { return text; };
     context.log = [](int, const std::string&) {};
@@ -143,8 +143,8 @@ BENCHMARK(BM_FloorCallFiles)->Unit(benchmark::kMicrosecond);
 // Floor: cJSON parsing the record, its layout and style documents, and the data.
 void BM_FloorParseDocuments(benchmark::State& state) {
     const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
-    orva::TemplateRecord record;
-    orva::ParseTemplateRecord(fixture.record, record);
+    orva::model::TemplateRecord record;
+    orva::model::ParseTemplateRecord(fixture.record, record);
     for (auto _ : state) {
         for (const std::string* text : {&fixture.record, static_cast<const std::string*>(&record.layout),
                                         static_cast<const std::string*>(&record.style), &fixture.data}) {

@@ -104,7 +104,7 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
 
 void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    recordToFile(name, RecordText(layout, style, outer, command, width, height));
+    recordToFile(name, model::RecordText(layout, style, outer, command, width, height));
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orva {
+namespace orva::model {
 
 struct TemplateRecord {
     std::string command;  // "ESC" (receipt) or "TSC" (label), compared exactly
@@ -29,4 +29,4 @@ RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record)
 std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,
                        const char* command, const char* width, const char* height);
 
-}  // namespace orva
+}  // namespace orva::model

@@ -28,8 +28,8 @@ int parse_template(const std::string& recordText, const std::string& data, const
 int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
                    Bytes& result) {
     result.clear();
-    if (parsed.status != RecordParse::kOk) return kStatusUnknownError;
-    const TemplateRecord& record = parsed.record;
+    if (parsed.status != model::RecordParse::kOk) return kStatusUnknownError;
+    const model::TemplateRecord& record = parsed.record;
 
     try {
         if (record.command == "ESC") {

@@ -44,7 +44,7 @@ std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*ag
     std::vector<double> values;
     if (const Bindings* bindings = BindingsOf(name)) {
         values.reserve(bindings->size());
-        for (const Binding& binding : *bindings) values.push_back(LeadingDouble(TextOf(binding)));
+        for (const Binding& binding : *bindings) values.push_back(model::LeadingDouble(TextOf(binding)));
     }
     return values_.emplace(name, std::move(values)).first->second;
 }

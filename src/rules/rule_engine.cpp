@@ -232,7 +232,7 @@ bool EvaluateCondition(const cJSON* condition, const RuleContext& context) {
     const cJSON* value = Member(condition, "value");
     if (!cJSON_IsString(value)) return false;
     if (op->operands == Operands::kNumbers)
-        return op->numbers(LeadingDouble(tested), LeadingDouble(value->valuestring));
+        return op->numbers(model::LeadingDouble(tested), model::LeadingDouble(value->valuestring));
     return op->texts(tested, context.environment.utf8ToAnsi(value->valuestring));
 }
 

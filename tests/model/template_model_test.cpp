@@ -138,12 +138,12 @@ TEST(TextNumber, LeadingDouble) {
                           {"", 0.0},       {"+-1", 0.0},        {"1,5", 1.0},  {"1e999", HUGE_VAL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(orva::LeadingDouble(c.text), c.value);
+        EXPECT_EQ(orva::model::LeadingDouble(c.text), c.value);
     }
-    EXPECT_TRUE(std::isnan(orva::LeadingDouble("nan")));
-    EXPECT_EQ(orva::TruncToInt(-21.5 / 0.5625), -38);
-    EXPECT_EQ(orva::TruncToInt(3e9), INT_MIN);
-    EXPECT_EQ(orva::TruncToInt(NAN), INT_MIN);
+    EXPECT_TRUE(std::isnan(orva::model::LeadingDouble("nan")));
+    EXPECT_EQ(orva::model::TruncToInt(-21.5 / 0.5625), -38);
+    EXPECT_EQ(orva::model::TruncToInt(3e9), INT_MIN);
+    EXPECT_EQ(orva::model::TruncToInt(NAN), INT_MIN);
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 namespace {
 
-using orva::DecimalPrefix;
-using orva::ParseTemplateRecord;
-using orva::RecordParse;
-using orva::RecordText;
-using orva::TemplateRecord;
+using orva::model::DecimalPrefix;
+using orva::model::ParseTemplateRecord;
+using orva::model::RecordParse;
+using orva::model::RecordText;
+using orva::model::TemplateRecord;
 
 TEST(DecimalPrefix, ReadsTheLeadingNumber) {
     struct Case {

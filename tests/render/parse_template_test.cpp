@@ -73,10 +73,10 @@ TEST(ParseTemplate, AFailedRenderingIsLoggedAndNotASuccess) {
 }
 
 TEST(ExpandTabs, EveryTabBecomesTwoBlanks) {
-    EXPECT_EQ(orva::ExpandTabs("a\t\tb"), "a    b");
-    EXPECT_EQ(orva::ExpandTabs("\t"), "  ");
-    EXPECT_EQ(orva::ExpandTabs("none"), "none");
-    EXPECT_EQ(orva::ExpandTabs(""), "");
+    EXPECT_EQ(orva::model::ExpandTabs("a\t\tb"), "a    b");
+    EXPECT_EQ(orva::model::ExpandTabs("\t"), "  ");
+    EXPECT_EQ(orva::model::ExpandTabs("none"), "none");
+    EXPECT_EQ(orva::model::ExpandTabs(""), "");
 }
 
 }  // namespace

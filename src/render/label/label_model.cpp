@@ -32,9 +32,9 @@ bool Visible(const cJSON* element) {
     return isField == 1 && model::Has(element, "exist") && model::Int(element, "exist") == 1;
 }
 
-int Dots(int units) { return TruncToInt(double(units) / kUnitsPerDot); }
+int Dots(int units) { return model::TruncToInt(double(units) / kUnitsPerDot); }
 
-int TextY(int units) { return TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
+int TextY(int units) { return model::TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
 
 std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context) {
     const model::BindingKind kind = model::KindOf(model::Text(element, "action"));

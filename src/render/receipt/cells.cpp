@@ -154,7 +154,7 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
 }
 
 void CellRow::Print() {
-    receipt_.esc.SetLineSpacing(uint8_t(TruncToInt(spacing_)));
+    receipt_.esc.SetLineSpacing(uint8_t(model::TruncToInt(spacing_)));
     PrintCells();
 }
 

@@ -48,7 +48,7 @@ LineEnd PrintTime(Receipt& receipt, const Element& element) {
     const int rowHeight = model::Int(style, "row_height");
     receipt.esc.SetBold(model::Int(style, "bold"))
         .SetColor(model::Int(style, "color"))
-        .SetLineSpacing(uint8_t(TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
+        .SetLineSpacing(uint8_t(model::TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
         .SetAlign(uint8_t(model::AlignCode(style)))
         .SetReverse(model::Int(style, "reverse"));
     // A time prints its own text, whatever its binding kind; the size stays as it was.
@@ -62,7 +62,7 @@ LineEnd PrintLine(Receipt& receipt, const Element& element) {
         .SetCharSize(0)
         .SetColor(model::Int(style, "color"))
         .SetReverse(model::Int(style, "reverse"))
-        .SetLineSpacing(uint8_t(TruncToInt(model::LineFactor(style) * 32)));
+        .SetLineSpacing(uint8_t(model::TruncToInt(model::LineFactor(style) * 32)));
     AppendText(receipt.esc, std::string(size_t(receipt.esc.GetCharsPerLine()), '-'));
     return LineEnd::kYes;
 }
