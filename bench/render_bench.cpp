@@ -18,6 +18,7 @@
 #include "bench_fixtures.h"
 #include "orva_pos_sdk.h"
 #include "render/receipt/parse_esc.h"
+#include "model/json.h"
 #include "model/template_record.h"
 #include "sdk/hex_text.h"
 
@@ -100,7 +101,10 @@ void BM_ReceiptRendererAlone(benchmark::State& state) {
     context.log = [](int, const std::string&) {};
     context.epochSeconds = [] { return int64_t(0); };
     for (auto _ : state) {
-        orva::Bytes bytes = orva::parseEsc(record.layout, record.style, fixture.data, 80, context);
+        // The documents are parsed in every round, as get_command parses a record it has not seen.
+        const orva::model::Json layout = orva::model::Parse(record.layout);
+        const orva::model::Json style = orva::model::Parse(record.style);
+        orva::Bytes bytes = orva::parseEsc(layout.get(), style.get(), fixture.data, 80, context);
         benchmark::DoNotOptimize(bytes.data());
     }
 }

@@ -9,12 +9,6 @@ namespace orva::model {
 
 bool HasRequiredMembers(const cJSON* element) { return HasAll(element, {"id", "key", "title", "type", "action"}); }
 
-const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element) {
-    const cJSON* key = Member(element, "key");
-    if (!cJSON_IsString(key)) return nullptr;
-    return Member(styleRoot, key->valuestring);
-}
-
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
     const cJSON* key = Member(element, "key");
     if (!cJSON_IsString(key)) return nullptr;

@@ -18,10 +18,8 @@ namespace orva::model {
 
 // An element's five required members: "id", "key", "title", "type", "action".
 bool HasRequiredMembers(const cJSON* element);
-// The style entry named by the element's "key" text; null when the key is
-// not a string or names no entry.
-const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element);
-// The same through an index of the style document.
+// The style entry named by the element's "key" text, found through an index
+// of the style document; null when the key is not a string or names no entry.
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // The nine members a top-level element's style entry must have: "bold",
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",

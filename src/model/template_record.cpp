@@ -19,6 +19,7 @@ std::string TextOr(const cJSON* object, const char* key, const char* fallback) {
 }  // namespace
 
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
+    if (text.empty()) return RecordParse::kEmpty;
     const Json root = Parse(text);
     if (!root) return RecordParse::kNotJson;
 

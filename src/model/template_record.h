@@ -14,9 +14,9 @@ struct TemplateRecord {
     std::string style;    // "innerStyleJson": the style document's text
 };
 
-enum class RecordParse { kOk, kNotJson, kBadMember };
+enum class RecordParse { kOk, kEmpty, kNotJson, kBadMember };
 
-// Reads a record text. "width" and "height" are decimal texts read by their
+// Reads a record text; an empty text is no record at all (kEmpty). "width" and "height" are decimal texts read by their
 // numeric prefix (defaults 80 and 30 when absent or not strings). The layout
 // and style documents are taken only as a pair; present but not strings,
 // they make the record unusable (kBadMember).

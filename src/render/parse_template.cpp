@@ -18,16 +18,10 @@ constexpr int kStatusUnknownError = 999;
 
 }  // namespace
 
-int parse_template(const std::string& recordText, const std::string& data, const RenderContext& context,
-                   Bytes& result) {
-    result.clear();
-    if (recordText.empty()) return kStatusTemplateNotExist;
-    return parse_template(*ParseRecord(recordText), data, context, result);
-}
-
 int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
                    Bytes& result) {
     result.clear();
+    if (parsed.status == model::RecordParse::kEmpty) return kStatusTemplateNotExist;
     if (parsed.status != model::RecordParse::kOk) return kStatusUnknownError;
     const model::TemplateRecord& record = parsed.record;
 

@@ -20,12 +20,15 @@ using model::Text;
 // Table cells: passed over without "type" or with type "Null".
 bool TableCellSearched(const cJSON* cell) { return Has(cell, "type") && Text(cell, "type") != "Null" && IsField(cell); }
 
-}  // namespace
-
-const cJSON* FindRule(const cJSON* styles, const std::string& key) {
-    const cJSON* rule = Member(Member(styles, key.c_str()), "rule");
+// The "rule" object of a style entry (null allowed), or null.
+const cJSON* RuleOf(const cJSON* styleEntry) {
+    const cJSON* rule = Member(styleEntry, "rule");
     return cJSON_IsObject(rule) ? rule : nullptr;
 }
+
+}  // namespace
+
+const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
 
 FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi)
     : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
@@ -149,18 +152,9 @@ RuleLookups FieldLookups(const FieldLookup& fields) {
 
 }  // namespace
 
-RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields) {
-    RuleLookups lookups = FieldLookups(fields);
-    lookups.findRule = [styles](const std::string& key) { return FindRule(styles, key); };
-    return lookups;
-}
-
 RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields) {
     RuleLookups lookups = FieldLookups(fields);
-    lookups.findRule = [&styles](const std::string& key) {
-        const cJSON* rule = model::Member(styles.Find(key), "rule");
-        return cJSON_IsObject(rule) ? rule : nullptr;
-    };
+    lookups.findRule = [&styles](const std::string& key) { return RuleOf(styles.Find(key)); };
     return lookups;
 }
 

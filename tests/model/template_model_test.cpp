@@ -41,7 +41,7 @@ TEST(TemplateModel, RequiredMembersAndStyleEntry) {
         SCOPED_TRACE(c.element);
         Json element = Parse(c.element);
         EXPECT_EQ(HasRequiredMembers(element.get()), c.required);
-        const cJSON* style = StyleEntry(styles.get(), element.get());
+        const cJSON* style = StyleEntry(MemberIndex(styles.get()), element.get());
         EXPECT_EQ(style != nullptr, c.style);
         EXPECT_EQ(HasRequiredStyle(style), c.fullStyle);
     }

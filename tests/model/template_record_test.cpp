@@ -54,6 +54,7 @@ TEST(TemplateRecord, Members) {
         {"documents not texts", R"({"innerJson":[],"innerStyleJson":{}})", RecordParse::kBadMember, "", 80, 30, "",
          ""},
         {"not json", R"({"command")", RecordParse::kNotJson, "", 80, 30, "", ""},
+        {"empty", "", RecordParse::kEmpty, "", 80, 30, "", ""},
         {"array", "[1,2]", RecordParse::kOk, "", 80, 30, "", ""},
     };
     for (const Case& c : cases) {

@@ -67,13 +67,6 @@ constexpr char kCopies[] = "1";
 
 namespace orva {
 
-Bytes parseTsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
-               int height, const RenderContext& context) {
-    const model::Json layout = model::Parse(layoutText);
-    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
-    return parseTsc(layout.get(), styles.get(), dataText, width, height, context);
-}
-
 Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& dataText, int width, int height,
                const RenderContext& context) {
     if (layoutRoot == nullptr || styles == nullptr) return {};

@@ -69,13 +69,6 @@ void PrintElements(Receipt& receipt) {
 
 namespace orva {
 
-Bytes parseEsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
-               const RenderContext& context) {
-    const model::Json layout = model::Parse(layoutText);
-    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
-    return parseEsc(layout.get(), styles.get(), dataText, width, context);
-}
-
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::string& dataText, int width,
                const RenderContext& context) {
     auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
