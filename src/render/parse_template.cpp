@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "orva_pos_sdk.h"
+
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "render/receipt/parse_esc.h"
@@ -9,20 +11,11 @@
 
 namespace orva {
 
-namespace {
-
-constexpr int kStatusOk = 0;
-constexpr int kStatusTemplateNotExist = 3;
-constexpr int kStatusUnknownError = 999;
-
-
-}  // namespace
-
 int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
                    Bytes& result) {
     result.clear();
-    if (parsed.status == model::RecordParse::kEmpty) return kStatusTemplateNotExist;
-    if (parsed.status != model::RecordParse::kOk) return kStatusUnknownError;
+    if (parsed.status == model::RecordParse::kEmpty) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
+    if (parsed.status != model::RecordParse::kOk) return ORVA_STATUS_UNKNOWN_ERROR;
     const model::TemplateRecord& record = parsed.record;
 
     try {
@@ -37,9 +30,9 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
         // A failed rendering is reported, never handed out as an empty success.
         context.log(kLogInfo, e.what());
         result.clear();
-        return kStatusUnknownError;
+        return ORVA_STATUS_UNKNOWN_ERROR;
     }
-    return kStatusOk;
+    return ORVA_STATUS_SUCCESS;
 }
 
 }  // namespace orva
