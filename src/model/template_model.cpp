@@ -68,7 +68,7 @@ int AlignCode(const cJSON* style) {
 
 int SizeIndex(const cJSON* style) { return Int(style, "fontSize"); }
 
-uint8_t SizeByte(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
+uint8_t SizeByteOr(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
 
 double LineFactor(const cJSON* style) {
     double factor = LeadingDouble(Text(style, "row_height"));

@@ -77,8 +77,9 @@ std::string PrintableText(std::string text);
 int AlignCode(const cJSON* style);
 // "fontSize" s: characters print (s+1) times as wide and as high.
 int SizeIndex(const cJSON* style);
-// (s << 4) | s, kept to 8 bits: width and height multiplier s+1.
-uint8_t SizeByte(int sizeIndex);
+// (s << 4) | s kept to 8 bits: a plain text element's GS ! byte (multiplier s+1).
+// Not the cells' 16s + s (SizeByteSum): outside 0..15 they differ (17: 0x11, 0x21).
+uint8_t SizeByteOr(int sizeIndex);
 // "row_height" text as a number; not-a-number gives 1.2, a text without a
 // leading number or a member that is not a string gives 0.
 double LineFactor(const cJSON* style);

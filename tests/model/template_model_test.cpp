@@ -123,7 +123,7 @@ TEST(TemplateModel, DerivedStyleValues) {
         Json style = Parse(c.style);
         EXPECT_EQ(AlignCode(style.get()), c.align);
         EXPECT_EQ(SizeIndex(style.get()), c.size);
-        EXPECT_EQ(SizeByte(c.size), c.sizeByte);
+        EXPECT_EQ(SizeByteOr(c.size), c.sizeByte);
         EXPECT_DOUBLE_EQ(LineFactor(style.get()), c.factor);
         EXPECT_EQ(TextLineSpacing(c.size, LineFactor(style.get())), c.spacing);
     }
@@ -144,6 +144,19 @@ TEST(TextNumber, LeadingDouble) {
     EXPECT_EQ(orva::model::TruncToInt(-21.5 / 0.5625), -38);
     EXPECT_EQ(orva::model::TruncToInt(3e9), INT_MIN);
     EXPECT_EQ(orva::model::TruncToInt(NAN), INT_MIN);
+}
+
+// Outside 0..15 the low copy's high bits reach the height nibble.
+TEST(TemplateModel, SizeByteOrOutsideItsRange) {
+    struct Case {
+        int size;
+        uint8_t sizeByte;
+    };
+    const Case cases[] = {{15, 0xFF}, {16, 0x10}, {17, 0x11}, {-1, 0xFF}, {-2, 0xFE}, {255, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(SizeByteOr(c.size), c.sizeByte);
+    }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
         .SetColor(model::Int(style, "color"))
         .SetAlign(uint8_t(align))
         .SetReverse(model::Int(style, "reverse"))
-        .SetCharSize(model::SizeByte(size))
+        .SetCharSize(model::SizeByteOr(size))
         .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
