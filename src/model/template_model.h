@@ -31,6 +31,20 @@ bool FieldVisible(const cJSON* field);
 // Whether "isField" is present and non-zero.
 bool IsField(const cJSON* object);
 
+// The lines a table prints for its data: visit(row, line) for every row of
+// rows and every line of columns that is an array (other lines hold no
+// cells), rows outermost, both in document order. Null or empty arrays visit nothing.
+template <class Visit>
+void ForEachTableLine(const cJSON* rows, const cJSON* columns, Visit&& visit) {
+    const cJSON* row = nullptr;
+    cJSON_ArrayForEach(row, rows) {
+        const cJSON* line = nullptr;
+        cJSON_ArrayForEach(line, columns) {
+            if (cJSON_IsArray(line)) visit(row, line);
+        }
+    }
+}
+
 enum class BindingKind { kPlaceholder, kDefault, kNone };
 // "placeholder" binds data, "default" the template's own text, anything else nothing.
 BindingKind KindOf(const std::string& action);

@@ -106,16 +106,12 @@ void FieldLookup::IndexTable(const cJSON* table) const {
     if (!cJSON_IsString(tableName)) return;
     const cJSON* rows = dataIndex_.Find(tableName->valuestring);
     if (!cJSON_IsArray(rows)) return;
-    const cJSON* row = nullptr;
-    cJSON_ArrayForEach(row, rows) {
-        const cJSON* line = nullptr;
-        cJSON_ArrayForEach(line, columns) {
-            if (!cJSON_IsArray(line)) continue;
-            cJSON_ArrayForEach(cell, line) {
-                if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
-            }
+    model::ForEachTableLine(rows, columns, [this](const cJSON* row, const cJSON* line) {
+        const cJSON* cell = nullptr;
+        cJSON_ArrayForEach(cell, line) {
+            if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
         }
-    }
+    });
 }
 
 void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, const model::Source& source) const {
