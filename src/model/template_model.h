@@ -1,11 +1,13 @@
 // The template document model shared by the renderers, the rules and the
-// field lookups: reading members of the layout, style and data documents, the
-// checks an element must pass, and the binding of texts to data.
+// field lookups: the checks an element must pass, the walk of a table's
+// lines, and the binding of texts to data. Members are read through
+// model/members.h.
 //
 // Member names match without regard to case (cJSON_GetObjectItem). Texts in
 // the documents are UTF-8; bound texts come out in the printer's code page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include <cjson/cJSON.h>
