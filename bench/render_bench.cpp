@@ -18,6 +18,7 @@
 #include "bench_fixtures.h"
 #include "orva_pos_sdk.h"
 #include "render/receipt/parse_esc.h"
+#include "model/json.h"
 #include "model/template_record.h"
 #include "sdk/hex_text.h"
 
@@ -93,14 +94,17 @@ BENCHMARK(BM_Label)->Unit(benchmark::kMicrosecond);
 // The renderer alone: no files, no hexadecimal text, a code page that copies.
 void BM_ReceiptRendererAlone(benchmark::State& state) {
     const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
-    orva::TemplateRecord record;
-    orva::ParseTemplateRecord(fixture.record, record);
+    orva::model::TemplateRecord record;
+    orva::model::ParseTemplateRecord(fixture.record, record);
     orva::RenderContext context;
     context.utf8ToAnsi = [](const std::string& text) { return text; };
     context.log = [](int, const std::string&) {};
     context.epochSeconds = [] { return int64_t(0); };
     for (auto _ : state) {
-        orva::Bytes bytes = orva::parseEsc(record.layout, record.style, fixture.data, 80, context);
+        // The documents are parsed in every round, as get_command parses a record it has not seen.
+        const orva::model::Json layout = orva::model::Parse(record.layout);
+        const orva::model::Json style = orva::model::Parse(record.style);
+        orva::Bytes bytes = orva::parseEsc(layout.get(), style.get(), fixture.data, 80, context);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -143,8 +147,8 @@ BENCHMARK(BM_FloorCallFiles)->Unit(benchmark::kMicrosecond);
 // Floor: cJSON parsing the record, its layout and style documents, and the data.
 void BM_FloorParseDocuments(benchmark::State& state) {
     const orva::bench::Receipt fixture = orva::bench::MakeReceipt(int(state.range(0)), false);
-    orva::TemplateRecord record;
-    orva::ParseTemplateRecord(fixture.record, record);
+    orva::model::TemplateRecord record;
+    orva::model::ParseTemplateRecord(fixture.record, record);
     for (auto _ : state) {
         for (const std::string* text : {&fixture.record, static_cast<const std::string*>(&record.layout),
                                         static_cast<const std::string*>(&record.style), &fixture.data}) {

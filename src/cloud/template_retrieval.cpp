@@ -5,10 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "cloud/json_tree.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
 #include "log/source_location.h"
+#include "model/json.h"
+#include "model/members.h"
+#include "model/template_record.h"
 #include "platform/code_page.h"
 #include "platform/work_dir.h"
 
@@ -40,13 +42,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-const char* TextOrNull(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItem(object, key);
-    return cJSON_IsString(item) ? item->valuestring : nullptr;
-}
-
-bool Has(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key) != nullptr; }
-
 // A name from the service as it may stand in a log line: control characters
 // become "?", so the name cannot start lines of its own.
 std::string Printable(std::string name) {
@@ -68,12 +63,12 @@ void LogRefusedName(const std::string& name) {
 // changes the entry for the host.
 void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
     const TemplateDocuments documents =
-        fetch(TextOrNull(entry, "innerJson"), TextOrNull(entry, "innerStyleJson"), TextOrNull(entry, "outerJson"));
-    writeTemplateRecord(name, documents.layout, documents.style, documents.outer, TextOrNull(entry, "command"),
-                        TextOrNull(entry, "width"), TextOrNull(entry, "height"));
+        fetch(model::TextOrNull(entry, "innerJson"), model::TextOrNull(entry, "innerStyleJson"), model::TextOrNull(entry, "outerJson"));
+    writeTemplateRecord(name, documents.layout, documents.style, documents.outer, model::TextOrNull(entry, "command"),
+                        model::TextOrNull(entry, "width"), model::TextOrNull(entry, "height"));
     cJSON_DeleteItemFromObject(entry, "innerJson");
     cJSON_DeleteItemFromObject(entry, "innerStyleJson");
-    cJSON* outer = NewNode(cJSON_CreateString(documents.outer.c_str()));
+    cJSON* outer = model::NewNode(cJSON_CreateString(documents.outer.c_str()));
     if (!cJSON_ReplaceItemInObject(entry, "outerJson", outer)) {
         cJSON_Delete(outer);
         throw std::bad_alloc();
@@ -103,46 +98,39 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
 
 void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    JsonTree root(NewNode(cJSON_CreateObject()));
-    AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
-    AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
-    AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
-    AddMember(root.get(), "command", StringOrNull(command));
-    AddMember(root.get(), "width", StringOrNull(width));
-    AddMember(root.get(), "height", StringOrNull(height));
-    recordToFile(name, PrintJson(root.get(), /*formatted=*/true));
+    recordToFile(name, model::RecordText(layout, style, outer, command, width, height));
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
-    JsonTree root = ParseJson(reply);
+    model::Json root = model::Parse(reply);
     if (!root) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (const std::optional<int> failed = ReplyFailure(root.get())) return *failed;
-    cJSON* result = cJSON_GetObjectItem(root.get(), "result");
+    cJSON* result = model::Member(root.get(), "result");
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     int status = ORVA_STATUS_SUCCESS;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
-        if (Has(entry, "command") && Has(entry, "innerJson") && Has(entry, "innerStyleJson") &&
-            Has(entry, "outerJson") && TextOrNull(entry, "id") != nullptr) {
+        if (model::Has(entry, "command") && model::Has(entry, "innerJson") && model::Has(entry, "innerStyleJson") &&
+            model::Has(entry, "outerJson") && model::TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
-            const std::string id = TextOrNull(entry, "id");
+            const std::string id = model::TextOrNull(entry, "id");
             if (platform::IsSafeNamePart(id))
                 StoreEntry(entry, id + "#", fetch);
             else
                 LogRefusedName(id + "#");
         }
 
-        cJSON* items = cJSON_GetObjectItem(entry, "items");
+        cJSON* items = model::Member(entry, "items");
         if (!cJSON_IsArray(items)) {
             status = ORVA_STATUS_JSON_FORMAT_ERROR;
             continue;
         }
         status = ORVA_STATUS_SUCCESS;
         for (cJSON* item = items->child; item != nullptr; item = item->next) {
-            const char* id = TextOrNull(item, "id");
-            const char* itemCode = TextOrNull(item, "code");
-            if (id == nullptr || itemCode == nullptr || !Has(item, "command") || !Has(item, "innerJson") ||
-                !Has(item, "innerStyleJson") || !Has(item, "outerJson"))
+            const char* id = model::TextOrNull(item, "id");
+            const char* itemCode = model::TextOrNull(item, "code");
+            if (id == nullptr || itemCode == nullptr || !model::Has(item, "command") || !model::Has(item, "innerJson") ||
+                !model::Has(item, "innerStyleJson") || !model::Has(item, "outerJson"))
                 continue;
             const std::string name = platform::Utf8ToAnsi(std::string(id) + "#" + itemCode);
             // The converted name is checked too: a code-page byte can be a separator.
@@ -153,7 +141,7 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
                 LogRefusedName(std::string(id) + "#" + itemCode);
         }
     }
-    out = PrintJson(result, /*formatted=*/false);
+    out = model::PrintJson(result, /*formatted=*/false);
     return status;
 }
 

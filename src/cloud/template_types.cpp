@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "cloud/json_tree.h"
 #include "cloud/transport.h"
+#include "model/json.h"
+#include "model/members.h"
 
 namespace orva::cloud {
 
@@ -19,12 +20,12 @@ ServiceText getTemplateType() {
     serviceGet(ServiceUrl(kTypeListPath), reply);
     recordToFile(kTypeListRecord, reply.data);
 
-    JsonTree root = ParseJson(reply.data);
+    model::Json root = model::Parse(reply.data);
     if (!root) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
     if (const std::optional<int> failed = ReplyFailure(root.get())) return {*failed, std::nullopt};
-    const cJSON* result = cJSON_GetObjectItem(root.get(), "result");
+    const cJSON* result = model::Member(root.get(), "result");
     if (result == nullptr) return {ORVA_STATUS_JSON_FORMAT_ERROR, std::nullopt};
-    return {ORVA_STATUS_SUCCESS, PrintJson(result, /*formatted=*/false)};
+    return {ORVA_STATUS_SUCCESS, model::PrintJson(result, /*formatted=*/false)};
 }
 
 }  // namespace orva::cloud

@@ -7,11 +7,12 @@
 
 #include <openssl/crypto.h>
 
-#include "cloud/json_tree.h"
 #include "cloud/service_status.h"
 #include "cloud/token_sign.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
+#include "model/json.h"
+#include "model/members.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/secret_store.h"
@@ -47,10 +48,7 @@ std::string Protected(const std::string& secret) {
 void Wipe(std::string& text) { OPENSSL_cleanse(text.data(), text.size()); }
 
 bool HasMembers(const cJSON* object, std::initializer_list<const char*> keys) {
-    if (!cJSON_IsObject(object)) return false;
-    for (const char* key : keys)
-        if (cJSON_GetObjectItem(object, key) == nullptr) return false;
-    return true;
+    return cJSON_IsObject(object) && model::HasAll(object, keys);
 }
 
 // The latest time stamp taken, in ms: 10^15, in the year 33658. A later one is
@@ -62,11 +60,11 @@ constexpr std::uint64_t kLatestTimestamp = 1000000000000000;
 // The five members of a token reply (or of the cache's "token") into record.
 TokenRecord ReadRecord(const cJSON* token) {
     TokenRecord record;
-    record.success = IntMember(token, "success") != 0;
-    record.message = StringMember(token, "message");
-    record.code = IntMember(token, "code");
-    record.result = StringMember(token, "result");
-    record.timestamp = std::min(Unsigned64Member(token, "timestamp"), kLatestTimestamp);
+    record.success = model::Int(token, "success") != 0;
+    record.message = model::Text(token, "message");
+    record.code = model::Int(token, "code");
+    record.result = model::Text(token, "result");
+    record.timestamp = std::min(model::Unsigned64(token, "timestamp"), kLatestTimestamp);
     return record;
 }
 
@@ -143,7 +141,7 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
         if (!url.empty()) TokenGet(url + *sign, reply);
     }
 
-    JsonTree root = ParseJson(platform::Utf8ToAnsi(reply.data));
+    model::Json root = model::Parse(platform::Utf8ToAnsi(reply.data));
     if (HasMembers(root.get(), {"success", "message", "code", "result", "timestamp"})) {
         TokenRecord record = ReadRecord(root.get());
         std::lock_guard<std::mutex> lock(mutex_);
@@ -157,16 +155,16 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
 }
 
 bool TokenManager::loadTokenCache(const std::string& text) {
-    JsonTree root = ParseJson(text);
-    const cJSON* isv = cJSON_GetObjectItem(root.get(), "isv");
-    const cJSON* token = cJSON_GetObjectItem(root.get(), "token");
+    model::Json root = model::Parse(text);
+    const cJSON* isv = model::Member(root.get(), "isv");
+    const cJSON* token = model::Member(root.get(), "token");
     if (!HasMembers(isv, {"app_id", "app_secret", "grad_type"}) ||
         !HasMembers(token, {"success", "message", "code", "result", "timestamp"}))
         return false;
 
     // Opening the secrets reads the key file: done before the lock is taken.
-    IsvInfo credentials{StringMember(isv, "app_id"), Unprotected(StringMember(isv, "app_secret")),
-                        StringMember(isv, "grad_type")};
+    IsvInfo credentials{model::Text(isv, "app_id"), Unprotected(model::Text(isv, "app_secret")),
+                        model::Text(isv, "grad_type")};
     TokenRecord record = ReadRecord(token);
     record.result = Unprotected(record.result);
 
@@ -180,23 +178,23 @@ void TokenManager::saveTokenCache() {
     IsvInfo isv = Credentials();
     TokenRecord token = Record();
 
-    JsonTree root(NewNode(cJSON_CreateObject()));
-    cJSON* isvNode = NewNode(cJSON_CreateObject());
-    AddMember(root.get(), "isv", isvNode);
-    AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
-    AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
-    AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
-    cJSON* tokenNode = NewNode(cJSON_CreateObject());
-    AddMember(root.get(), "token", tokenNode);
-    AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
-    AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
-    AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
-    AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
-    AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
+    model::Json root(model::NewNode(cJSON_CreateObject()));
+    cJSON* isvNode = model::NewNode(cJSON_CreateObject());
+    model::AddMember(root.get(), "isv", isvNode);
+    model::AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
+    model::AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
+    model::AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
+    cJSON* tokenNode = model::NewNode(cJSON_CreateObject());
+    model::AddMember(root.get(), "token", tokenNode);
+    model::AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
+    model::AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
+    model::AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
+    model::AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
+    model::AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
     Wipe(isv.app_secret);
     Wipe(token.result);
 
-    recordToFile(kTokenCacheName, PrintJson(root.get(), /*formatted=*/true));
+    recordToFile(kTokenCacheName, model::PrintJson(root.get(), /*formatted=*/true));
 }
 
 std::string TokenManager::Token() const {

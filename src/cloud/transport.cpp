@@ -11,6 +11,7 @@
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
+#include "model/members.h"
 #include "orva_pos_sdk.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
@@ -178,14 +179,11 @@ void recordToFile(const std::string& name, const std::string& text) {
 }
 
 void RecordFailure(const cJSON* reply) {
-    const cJSON* code = cJSON_GetObjectItem(reply, "code");
-    const cJSON* message = cJSON_GetObjectItem(reply, "message");
-    const std::string text = cJSON_IsString(message) ? message->valuestring : "";
-    ServiceStatus::Instance().Record(code != nullptr ? code->valueint : 0, platform::Utf8ToAnsi(text));
+    ServiceStatus::Instance().Record(model::Int(reply, "code"), platform::Utf8ToAnsi(model::Text(reply, "message")));
 }
 
 std::optional<int> ReplyFailure(const cJSON* reply) {
-    const cJSON* code = cJSON_GetObjectItem(reply, "code");
+    const cJSON* code = model::Member(reply, "code");
     if (code == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
     if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
     RecordFailure(reply);

@@ -88,8 +88,9 @@ int64_t Budget(int64_t width, int size) {
     return scale == 0 ? 0 : width / scale;
 }
 
-// The GS ! byte of size index s: the same factor for width and height.
-uint8_t SizeByte(int size) { return uint8_t(unsigned(size) * 16u + unsigned(size)); }
+// 16s + s kept to 8 bits: a cell's GS ! byte (multiplier s+1 in width and height).
+// Not the text elements' (s << 4) | s (SizeByteOr): outside 0..15 they differ.
+uint8_t SizeByteSum(int size) { return uint8_t(unsigned(size) * 16u + unsigned(size)); }
 
 // Raster pictures: 8 dots per millimetre, 4 dots of 2 bits per data byte.
 constexpr int64_t kDotsPerMm = 8;
@@ -345,7 +346,7 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
 
     SetCharSize(0).SetReverse(0).AppendSpaces(left);
     if (!printed.empty()) {
-        SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByte(cell.size)).SetBold(cell.bold);
+        SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByteSum(cell.size)).SetBold(cell.bold);
         AppendBytes(reinterpret_cast<const uint8_t*>(printed.data()), printed.size());
     }
     SetCharSize(0).SetReverse(0).AppendSpaces(right);

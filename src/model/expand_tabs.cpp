@@ -1,6 +1,6 @@
 #include "model/expand_tabs.h"
 
-namespace orva {
+namespace orva::model {
 
 std::string ExpandTabs(std::string text) {
     if (text.find('\t') == std::string::npos) return text;
@@ -13,4 +13,4 @@ std::string ExpandTabs(std::string text) {
     return out;
 }
 
-}  // namespace orva
+}  // namespace orva::model

@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace orva {
+namespace orva::model {
 
 // The text with every TAB (09) replaced by two blanks.
 std::string ExpandTabs(std::string text);
 
-}  // namespace orva
+}  // namespace orva::model

@@ -7,40 +7,7 @@
 
 namespace orva::model {
 
-Json Parse(const std::string& text) { return Json(cJSON_Parse(text.c_str())); }
-
-std::string Text(const cJSON* object, const char* key) {
-    const cJSON* item = Member(object, key);
-    return cJSON_IsString(item) ? item->valuestring : std::string();
-}
-
-int Int(const cJSON* object, const char* key) {
-    const cJSON* item = Member(object, key);
-    return item != nullptr ? item->valueint : 0;
-}
-
-double Number(const cJSON* object, const char* key) {
-    const cJSON* item = Member(object, key);
-    return cJSON_IsNumber(item) ? item->valuedouble : 0.0;
-}
-
-bool IsNumberOne(const cJSON* object, const char* key) {
-    const cJSON* item = Member(object, key);
-    return cJSON_IsNumber(item) && item->valuedouble == 1.0;
-}
-
-bool HasRequiredMembers(const cJSON* element) {
-    static constexpr const char* kRequired[] = {"id", "key", "title", "type", "action"};
-    for (const char* key : kRequired)
-        if (!Has(element, key)) return false;
-    return true;
-}
-
-const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element) {
-    const cJSON* key = Member(element, "key");
-    if (!cJSON_IsString(key)) return nullptr;
-    return Member(styleRoot, key->valuestring);
-}
+bool HasRequiredMembers(const cJSON* element) { return HasAll(element, {"id", "key", "title", "type", "action"}); }
 
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
     const cJSON* key = Member(element, "key");
@@ -49,11 +16,8 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
 }
 
 bool HasRequiredStyle(const cJSON* style) {
-    static constexpr const char* kRequired[] = {"bold",  "row_height", "scale", "color",  "backgroundColor",
-                                                "align", "fontFamily", "width", "reverse"};
-    for (const char* key : kRequired)
-        if (!Has(style, key)) return false;
-    return true;
+    return HasAll(style, {"bold", "row_height", "scale", "color", "backgroundColor", "align", "fontFamily", "width",
+                          "reverse"});
 }
 
 bool FieldVisible(const cJSON* field) { return Int(field, "exist") == 1 && Int(field, "isFieldShow") == 1; }
@@ -73,7 +37,7 @@ BoundText Bind(BindingKind kind, const Source& source, const std::string& member
         case BindingKind::kPlaceholder: {
             const cJSON* member = source.Find(memberName);
             if (member == nullptr) break;
-            std::string text = cJSON_IsString(member) ? member->valuestring : std::string();
+            std::string text = StringValue(member);
             if (expandTabs) text = ExpandTabs(std::move(text));
             result.text = toPrinter(text);
             result.bound = true;
@@ -104,7 +68,7 @@ int AlignCode(const cJSON* style) {
 
 int SizeIndex(const cJSON* style) { return Int(style, "fontSize"); }
 
-uint8_t SizeByte(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
+uint8_t SizeByteOr(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
 
 double LineFactor(const cJSON* style) {
     double factor = LeadingDouble(Text(style, "row_height"));

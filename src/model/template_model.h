@@ -1,49 +1,27 @@
 // The template document model shared by the renderers, the rules and the
-// field lookups: reading members of the layout, style and data documents, the
-// checks an element must pass, and the binding of texts to data.
+// field lookups: the checks an element must pass, the walk of a table's
+// lines, and the binding of texts to data. Members are read through
+// model/members.h.
 //
 // Member names match without regard to case (cJSON_GetObjectItem). Texts in
 // the documents are UTF-8; bound texts come out in the printer's code page.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 #include <string>
 
 #include <cjson/cJSON.h>
 
 #include "model/member_index.h"
+#include "model/members.h"
 #include "model/text_converter.h"
 
 namespace orva::model {
 
-struct JsonDeleter {
-    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
-};
-// A parsed document, owned.
-using Json = std::unique_ptr<cJSON, JsonDeleter>;
-
-// Parses a JSON text; null when it is not JSON.
-Json Parse(const std::string& text);
-
-// The member of object named key (case-insensitive), or null.
-inline const cJSON* Member(const cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key); }
-inline bool Has(const cJSON* object, const char* key) { return Member(object, key) != nullptr; }
-
-// A member's string value; empty when absent or not a string.
-std::string Text(const cJSON* object, const char* key);
-// A member's integer value as cJSON keeps it (true counts 1); 0 when absent.
-int Int(const cJSON* object, const char* key);
-// A member's fractional value; 0 when absent or not a number.
-double Number(const cJSON* object, const char* key);
-// True only for the JSON number 1 (flags that JSON true or the text "1" do not set).
-bool IsNumberOne(const cJSON* object, const char* key);
-
 // An element's five required members: "id", "key", "title", "type", "action".
 bool HasRequiredMembers(const cJSON* element);
-// The style entry named by the element's "key" text; null when the key is
-// not a string or names no entry.
-const cJSON* StyleEntry(const cJSON* styleRoot, const cJSON* element);
-// The same through an index of the style document.
+// The style entry named by the element's "key" text, found through an index
+// of the style document; null when the key is not a string or names no entry.
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // The nine members a top-level element's style entry must have: "bold",
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
@@ -54,6 +32,20 @@ bool HasRequiredStyle(const cJSON* style);
 bool FieldVisible(const cJSON* field);
 // Whether "isField" is present and non-zero.
 bool IsField(const cJSON* object);
+
+// The lines a table prints for its data: visit(row, line) for every row of
+// rows and every line of columns that is an array (other lines hold no
+// cells), rows outermost, both in document order. Null or empty arrays visit nothing.
+template <class Visit>
+void ForEachTableLine(const cJSON* rows, const cJSON* columns, Visit&& visit) {
+    const cJSON* row = nullptr;
+    cJSON_ArrayForEach(row, rows) {
+        const cJSON* line = nullptr;
+        cJSON_ArrayForEach(line, columns) {
+            if (cJSON_IsArray(line)) visit(row, line);
+        }
+    }
+}
 
 enum class BindingKind { kPlaceholder, kDefault, kNone };
 // "placeholder" binds data, "default" the template's own text, anything else nothing.
@@ -101,8 +93,9 @@ std::string PrintableText(std::string text);
 int AlignCode(const cJSON* style);
 // "fontSize" s: characters print (s+1) times as wide and as high.
 int SizeIndex(const cJSON* style);
-// (s << 4) | s, kept to 8 bits: width and height multiplier s+1.
-uint8_t SizeByte(int sizeIndex);
+// (s << 4) | s kept to 8 bits: a plain text element's GS ! byte (multiplier s+1).
+// Not the cells' 16s + s (SizeByteSum): outside 0..15 they differ (17: 0x11, 0x21).
+uint8_t SizeByteOr(int sizeIndex);
 // "row_height" text as a number; not-a-number gives 1.2, a text without a
 // leading number or a member that is not a string gives 0.
 double LineFactor(const cJSON* style);

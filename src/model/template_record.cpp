@@ -1,37 +1,34 @@
 #include "model/template_record.h"
 
-#include <memory>
-
 #include <cjson/cJSON.h>
 
+#include "model/json.h"
+#include "model/members.h"
 #include "model/text_number.h"
 
-namespace orva {
+namespace orva::model {
 
 namespace {
 
-struct JsonDeleter {
-    void operator()(cJSON* node) const noexcept { cJSON_Delete(node); }
-};
-
 // The member's text, or fallback when it is absent or not a string.
-std::string StringOr(const cJSON* object, const char* key, const char* fallback) {
-    const cJSON* item = cJSON_GetObjectItem(object, key);
-    return cJSON_IsString(item) ? item->valuestring : fallback;
+std::string TextOr(const cJSON* object, const char* key, const char* fallback) {
+    const char* text = TextOrNull(object, key);
+    return text != nullptr ? text : fallback;
 }
 
 }  // namespace
 
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
-    std::unique_ptr<cJSON, JsonDeleter> root(cJSON_Parse(text.c_str()));
+    if (text.empty()) return RecordParse::kEmpty;
+    const Json root = Parse(text);
     if (!root) return RecordParse::kNotJson;
 
-    record.command = StringOr(root.get(), "command", "");
-    record.width = DecimalPrefix(StringOr(root.get(), "width", "80"));
-    record.height = DecimalPrefix(StringOr(root.get(), "height", "30"));
+    record.command = TextOr(root.get(), "command", "");
+    record.width = DecimalPrefix(TextOr(root.get(), "width", "80"));
+    record.height = DecimalPrefix(TextOr(root.get(), "height", "30"));
 
-    const cJSON* layout = cJSON_GetObjectItem(root.get(), "innerJson");
-    const cJSON* style = cJSON_GetObjectItem(root.get(), "innerStyleJson");
+    const cJSON* layout = Member(root.get(), "innerJson");
+    const cJSON* style = Member(root.get(), "innerStyleJson");
     record.layout.clear();
     record.style.clear();
     if (layout != nullptr && style != nullptr) {
@@ -42,4 +39,16 @@ RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record)
     return RecordParse::kOk;
 }
 
-}  // namespace orva
+std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,
+                       const char* command, const char* width, const char* height) {
+    const Json root(NewNode(cJSON_CreateObject()));
+    AddMember(root.get(), "innerJson", cJSON_CreateString(layout.c_str()));
+    AddMember(root.get(), "innerStyleJson", cJSON_CreateString(style.c_str()));
+    AddMember(root.get(), "outerJson", cJSON_CreateString(outer.c_str()));
+    AddMember(root.get(), "command", StringOrNull(command));
+    AddMember(root.get(), "width", StringOrNull(width));
+    AddMember(root.get(), "height", StringOrNull(height));
+    return PrintJson(root.get(), /*formatted=*/true);
+}
+
+}  // namespace orva::model

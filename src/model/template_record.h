@@ -1,10 +1,10 @@
 // A stored template record: the JSON file that template retrieval writes and
-// get_command renders.
+// get_command renders. Its format is written and read here only.
 #pragma once
 
 #include <string>
 
-namespace orva {
+namespace orva::model {
 
 struct TemplateRecord {
     std::string command;  // "ESC" (receipt) or "TSC" (label), compared exactly
@@ -14,12 +14,19 @@ struct TemplateRecord {
     std::string style;    // "innerStyleJson": the style document's text
 };
 
-enum class RecordParse { kOk, kNotJson, kBadMember };
+enum class RecordParse { kOk, kEmpty, kNotJson, kBadMember };
 
-// Reads a record text. "width" and "height" are decimal texts read by their
+// Reads a record text; an empty text is no record at all (kEmpty). "width" and "height" are decimal texts read by their
 // numeric prefix (defaults 80 and 30 when absent or not strings). The layout
 // and style documents are taken only as a pair; present but not strings,
 // they make the record unusable (kBadMember).
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record);
 
-}  // namespace orva
+// The text of a record as it is stored: formatted JSON (one member per line,
+// tabs) with "innerJson", "innerStyleJson" and "outerJson" as strings of the
+// three documents, then "command", "width" and "height" as strings, or JSON
+// null for a null text. Throws std::bad_alloc when the tree cannot be built.
+std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,
+                       const char* command, const char* width, const char* height);
+
+}  // namespace orva::model

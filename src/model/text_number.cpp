@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-namespace orva {
+namespace orva::model {
 
 namespace {
 
@@ -57,4 +57,4 @@ int TruncToInt(double value) {
     return int(value);
 }
 
-}  // namespace orva
+}  // namespace orva::model

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orva {
+namespace orva::model {
 
 // The value of a decimal prefix: leading white space, an optional sign, then
 // digits; 0 without digits. Saturates at the int range.
@@ -19,4 +19,4 @@ double LeadingDouble(const std::string& text);
 // values that are not finite or out of range give INT_MIN.
 int TruncToInt(double value);
 
-}  // namespace orva
+}  // namespace orva::model

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "orva_pos_sdk.h"
+
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "render/receipt/parse_esc.h"
@@ -9,27 +11,12 @@
 
 namespace orva {
 
-namespace {
-
-constexpr int kStatusOk = 0;
-constexpr int kStatusTemplateNotExist = 3;
-constexpr int kStatusUnknownError = 999;
-
-
-}  // namespace
-
-int parse_template(const std::string& recordText, const std::string& data, const RenderContext& context,
-                   Bytes& result) {
-    result.clear();
-    if (recordText.empty()) return kStatusTemplateNotExist;
-    return parse_template(*ParseRecord(recordText), data, context, result);
-}
-
 int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
                    Bytes& result) {
     result.clear();
-    if (parsed.status != RecordParse::kOk) return kStatusUnknownError;
-    const TemplateRecord& record = parsed.record;
+    if (parsed.status == model::RecordParse::kEmpty) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
+    if (parsed.status != model::RecordParse::kOk) return ORVA_STATUS_UNKNOWN_ERROR;
+    const model::TemplateRecord& record = parsed.record;
 
     try {
         if (record.command == "ESC") {
@@ -43,9 +30,9 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
         // A failed rendering is reported, never handed out as an empty success.
         context.log(kLogInfo, e.what());
         result.clear();
-        return kStatusUnknownError;
+        return ORVA_STATUS_UNKNOWN_ERROR;
     }
-    return kStatusOk;
+    return ORVA_STATUS_SUCCESS;
 }
 
 }  // namespace orva

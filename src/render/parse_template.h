@@ -9,16 +9,13 @@
 
 namespace orva {
 
-// Renders recordText (a stored template record) with data (the business data
-// JSON text). Status: 0 with the bytes in result (empty for an unknown command
-// kind), 3 for an empty record, 999 for a record that is not JSON or holds its
-// documents in the wrong type, and 999 when a renderer fails (the failure is
-// logged at level 2 and result stays empty).
-int parse_template(const std::string& recordText, const std::string& data, const RenderContext& context,
-                   Bytes& result);
-
-// The same for a record parsed before (see RecordCache); an empty record text
-// is the caller's to refuse with 3.
+// Renders a stored template record, parsed by ParseRecord or a RecordCache,
+// with data (the business data JSON text). Status: ORVA_STATUS_SUCCESS with
+// the bytes in result (empty for an unknown command kind),
+// ORVA_STATUS_TEMPLATE_NOT_EXIST for an empty record text,
+// ORVA_STATUS_UNKNOWN_ERROR for a record that is not JSON or holds its
+// documents in the wrong type, and ORVA_STATUS_UNKNOWN_ERROR when a renderer
+// fails (the failure is logged at level 2 and result stays empty).
 int parse_template(const ParsedRecord& record, const std::string& data, const RenderContext& context,
                    Bytes& result);
 

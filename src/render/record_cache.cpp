@@ -25,8 +25,8 @@ size_t CountNodes(const cJSON* root) {
 
 std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
     auto parsed = std::make_shared<ParsedRecord>();
-    parsed->status = ParseTemplateRecord(text, parsed->record);
-    if (parsed->status == RecordParse::kOk) {
+    parsed->status = model::ParseTemplateRecord(text, parsed->record);
+    if (parsed->status == model::RecordParse::kOk) {
         parsed->layout = model::Parse(parsed->record.layout);
         parsed->style = model::Parse(parsed->record.style);
         parsed->nodes = CountNodes(parsed->layout.get()) + CountNodes(parsed->style.get());

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "model/template_model.h"
+#include "model/json.h"
 #include "model/template_record.h"
 
 namespace orva {
@@ -18,8 +18,8 @@ namespace orva {
 // A stored record parsed once: its members and its two documents. The trees
 // are only read while rendering, so several renderings may share them.
 struct ParsedRecord {
-    RecordParse status = RecordParse::kNotJson;
-    TemplateRecord record;
+    model::RecordParse status = model::RecordParse::kNotJson;
+    model::TemplateRecord record;
     model::Json layout;  // null when the layout text is not JSON
     model::Json style;   // null when the style text is not JSON
     size_t nodes = 0;    // the values of both trees, each array and object counted too

@@ -46,7 +46,6 @@ public:
 
     // The text that ToPostfix reads next.
     void SetExpression(std::string expression);
-    const std::string& GetExpression() const { return expression_; }
 
     // Postfix tokens of the expression: numbers (a leading "-" kept, a leading
     // "+" dropped), function names and one-character operators. Stops early

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 #include "rules/formula_expansion.h"
@@ -19,12 +20,15 @@ using model::Text;
 // Table cells: passed over without "type" or with type "Null".
 bool TableCellSearched(const cJSON* cell) { return Has(cell, "type") && Text(cell, "type") != "Null" && IsField(cell); }
 
-}  // namespace
-
-const cJSON* FindRule(const cJSON* styles, const std::string& key) {
-    const cJSON* rule = Member(Member(styles, key.c_str()), "rule");
+// The "rule" object of a style entry (null allowed), or null.
+const cJSON* RuleOf(const cJSON* styleEntry) {
+    const cJSON* rule = Member(styleEntry, "rule");
     return cJSON_IsObject(rule) ? rule : nullptr;
 }
+
+}  // namespace
+
+const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
 
 FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi)
     : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
@@ -43,7 +47,7 @@ std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*ag
     std::vector<double> values;
     if (const Bindings* bindings = BindingsOf(name)) {
         values.reserve(bindings->size());
-        for (const Binding& binding : *bindings) values.push_back(LeadingDouble(TextOf(binding)));
+        for (const Binding& binding : *bindings) values.push_back(model::LeadingDouble(TextOf(binding)));
     }
     return values_.emplace(name, std::move(values)).first->second;
 }
@@ -102,16 +106,12 @@ void FieldLookup::IndexTable(const cJSON* table) const {
     if (!cJSON_IsString(tableName)) return;
     const cJSON* rows = dataIndex_.Find(tableName->valuestring);
     if (!cJSON_IsArray(rows)) return;
-    const cJSON* row = nullptr;
-    cJSON_ArrayForEach(row, rows) {
-        const cJSON* line = nullptr;
-        cJSON_ArrayForEach(line, columns) {
-            if (!cJSON_IsArray(line)) continue;
-            cJSON_ArrayForEach(cell, line) {
-                if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
-            }
+    model::ForEachTableLine(rows, columns, [this](const cJSON* row, const cJSON* line) {
+        const cJSON* cell = nullptr;
+        cJSON_ArrayForEach(cell, line) {
+            if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
         }
-    }
+    });
 }
 
 void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, const model::Source& source) const {
@@ -148,18 +148,9 @@ RuleLookups FieldLookups(const FieldLookup& fields) {
 
 }  // namespace
 
-RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields) {
-    RuleLookups lookups = FieldLookups(fields);
-    lookups.findRule = [styles](const std::string& key) { return FindRule(styles, key); };
-    return lookups;
-}
-
 RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields) {
     RuleLookups lookups = FieldLookups(fields);
-    lookups.findRule = [&styles](const std::string& key) {
-        const cJSON* rule = model::Member(styles.Find(key), "rule");
-        return cJSON_IsObject(rule) ? rule : nullptr;
-    };
+    lookups.findRule = [&styles](const std::string& key) { return RuleOf(styles.Find(key)); };
     return lookups;
 }
 

@@ -92,10 +92,8 @@ private:
     mutable std::map<std::string, double> formulas_;
 };
 
-// The four lookups over one rendering's style document and fields. styles
-// and fields must outlive the result.
-RuleLookups MakeRuleLookups(const cJSON* styles, const FieldLookup& fields);
-// The same over an index of the style document, which must outlive the result.
+// The four lookups over one rendering's fields and an index of its style
+// document; styles and fields must outlive the result.
 RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields);
 
 }  // namespace orva

@@ -14,22 +14,19 @@ namespace orva {
 
 namespace {
 
-// A double as printf's "%f" writes it in the C locale: six decimals, "inf" and
-// "nan" for the non-finite values, whatever locale the host has set.
-std::string FixedText(double value) {
+// A double written with six digits of precision in the format, in the C
+// locale whatever locale the host has set ("inf" and "nan" for the non-finite values).
+std::string SixDigitText(double value, std::chars_format format) {
     std::array<char, 400> buffer;  // the largest double has 309 integer digits
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 6);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, 6);
     return std::string(buffer.data(), result.ptr);
 }
 
+// A double as printf's "%f" writes it: six decimals.
+std::string FixedText(double value) { return SixDigitText(value, std::chars_format::fixed); }
+
 // A double as an output stream writes it by default (six significant digits).
-std::string DefaultText(double value) {
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 6);
-    return std::string(buffer.data(), result.ptr);
-}
+std::string DefaultText(double value) { return SixDigitText(value, std::chars_format::general); }
 
 // A value as it enters the formula. A negative one is bracketed, because the
 // evaluator reads a "-" after an operator as subtraction, not as a sign.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 #include "rules/rounding.h"
@@ -73,8 +74,6 @@ private:
     RuleTrail& trail_;
 };
 
-double NumberOrZero(const cJSON* item) { return cJSON_IsNumber(item) ? item->valuedouble : 0.0; }
-
 // Whether the rule may apply at now: always, unless "limit" is 1 and both
 // bounds are present.
 bool InTimeWindow(const cJSON* rule, int64_t now) {
@@ -83,7 +82,7 @@ bool InTimeWindow(const cJSON* rule, int64_t now) {
     const cJSON* end = Member(rule, "end");
     if (start == nullptr || end == nullptr) return true;
     const double at = static_cast<double>(now);
-    return !(NumberOrZero(start) > at || at > NumberOrZero(end));
+    return !(model::NumberValue(start) > at || at > model::NumberValue(end));
 }
 
 // Keys the trace lists at most: with a rule on each of many elements, the
@@ -233,7 +232,7 @@ bool EvaluateCondition(const cJSON* condition, const RuleContext& context) {
     const cJSON* value = Member(condition, "value");
     if (!cJSON_IsString(value)) return false;
     if (op->operands == Operands::kNumbers)
-        return op->numbers(LeadingDouble(tested), LeadingDouble(value->valuestring));
+        return op->numbers(model::LeadingDouble(tested), model::LeadingDouble(value->valuestring));
     return op->texts(tested, context.environment.utf8ToAnsi(value->valuestring));
 }
 

@@ -28,7 +28,7 @@ std::vector<double> Values(const std::string& text) {
     std::vector<double> values;
     std::istringstream words(text);
     std::string word;
-    while (words >> word && values.size() < 64) values.push_back(orva::LeadingDouble(word));
+    while (words >> word && values.size() < 64) values.push_back(orva::model::LeadingDouble(word));
     return values;
 }
 

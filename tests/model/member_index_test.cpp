@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/template_model.h"
 
 namespace {
@@ -58,11 +59,20 @@ TEST(MemberIndex, DocumentsThatAreNoObjects) {
 TEST(MemberIndex, StyleEntryThroughTheIndex) {
     const Json styles = Parse(ObjectWith(50, R"("k":{"bold":1})"));
     const MemberIndex index(styles.get());
-    const char* elements[] = {R"({"key":"k"})", R"({"key":"K"})", R"({"key":"x"})", R"({"key":5})", "{}"};
-    for (const char* text : elements) {
-        SCOPED_TRACE(text);
-        const Json element = Parse(text);
-        EXPECT_EQ(orva::model::StyleEntry(index, element.get()), orva::model::StyleEntry(styles.get(), element.get()));
+    const cJSON* entry = cJSON_GetObjectItemCaseSensitive(styles.get(), "k");
+    ASSERT_NE(entry, nullptr);
+    struct Case {
+        const char* element;
+        const cJSON* style;
+    };
+    const Case cases[] = {
+        {R"({"key":"k"})", entry}, {R"({"key":"K"})", entry}, {R"({"key":"x"})", nullptr},
+        {R"({"key":5})", nullptr}, {"{}", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        const Json element = Parse(c.element);
+        EXPECT_EQ(orva::model::StyleEntry(index, element.get()), c.style);
     }
 }
 

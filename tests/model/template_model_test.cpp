@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/text_number.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(TemplateModel, RequiredMembersAndStyleEntry) {
         SCOPED_TRACE(c.element);
         Json element = Parse(c.element);
         EXPECT_EQ(HasRequiredMembers(element.get()), c.required);
-        const cJSON* style = StyleEntry(styles.get(), element.get());
+        const cJSON* style = StyleEntry(MemberIndex(styles.get()), element.get());
         EXPECT_EQ(style != nullptr, c.style);
         EXPECT_EQ(HasRequiredStyle(style), c.fullStyle);
     }
@@ -122,7 +123,7 @@ TEST(TemplateModel, DerivedStyleValues) {
         Json style = Parse(c.style);
         EXPECT_EQ(AlignCode(style.get()), c.align);
         EXPECT_EQ(SizeIndex(style.get()), c.size);
-        EXPECT_EQ(SizeByte(c.size), c.sizeByte);
+        EXPECT_EQ(SizeByteOr(c.size), c.sizeByte);
         EXPECT_DOUBLE_EQ(LineFactor(style.get()), c.factor);
         EXPECT_EQ(TextLineSpacing(c.size, LineFactor(style.get())), c.spacing);
     }
@@ -137,12 +138,25 @@ TEST(TextNumber, LeadingDouble) {
                           {"", 0.0},       {"+-1", 0.0},        {"1,5", 1.0},  {"1e999", HUGE_VAL}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(orva::LeadingDouble(c.text), c.value);
+        EXPECT_EQ(orva::model::LeadingDouble(c.text), c.value);
     }
-    EXPECT_TRUE(std::isnan(orva::LeadingDouble("nan")));
-    EXPECT_EQ(orva::TruncToInt(-21.5 / 0.5625), -38);
-    EXPECT_EQ(orva::TruncToInt(3e9), INT_MIN);
-    EXPECT_EQ(orva::TruncToInt(NAN), INT_MIN);
+    EXPECT_TRUE(std::isnan(orva::model::LeadingDouble("nan")));
+    EXPECT_EQ(orva::model::TruncToInt(-21.5 / 0.5625), -38);
+    EXPECT_EQ(orva::model::TruncToInt(3e9), INT_MIN);
+    EXPECT_EQ(orva::model::TruncToInt(NAN), INT_MIN);
+}
+
+// Outside 0..15 the low copy's high bits reach the height nibble.
+TEST(TemplateModel, SizeByteOrOutsideItsRange) {
+    struct Case {
+        int size;
+        uint8_t sizeByte;
+    };
+    const Case cases[] = {{15, 0xFF}, {16, 0x10}, {17, 0x11}, {-1, 0xFF}, {-2, 0xFE}, {255, 0xFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(SizeByteOr(c.size), c.sizeByte);
+    }
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 
 namespace {
 
-using orva::DecimalPrefix;
-using orva::ParseTemplateRecord;
-using orva::RecordParse;
-using orva::TemplateRecord;
+using orva::model::DecimalPrefix;
+using orva::model::ParseTemplateRecord;
+using orva::model::RecordParse;
+using orva::model::RecordText;
+using orva::model::TemplateRecord;
 
 TEST(DecimalPrefix, ReadsTheLeadingNumber) {
     struct Case {
@@ -53,6 +54,7 @@ TEST(TemplateRecord, Members) {
         {"documents not texts", R"({"innerJson":[],"innerStyleJson":{}})", RecordParse::kBadMember, "", 80, 30, "",
          ""},
         {"not json", R"({"command")", RecordParse::kNotJson, "", 80, 30, "", ""},
+        {"empty", "", RecordParse::kEmpty, "", 80, 30, "", ""},
         {"array", "[1,2]", RecordParse::kOk, "", 80, 30, "", ""},
     };
     for (const Case& c : cases) {
@@ -65,6 +67,37 @@ TEST(TemplateRecord, Members) {
         EXPECT_EQ(record.height, c.height);
         EXPECT_EQ(record.layout, c.layout);
         EXPECT_EQ(record.style, c.style);
+    }
+}
+
+// The stored text, member by member, and read back by the reader.
+TEST(TemplateRecord, WrittenAsStored) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* width;
+        const char* height;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"all texts", "ESC", "58", "30",
+         "{\n\t\"innerJson\":\t\"[{\\\"a\\\":1}]\",\n\t\"innerStyleJson\":\t\"{}\",\n\t\"outerJson\":\t\"\\\"o\\\"\",\n"
+         "\t\"command\":\t\"ESC\",\n\t\"width\":\t\"58\",\n\t\"height\":\t\"30\"\n}"},
+        {"null texts", nullptr, nullptr, nullptr,
+         "{\n\t\"innerJson\":\t\"[{\\\"a\\\":1}]\",\n\t\"innerStyleJson\":\t\"{}\",\n\t\"outerJson\":\t\"\\\"o\\\"\",\n"
+         "\t\"command\":\tnull,\n\t\"width\":\tnull,\n\t\"height\":\tnull\n}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = RecordText(R"([{"a":1}])", "{}", R"("o")", c.command, c.width, c.height);
+        EXPECT_EQ(text, c.text);
+        TemplateRecord record;
+        ASSERT_EQ(ParseTemplateRecord(text, record), RecordParse::kOk);
+        EXPECT_EQ(record.command, c.command != nullptr ? c.command : "");
+        EXPECT_EQ(record.width, c.width != nullptr ? 58 : 80);
+        EXPECT_EQ(record.height, 30);
+        EXPECT_EQ(record.layout, R"([{"a":1}])");
+        EXPECT_EQ(record.style, "{}");
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 using orva::Bytes;
 using orva::parse_template;
+using orva::ParseRecord;
 using orva::RenderContext;
 
 struct Recorder {
@@ -53,7 +54,7 @@ TEST(ParseTemplate, DispatchByCommandKind) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
         Bytes result{0x01};
-        EXPECT_EQ(parse_template(c.record, "{}", recorder.Context(), result), c.status);
+        EXPECT_EQ(parse_template(*ParseRecord(c.record), "{}", recorder.Context(), result), c.status);
         EXPECT_EQ(result, c.result);
         ASSERT_EQ(recorder.entries.size(), c.traces);
         if (c.traces > 0) {
@@ -67,16 +68,16 @@ TEST(ParseTemplate, AFailedRenderingIsLoggedAndNotASuccess) {
     Recorder recorder;
     recorder.throwOnTrace = true;
     Bytes result;
-    EXPECT_EQ(parse_template(R"({"command":"ESC"})", "{}", recorder.Context(), result), 999);
+    EXPECT_EQ(parse_template(*ParseRecord(R"({"command":"ESC"})"), "{}", recorder.Context(), result), 999);
     ASSERT_EQ(recorder.entries.size(), 2u);
     EXPECT_EQ(recorder.entries[1], std::make_pair(2, std::string("renderer failed")));
 }
 
 TEST(ExpandTabs, EveryTabBecomesTwoBlanks) {
-    EXPECT_EQ(orva::ExpandTabs("a\t\tb"), "a    b");
-    EXPECT_EQ(orva::ExpandTabs("\t"), "  ");
-    EXPECT_EQ(orva::ExpandTabs("none"), "none");
-    EXPECT_EQ(orva::ExpandTabs(""), "");
+    EXPECT_EQ(orva::model::ExpandTabs("a\t\tb"), "a    b");
+    EXPECT_EQ(orva::model::ExpandTabs("\t"), "  ");
+    EXPECT_EQ(orva::model::ExpandTabs("none"), "none");
+    EXPECT_EQ(orva::model::ExpandTabs(""), "");
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ TEST(RecordCache, LargeTextsAndFailuresAreParsedEveryTime) {
     EXPECT_NE(cache.Get(RecordText(80)), cache.Get(RecordText(80)));  // longer than 16 bytes: not kept
     RecordCache roomy(4, 1 << 20);
     auto broken = roomy.Get("{\"command\":");
-    EXPECT_EQ(broken->status, orva::RecordParse::kNotJson);
+    EXPECT_EQ(broken->status, orva::model::RecordParse::kNotJson);
     auto docs = roomy.Get(R"({"command":"ESC","innerJson":"[","innerStyleJson":"{}"})");
-    EXPECT_EQ(docs->status, orva::RecordParse::kOk);
+    EXPECT_EQ(docs->status, orva::model::RecordParse::kOk);
     EXPECT_TRUE(docs->layout == nullptr);  // a layout that is not JSON stays unparsed
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/template_model.h"
 #include "rules/rule_engine.h"
 
@@ -294,7 +295,8 @@ TEST(MakeRuleLookups, RuleOverARendering) {
     ASSERT_NE(data, nullptr);
 
     const FieldLookup fields(layout.get(), data.get(), FakeAnsi);
-    const orva::RuleLookups lookups = orva::MakeRuleLookups(styles.get(), fields);
+    const orva::model::MemberIndex styleIndex(styles.get());
+    const orva::RuleLookups lookups = orva::MakeRuleLookups(styleIndex, fields);
     orva::RuleOutcomeMap map;
     std::ostringstream trace;
     const orva::RuleEnvironment environment{1700000000, FakeAnsi, trace};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "model/template_model.h"
 #include "rules/field_lookup.h"
 

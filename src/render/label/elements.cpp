@@ -11,6 +11,7 @@
 #include "command/bitmap_commands.h"
 #include "command/raster_image.h"
 #include "render/label/label_model.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 
@@ -32,7 +33,7 @@ int Y(const cJSON* style) { return Dots(model::Int(style, "y")); }
 // Pictures take their position and size in dots as 0.8 times the units, truncated.
 constexpr double kPictureDotsPerUnit = 0.8;
 int PictureDots(const cJSON* style, const char* key) {
-    return TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
+    return model::TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cjson/cJSON.h>
 
 #include "command/tsc_command.h"
+#include "model/element.h"
 #include "model/member_index.h"
 #include "render/render_context.h"
 
@@ -17,11 +18,7 @@ struct Label {
     const RenderContext& context;
 };
 
-// An element that passed the walk's checks, with its style entry.
-struct Element {
-    const cJSON* node;
-    const cJSON* style;
-};
+using model::Element;
 
 // Each handler writes the element's commands, every one ended by its line end.
 // Positions and sizes come from the style entry in template units.

@@ -1,7 +1,6 @@
 #include "render/label/label_model.h"
 
-#include <initializer_list>
-
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 
@@ -15,20 +14,14 @@ constexpr double kUnitsPerDot = 1.25;
 constexpr double kTextTopUnits = 3.5;
 constexpr double kTextTopDots = 1.0;
 
-bool HasAll(const cJSON* object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (!model::Has(object, key)) return false;
-    return true;
-}
-
 }  // namespace
 
 bool HasRequiredMembers(const cJSON* element) {
-    return HasAll(element, {"id", "key", "title", "type", "action", "value"});
+    return model::HasAll(element, {"id", "key", "title", "type", "action", "value"});
 }
 
 bool HasRequiredStyle(const cJSON* style) {
-    return HasAll(style, {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
+    return model::HasAll(style, {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
                           "reverse", "x", "y"});
 }
 
@@ -39,9 +32,9 @@ bool Visible(const cJSON* element) {
     return isField == 1 && model::Has(element, "exist") && model::Int(element, "exist") == 1;
 }
 
-int Dots(int units) { return TruncToInt(double(units) / kUnitsPerDot); }
+int Dots(int units) { return model::TruncToInt(double(units) / kUnitsPerDot); }
 
-int TextY(int units) { return TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
+int TextY(int units) { return model::TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
 
 std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context) {
     const model::BindingKind kind = model::KindOf(model::Text(element, "action"));

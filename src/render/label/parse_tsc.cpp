@@ -3,14 +3,13 @@
 #include "command/tsc_command.h"
 #include "render/label/label.h"
 #include "render/label/label_model.h"
+#include "model/json.h"
+#include "model/members.h"
 #include "model/template_model.h"
 
-namespace orva {
+namespace orva::label {
 
 namespace {
-
-using label::Element;
-using label::Label;
 
 using Handler = void (*)(Label&, const Element&);
 
@@ -28,12 +27,12 @@ struct ElementType {
 
 // The element types of a label; any other type prints nothing.
 constexpr ElementType kElementTypes[] = {
-    {"Time", Gate::kVisible, ColorLine::kYes, label::PrintTime},
-    {"Line", Gate::kAlways, ColorLine::kYes, label::PrintLine},
-    {"Image", Gate::kVisible, ColorLine::kNo, label::PrintImage},  // pictures set their own colours
-    {"Text", Gate::kVisible, ColorLine::kYes, label::PrintText},
-    {"Barcode", Gate::kVisible, ColorLine::kYes, label::PrintBarcode},
-    {"Qrcode", Gate::kVisible, ColorLine::kYes, label::PrintQrcode},
+    {"Time", Gate::kVisible, ColorLine::kYes, PrintTime},
+    {"Line", Gate::kAlways, ColorLine::kYes, PrintLine},
+    {"Image", Gate::kVisible, ColorLine::kNo, PrintImage},  // pictures set their own colours
+    {"Text", Gate::kVisible, ColorLine::kYes, PrintText},
+    {"Barcode", Gate::kVisible, ColorLine::kYes, PrintBarcode},
+    {"Qrcode", Gate::kVisible, ColorLine::kYes, PrintQrcode},
 };
 
 const ElementType* TypeOf(const std::string& type) {
@@ -42,17 +41,31 @@ const ElementType* TypeOf(const std::string& type) {
     return nullptr;
 }
 
+// Prints the elements of the layout (an array; anything else holds none)
+// that pass their checks, in layout order.
+void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& styles) {
+    if (!cJSON_IsArray(layout)) return;
+    const cJSON* node = nullptr;
+    cJSON_ArrayForEach(node, layout) {
+        if (!HasRequiredMembers(node)) continue;
+        const ElementType* type = TypeOf(model::Text(node, "type"));
+        if (type == nullptr) continue;
+        if (type->gate == Gate::kVisible && !Visible(node)) continue;
+        const cJSON* style = model::StyleEntry(styles, node);
+        if (style == nullptr || !HasRequiredStyle(style)) continue;
+        if (type->color == ColorLine::kYes) label.tsc.SetColor(model::Int(style, "color")).NewLine();
+        type->print(label, Element{node, style});
+    }
+}
+
 // One copy of every label.
 constexpr char kCopies[] = "1";
 
 }  // namespace
 
-Bytes parseTsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
-               int height, const RenderContext& context) {
-    const model::Json layout = model::Parse(layoutText);
-    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
-    return parseTsc(layout.get(), styles.get(), dataText, width, height, context);
-}
+}  // namespace orva::label
+
+namespace orva {
 
 Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& dataText, int width, int height,
                const RenderContext& context) {
@@ -68,23 +81,10 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& 
     tsc.AppendText(TscCommand::kClear).NewLine();
 
     const model::MemberIndex dataIndex(data.get());
-    Label label{dataIndex, tsc, context};
-    const model::MemberIndex styleIndex(styles);
-    if (cJSON_IsArray(layout)) {
-        const cJSON* node = nullptr;
-        cJSON_ArrayForEach(node, layout) {
-            if (!label::HasRequiredMembers(node)) continue;
-            const ElementType* type = TypeOf(model::Text(node, "type"));
-            if (type == nullptr) continue;
-            if (type->gate == Gate::kVisible && !label::Visible(node)) continue;
-            const cJSON* style = model::StyleEntry(styleIndex, node);
-            if (style == nullptr || !label::HasRequiredStyle(style)) continue;
-            if (type->color == ColorLine::kYes) tsc.SetColor(model::Int(style, "color")).NewLine();
-            type->print(label, Element{node, style});
-        }
-    }
+    label::Label label{dataIndex, tsc, context};
+    label::PrintElements(label, layout, model::MemberIndex(styles));
 
-    tsc.AppendText(std::string(TscCommand::kPrint) + kCopies).NewLine();
+    tsc.AppendText(std::string(TscCommand::kPrint) + label::kCopies).NewLine();
     return tsc.GetCommand();
 }
 

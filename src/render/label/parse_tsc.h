@@ -9,12 +9,9 @@
 
 namespace orva {
 
-// Renders a label of width x height mm.
-Bytes parseTsc(const std::string& layout, const std::string& style, const std::string& data, int width, int height,
-               const RenderContext& context);
-
-// The same with the layout and style documents already parsed (null for a
-// text that was not JSON); the documents are only read.
+// Renders a label of width x height mm from the parsed layout and style
+// documents (null for a text that was not JSON: nothing is rendered) and the
+// business data JSON text. The documents are only read.
 Bytes parseTsc(const cJSON* layout, const cJSON* style, const std::string& data, int width, int height,
                const RenderContext& context);
 

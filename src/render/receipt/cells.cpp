@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 
@@ -42,6 +43,20 @@ std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueS
     return ApplyRule(rule, receipt.outcomes, receipt.lookups, receipt.rules);
 }
 
+// A cell of text printed as a style entry's values ask.
+ColumnCell StyledCell(std::string text, const StyleValues& style, double ratio, bool wrap) {
+    ColumnCell cell;
+    cell.text = std::move(text);
+    cell.align = style.align;
+    cell.color = style.color;
+    cell.reverse = style.reverse;
+    cell.size = style.sizeIndex;
+    cell.bold = style.bold;
+    cell.ratio = ratio;
+    cell.wrap = wrap;
+    return cell;
+}
+
 }  // namespace
 
 double SpacingContribution(const StyleValues& style) {
@@ -62,16 +77,7 @@ void CellRow::AddPlain(std::string text, const cJSON* styleEntry, double ratio) 
     Consider(SpacingContribution(style));
     text = model::PrintableText(std::move(text));
     if (style.isWhole == 1) text = receipt_.esc.AlignInColumn(text, size, style.alignCode, ratio);
-    ColumnCell cell;
-    cell.text = std::move(text);
-    cell.align = style.align;
-    cell.color = style.color;
-    cell.reverse = style.reverse;
-    cell.size = size;
-    cell.bold = style.bold;
-    cell.ratio = ratio;
-    cell.wrap = true;
-    cells_.push_back(std::move(cell));
+    cells_.push_back(StyledCell(std::move(text), style, ratio, /*wrap=*/true));
 }
 
 FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON* valueStyleEntry,
@@ -108,14 +114,8 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         const int labelSize = labelStyle.sizeIndex;
         labelRatio = (double(labelSize) + 1) * double(labelText.size()) / receipt_.esc.GetCharsPerLine();
         if (rules.labelWithinCell) labelRatio = std::min(labelRatio, cellRatio);
-        ColumnCell cell;
-        cell.text = labelText;
-        cell.color = labelStyle.color;
-        cell.reverse = labelStyle.reverse;
-        cell.size = labelSize;
-        cell.bold = labelStyle.bold;
-        cell.ratio = labelRatio;
-        cell.wrap = rules.labelWraps;
+        ColumnCell cell = StyledCell(labelText, labelStyle, labelRatio, rules.labelWraps);
+        cell.align = 0;  // a label stands at the left of its share, whatever its style's "align"
         cells_.push_back(std::move(cell));
     }
     if (labelAdded != nullptr) *labelAdded = showLabel;
@@ -133,27 +133,20 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (valueStyle.isWhole == 1) text = receipt_.esc.AlignInColumn(text, valueSize, valueStyle.alignCode, valueRatio);
 
     const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, facts.valueKey);
-    ColumnCell cell;
     if (outcome && outcome->value) {
-        cell.text = model::PrintableText(*outcome->value);  // already in the printer code page
+        text = model::PrintableText(*outcome->value);  // already in the printer code page
     } else if (outcome && outcome->calc) {
-        cell.text = model::PrintableText(*outcome->calc);
-    } else {
-        cell.text = std::move(text);
+        text = model::PrintableText(*outcome->calc);
     }
-    cell.align = valueStyle.align;
-    cell.color = valueStyle.color;
-    cell.reverse = outcome && outcome->reverse ? int(*outcome->reverse) : valueStyle.reverse;
-    cell.size = valueSize;
-    cell.bold = outcome && outcome->bold ? int(*outcome->bold) : valueStyle.bold;
-    cell.ratio = valueRatio;
-    cell.wrap = true;
+    ColumnCell cell = StyledCell(std::move(text), valueStyle, valueRatio, /*wrap=*/true);
+    if (outcome && outcome->reverse) cell.reverse = int(*outcome->reverse);
+    if (outcome && outcome->bold) cell.bold = int(*outcome->bold);
     cells_.push_back(std::move(cell));
     return FieldResult::kAdded;
 }
 
 void CellRow::Print() {
-    receipt_.esc.SetLineSpacing(uint8_t(TruncToInt(spacing_)));
+    receipt_.esc.SetLineSpacing(uint8_t(model::TruncToInt(spacing_)));
     PrintCells();
 }
 

@@ -45,8 +45,7 @@ public:
     // A cell that cannot print takes one from the printable count.
     void NotPrintable() { --printable_; }
     bool AnyPrintable() const { return printable_ != 0; }
-    // The largest line spacing any cell asks for; 1 when none does.
-    double Spacing() const { return spacing_; }
+    // Keeps the largest line spacing any cell asks for (1 when none does).
     void Consider(double spacing) { spacing_ = std::max(spacing_, spacing); }
 
     // Sets the line spacing and prints the cells as one row.

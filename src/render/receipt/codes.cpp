@@ -3,6 +3,7 @@
 
 #include "command/command_limits.h"
 #include "render/receipt/receipt.h"
+#include "model/members.h"
 #include "model/template_model.h"
 
 namespace orva::receipt {

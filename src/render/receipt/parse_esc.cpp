@@ -6,16 +6,14 @@
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "render/receipt/receipt.h"
+#include "model/json.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "rules/field_lookup.h"
 
-namespace orva {
+namespace orva::receipt {
 
 namespace {
-
-using receipt::Element;
-using receipt::LineEnd;
-using receipt::Receipt;
 
 using Handler = LineEnd (*)(Receipt&, const Element&);
 
@@ -26,22 +24,22 @@ struct ElementType {
 
 // The element types of a receipt. "Text" covers plain texts and labelled fields.
 constexpr ElementType kElementTypes[] = {
-    {"Text", receipt::PrintText},
-    {"Time", receipt::PrintTime},
-    {"Line", receipt::PrintLine},
-    {"Empty", receipt::PrintEmpty},
-    {"Barcode", receipt::PrintBarcode},
-    {"Qrcode", receipt::PrintQrcode},
-    {"Table", receipt::PrintTable},
-    {"Grid", receipt::PrintGrid},
-    {"Image", receipt::PrintImage},
-    {"Controller", receipt::PrintImage},
+    {"Text", PrintText},
+    {"Time", PrintTime},
+    {"Line", PrintLine},
+    {"Empty", PrintEmpty},
+    {"Barcode", PrintBarcode},
+    {"Qrcode", PrintQrcode},
+    {"Table", PrintTable},
+    {"Grid", PrintGrid},
+    {"Image", PrintImage},
+    {"Controller", PrintImage},
 };
 
 Handler HandlerFor(const std::string& type) {
     for (const ElementType& entry : kElementTypes)
         if (type == entry.type) return entry.print;
-    return receipt::PrintNothing;  // unknown types print nothing but still end their line
+    return PrintNothing;  // unknown types print nothing but still end their line
 }
 
 
@@ -51,14 +49,25 @@ public:
     NullStream() : std::ostream(nullptr) {}
 };
 
+// Prints the elements of the layout (an array; anything else holds none)
+// that pass their checks, in layout order, each with its line end.
+void PrintElements(Receipt& receipt) {
+    if (!cJSON_IsArray(receipt.layout)) return;
+    const cJSON* node = nullptr;
+    cJSON_ArrayForEach(node, receipt.layout) {
+        if (!model::HasRequiredMembers(node)) continue;
+        const cJSON* style = model::StyleEntry(receipt.styles, node);
+        if (style == nullptr || !model::HasRequiredStyle(style)) continue;
+        const Handler print = HandlerFor(model::Text(node, "type"));
+        if (print(receipt, Element{node, style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
+    }
+}
+
 }  // namespace
 
-Bytes parseEsc(const std::string& layoutText, const std::string& styleText, const std::string& dataText, int width,
-               const RenderContext& context) {
-    const model::Json layout = model::Parse(layoutText);
-    const model::Json styles = layout ? model::Parse(styleText) : nullptr;
-    return parseEsc(layout.get(), styles.get(), dataText, width, context);
-}
+}  // namespace orva::receipt
+
+namespace orva {
 
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::string& dataText, int width,
                const RenderContext& context) {
@@ -81,25 +90,14 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     const model::MemberIndex dataIndex(data.get());
     const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
     const RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
-    NullStream silent;
+    receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
-    Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
+    receipt::Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
     trace(__LINE__);
-    const bool walk = cJSON_IsArray(layout);
-    trace(__LINE__);
-
-    if (walk) {
-        const cJSON* node = nullptr;
-        cJSON_ArrayForEach(node, layout) {
-            if (!model::HasRequiredMembers(node)) continue;
-            const cJSON* style = model::StyleEntry(styleIndex, node);
-            if (style == nullptr || !model::HasRequiredStyle(style)) continue;
-            Handler print = HandlerFor(model::Text(node, "type"));
-            if (print(receipt, Element{node, style}) == LineEnd::kYes) esc.CarriageReturn().LineFeed();
-        }
-    }
+    trace(__LINE__);  // the layout's walk
+    receipt::PrintElements(receipt);
     esc.CarriageReturn();
     return esc.GetCommand();
 }

@@ -9,12 +9,10 @@
 
 namespace orva {
 
-// Renders a receipt on paper of width mm (80 or 58; any other width lays out like 80).
-Bytes parseEsc(const std::string& layout, const std::string& style, const std::string& data, int width,
-               const RenderContext& context);
-
-// The same with the layout and style documents already parsed (null for a
-// text that was not JSON); the documents are only read.
+// Renders a receipt on paper of width mm (80 or 58; any other width lays out
+// like 80) from the parsed layout and style documents (null for a text that
+// was not JSON: nothing is rendered) and the business data JSON text. The
+// documents are only read.
 Bytes parseEsc(const cJSON* layout, const cJSON* style, const std::string& data, int width,
                const RenderContext& context);
 

@@ -4,6 +4,7 @@
 
 #include "command/raster_image.h"
 #include "render/receipt/receipt.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 
@@ -25,8 +26,8 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
     // "width" is the picture's share of the printable width; its height keeps
     // the picture's proportions, both truncated to whole millimetres.
     const double printWidthMm = double(receipt.esc.GetPrintWidthMm()) * model::Number(element.style, "width");
-    const int widthMm = TruncToInt(printWidthMm);
-    const int heightMm = TruncToInt(printWidthMm * double(color.rows) / double(color.cols));
+    const int widthMm = model::TruncToInt(printWidthMm);
+    const int heightMm = model::TruncToInt(printWidthMm * double(color.rows) / double(color.cols));
     receipt.esc.PrintImage(color.ptr<uint8_t>(), color.cols, color.rows, widthMm, heightMm);
     return LineEnd::kYes;
 }

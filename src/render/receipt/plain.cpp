@@ -2,6 +2,7 @@
 #include <string>
 
 #include "render/receipt/receipt.h"
+#include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
 
@@ -21,7 +22,7 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
         .SetColor(model::Int(style, "color"))
         .SetAlign(uint8_t(align))
         .SetReverse(model::Int(style, "reverse"))
-        .SetCharSize(model::SizeByte(size))
+        .SetCharSize(model::SizeByteOr(size))
         .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
@@ -47,7 +48,7 @@ LineEnd PrintTime(Receipt& receipt, const Element& element) {
     const int rowHeight = model::Int(style, "row_height");
     receipt.esc.SetBold(model::Int(style, "bold"))
         .SetColor(model::Int(style, "color"))
-        .SetLineSpacing(uint8_t(TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
+        .SetLineSpacing(uint8_t(model::TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
         .SetAlign(uint8_t(model::AlignCode(style)))
         .SetReverse(model::Int(style, "reverse"));
     // A time prints its own text, whatever its binding kind; the size stays as it was.
@@ -61,7 +62,7 @@ LineEnd PrintLine(Receipt& receipt, const Element& element) {
         .SetCharSize(0)
         .SetColor(model::Int(style, "color"))
         .SetReverse(model::Int(style, "reverse"))
-        .SetLineSpacing(uint8_t(TruncToInt(model::LineFactor(style) * 32)));
+        .SetLineSpacing(uint8_t(model::TruncToInt(model::LineFactor(style) * 32)));
     AppendText(receipt.esc, std::string(size_t(receipt.esc.GetCharsPerLine()), '-'));
     return LineEnd::kYes;
 }

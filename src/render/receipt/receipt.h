@@ -5,6 +5,7 @@
 #include <cjson/cJSON.h>
 
 #include "command/esc_command.h"
+#include "model/element.h"
 #include "model/member_index.h"
 #include "render/render_context.h"
 #include "render/receipt/template_memo.h"
@@ -26,11 +27,7 @@ struct Receipt {
     TemplateMemo& memo;                // what was read from the documents so far
 };
 
-// An element that passed the walk's checks, with its style entry.
-struct Element {
-    const cJSON* node;
-    const cJSON* style;
-};
+using model::Element;
 
 // Whether the walk appends CR LF after the element.
 enum class LineEnd { kYes, kNo };

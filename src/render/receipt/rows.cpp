@@ -1,5 +1,6 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
 #include "render/receipt/cells.h"
+#include "model/members.h"
 #include "model/template_model.h"
 
 namespace orva::receipt {
@@ -122,14 +123,9 @@ LineEnd PrintTable(Receipt& receipt, const Element& element) {
     if (cJSON_GetArraySize(rows) == 0) return LineEnd::kNo;
 
     LineEnd end = LineEnd::kYes;
-    const cJSON* rowData = nullptr;
-    cJSON_ArrayForEach(rowData, rows) {
-        const cJSON* line = nullptr;
-        cJSON_ArrayForEach(line, columns) {
-            if (!cJSON_IsArray(line)) continue;
-            if (!PrintTableLine(receipt, line, rowData, kind, line->next == nullptr)) end = LineEnd::kNo;
-        }
-    }
+    model::ForEachTableLine(rows, columns, [&](const cJSON* rowData, const cJSON* line) {
+        if (!PrintTableLine(receipt, line, rowData, kind, line->next == nullptr)) end = LineEnd::kNo;
+    });
     return end;
 }
 

@@ -1,5 +1,7 @@
 #include "render/receipt/template_memo.h"
 
+#include "model/members.h"
+
 namespace orva::receipt {
 
 namespace {
@@ -68,7 +70,7 @@ const FieldFacts& TemplateMemo::Field(const cJSON* field) {
 
 const std::string& TemplateMemo::PrintableText(const cJSON* item, const RenderContext& context) {
     return Memo(texts_, item, [item, &context] {
-        const std::string text = cJSON_IsString(item) ? item->valuestring : std::string();
+        const std::string text = model::StringValue(item);
         return model::PrintableText(context.utf8ToAnsi(text));
     });
 }
