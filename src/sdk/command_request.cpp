@@ -76,15 +76,16 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     const std::filesystem::path workDir = platform::WorkDirectory();
     AppendParseLog(workDir, nameText, dataText);
 
-    if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText)) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText))
+        return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     if (workDir.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
     if (!ec && recordSize > kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
+    // A missing or empty record file reads as an empty text, which
+    // parse_template refuses as no such template.
     const std::string recordText = platform::ReadWholeFile(recordFile);
-
-    if (recordText.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     RenderedCommands rendered;
     rendered.status =
         parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), rendered.commands);
