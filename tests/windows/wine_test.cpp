@@ -287,18 +287,21 @@ std::string CheckCommands(const Library& dll, const std::string& cases) {
           "get_command with null data gives 999");
     Check(getCommand("wine", "{}", 2, "no_such_template", out, sizeof out) == 3,
           "get_command of a missing record gives 3");
-    // A group that names the current drive ("Z:") would make "Z:#outside" the
-    // file "#outside" of the current directory, outside pos_sdk_temp.
+    // A group that names another drive ("C:" while the current directory is
+    // on Z:) would make "C:#outside" the file "#outside" of that drive's
+    // current directory, outside pos_sdk_temp.
     {
-        const std::string drive = std::filesystem::current_path().root_name().string();
+        const std::string here = std::filesystem::current_path().root_name().string();
+        const std::string drive = here == "C:" ? "Z:" : "C:";
+        const std::filesystem::path outside(drive + "#outside");
         {
-            std::ofstream file(std::filesystem::path("#outside"), std::ios::binary);
+            std::ofstream file(outside, std::ios::binary);
             file << R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})";
         }
         const int status = getCommand(drive.c_str(), "{}", 2, "outside", out, sizeof out);
-        Check(!drive.empty() && status == 3, "get_command refuses a group that names a drive (" + drive + ")",
+        Check(status == 3, "get_command refuses a group that names a drive (" + drive + ")",
               "status " + std::to_string(status));
-        std::filesystem::remove("#outside");
+        std::filesystem::remove(outside);
     }
     return printText;
 }
