@@ -146,9 +146,10 @@ std::string SizeText(int widthMm, int heightMm) {
 
 }  // namespace
 
-EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm) {
-    Append({0x1B, 0x40});  // ESC @: initialise the printer
-}
+// The buffer starts as ESC @ (initialise the printer). Built in place rather
+// than appended: GCC 12 at -O3 takes an insert into the empty buffer for an
+// overflow of a zero-sized region (-Wstringop-overflow, a false positive).
+EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {}
 
 Bytes EscCommand::GetCommand() const { return buffer_; }
 
