@@ -113,7 +113,7 @@ TEST(PictureFailureLog, TheReasonIsLogged) {
     const Case cases[] = {
         {"receipt picture that does not decode",
          Record("ESC", "80", "[" + ReceiptPicture("data:image/png;base64,AAAA") + "]", ReceiptStyles("0.5")),
-         "INFO ] DecodePicture: the picture is not PNG, JPEG, BMP or WebP\r\n"},
+         "INFO ] DecodePicture: the picture is not PNG, JPEG or WebP\r\n"},
         {"placeholder receipt picture",
          Record("ESC", "80", "[" + ReceiptPicture(good, "Image", "placeholder") + "]", ReceiptStyles("0.5")),
          "INFO ] Image: a placeholder picture has nothing to decode\r\n"},
