@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/imgcodecs.hpp>
+#include <png.h>
 #include <opencv2/imgproc.hpp>
 
 #include "fixtures/base64_text.h"
@@ -71,7 +71,12 @@ void ThroughGetCommand(benchmark::State& state, const char* group) {
 // RGBA PNG), one gray conversion, one resize to the printed size, one threshold.
 void Baseline(benchmark::State& state, const std::vector<uint8_t>& png, cv::Size printed) {
     for (auto _ : state) {
-        const cv::Mat picture = cv::imdecode(png, cv::IMREAD_UNCHANGED);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        png_image_begin_read_from_memory(&image, png.data(), png.size());
+        image.format = PNG_FORMAT_BGRA;
+        cv::Mat picture(int(image.height), int(image.width), CV_8UC4);
+        png_image_finish_read(&image, nullptr, picture.data, 0, nullptr);
         cv::Mat gray;
         cv::cvtColor(picture, gray, cv::COLOR_BGRA2GRAY);
         cv::Mat dots;

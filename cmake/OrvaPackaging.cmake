@@ -8,8 +8,10 @@
 # orva_pos_sdk.pc and the multiarch library folder were configured for, so a tree
 # configured for /usr/local would give packages for /usr/local.
 # The packages' dependencies on the Debian libraries (libc, libstdc++, cJSON,
-# libcurl, OpenSSL, ICU, OpenCV, CUPS, FreeType, zint) are computed from the binaries by
-# dpkg-shlibdeps (package dpkg-dev).
+# libcurl, OpenSSL, ICU, OpenCV core and imgproc, libpng, libjpeg-turbo, libwebp, CUPS,
+# FreeType, zint) are computed from the binaries by dpkg-shlibdeps (package dpkg-dev),
+# so no image codec the library does not link (OpenCV's imgcodecs and what it pulls in)
+# is installed with it.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orva-pos-sdk)

@@ -1,25 +1,17 @@
 #include "command/raster_image.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <opencv2/core/hal/intrin.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "command/base64.h"
-#include "command/picture_size.h"
 
 namespace orva {
 
 namespace {
 
 constexpr char kBase64Marker[] = "base64,";
-
-// The largest picture taken, in pixels (4096 x 4096, some 64 MB decoded with
-// alpha): far beyond any logo, and a bound on the memory a template's picture
-// can ask for.
-constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
 
 // Black layer: a pixel with any channel above this is no ink.
 constexpr uint8_t kBlackCeiling = 172;
@@ -67,27 +59,6 @@ std::optional<Bytes> PictureBytes(const std::string& value) {
     if (marker == std::string::npos) return std::nullopt;
     const size_t start = marker + sizeof kBase64Marker - 1;
     return Base64Decode(value.data() + start, value.size() - start);
-}
-
-cv::Mat DecodePicture(const Bytes& encoded) {
-    // Only formats whose decoders read from memory: the others would go
-    // through temporary files.
-    if (FormatOf(encoded) == PictureFormat::kOther)
-        throw PictureError("DecodePicture: the picture is not PNG, JPEG, BMP or WebP");
-    const std::optional<cv::Size> declared = DeclaredSize(encoded);
-    if (!declared || encoded.size() > size_t(INT_MAX)) throw PictureError("DecodePicture: the picture does not decode");
-    if (int64_t(declared->width) * declared->height > kMaxPicturePixels)
-        throw PictureError("DecodePicture: a picture of " + std::to_string(declared->width) + " x " +
-                           std::to_string(declared->height) + " pixels is larger than 4096 x 4096");
-    // A header only, not the buffer, is copied: the matrix wraps the bytes.
-    const cv::Mat buffer(1, int(encoded.size()), CV_8UC1, const_cast<uint8_t*>(encoded.data()));
-    cv::Mat picture = cv::imdecode(buffer, cv::IMREAD_UNCHANGED);
-    if (picture.empty()) throw PictureError("DecodePicture: the picture does not decode");
-    const int channels = picture.channels();
-    if ((picture.depth() != CV_8U && picture.depth() != CV_16U) || (channels != 1 && channels != 3 && channels != 4))
-        throw PictureError("DecodePicture: a picture of " + std::to_string(channels) +
-                           " channels of depth " + std::to_string(picture.depth()) + " is not printable");
-    return picture;
 }
 
 cv::Mat FlattenToColor(const cv::Mat& picture) {

@@ -8,34 +8,20 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include "command/bytes.h"
+#include "command/picture_decoder.h"
+#include "command/picture_error.h"
 
 namespace orva {
-
-// A picture that cannot be printed: it does not decode, or its printed size
-// is empty or larger than a printer command takes. The rendering that meets
-// one fails as a whole.
-class PictureError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The encoded picture of a template value: the base64 text after the first
 // "base64," (as in "data:image/png;base64,..."), decoded. nullopt when the
 // value has no such marker: then there is no picture.
 std::optional<Bytes> PictureBytes(const std::string& value);
-
-// Decodes a PNG picture (also JPEG, BMP and WebP) as it stands: gray, BGR or
-// BGRA, 8 or 16 bits per channel, no EXIF rotation. Throws PictureError for
-// bytes that are not such a picture, another format (its decoder would go
-// through temporary files) or a picture over 4096 x 4096 pixels, refused from
-// its header before anything is allocated.
-cv::Mat DecodePicture(const Bytes& encoded);
 
 // The picture as 8-bit BGR as it prints: every fully transparent pixel opaque
 // white (a transparent background is blank paper), then alpha dropped, gray

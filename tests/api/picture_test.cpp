@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,7 +114,7 @@ TEST(PictureFailureLog, TheReasonIsLogged) {
     const Case cases[] = {
         {"receipt picture that does not decode",
          Record("ESC", "80", "[" + ReceiptPicture("data:image/png;base64,AAAA") + "]", ReceiptStyles("0.5")),
-         "INFO ] DecodePicture: the picture is not PNG, JPEG, BMP or WebP\r\n"},
+         "INFO ] DecodePicture: the picture is not PNG, JPEG or WebP\r\n"},
         {"placeholder receipt picture",
          Record("ESC", "80", "[" + ReceiptPicture(good, "Image", "placeholder") + "]", ReceiptStyles("0.5")),
          "INFO ] Image: a placeholder picture has nothing to decode\r\n"},
@@ -129,6 +130,54 @@ TEST(PictureFailureLog, TheReasonIsLogged) {
         EXPECT_EQ(RunProbe("command G N {} 65536"), "status=999\nout=\n");
         const std::string log = dir.Get("orva_log.log");
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    }
+}
+
+// 134 bytes that start like a WebP (RIFF of 126 bytes, a "VP8 " chunk of
+// 0x77 bytes, more than the RIFF leaves) with "DICM" at offset 128.
+std::string WebpWithDicomMark() {
+    std::string webp(134, '\0');
+    webp.replace(0, 16, std::string("RIFF\x7E\0\0\0WEBPVP8 \x77\0\0\0", 20).substr(0, 20));
+    const std::string frame("\x50\x02\x00\x9D\x01\x2A\x10\x00\x10\x00", 10);
+    webp.replace(20, frame.size(), frame);
+    webp.replace(128, 4, "DICM");
+    return PngDataUrl(std::vector<uint8_t>(webp.begin(), webp.end()));
+}
+
+// An 8 x 8 PNG cut after a tEXt chunk declaring 0x7FFFFFFF bytes, of which 3 follow.
+std::string PngWithEndlessText() {
+    std::vector<uint8_t> png = EncodePng(RgbaPicture(8, 8, kBlack));
+    png.resize(33);  // signature and IHDR
+    png.insert(png.end(), {0x7F, 0xFF, 0xFF, 0xFF, 't', 'E', 'X', 't', 'a', 0, 'b'});
+    return PngDataUrl(png);
+}
+
+TEST(PictureFailureLog, HostilePicturesFailAloneWithoutTemporaryFiles) {
+    struct Case {
+        const char* name;
+        std::string value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a WebP its decoder declines, DICOM's mark at 128", WebpWithDicomMark(),
+         "INFO ] DecodePicture: the picture does not decode: WebP"},
+        {"a PNG chunk longer than the picture", PngWithEndlessText(),
+         "INFO ] DecodePicture: the picture does not decode: a PNG chunk is cut short or longer than the picture\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        dir.Put("G#N", Record("ESC", "80", "[" + ReceiptPicture(c.value) + "]", ReceiptStyles("0.5")));
+        const std::string temporary = (dir.path() / "tmp").string();
+        std::filesystem::create_directory(temporary);
+        // The probe is a process of its own: an abort shows as its output cut
+        // short. Temporary files would go to TMPDIR (OpenCV's to its own variable).
+        EXPECT_EQ(CommandOutput("TMPDIR=" + temporary + " OPENCV_TEMP_PATH=" + temporary + " " + ORVA_PROBE_PATH +
+                                " command G N {} 65536"),
+                  "status=999\nout=\n");
+        const std::string log = dir.Get("orva_log.log");
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a temporary file was left";
     }
 }
 

@@ -4,20 +4,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
 
 #include "command/raster_image.h"
+#include "support/picture_encoders.h"
 
 namespace {
 
 using orva::Bytes;
 using orva::PictureFormat;
 
-Bytes Encoded(const char* extension, const cv::Mat& picture, const std::vector<int>& parameters = {}) {
-    Bytes bytes;
-    cv::imencode(extension, picture, bytes, parameters);
-    return bytes;
-}
+using orva::testing::BmpOf;
+using orva::testing::JpegOf;
+using orva::testing::PngOf;
+using orva::testing::WebpOf;
 
 std::string FourCc(const Bytes& webp) { return std::string(webp.begin() + 12, webp.begin() + 16); }
 
@@ -38,17 +37,17 @@ TEST(DeclaredSize, EveryFormatTemplatesCarry) {
         Bytes encoded;
         PictureFormat format;
     };
-    const Bytes lossy = Encoded(".webp", bgr, {cv::IMWRITE_WEBP_QUALITY, 80});
-    const Bytes lossless = Encoded(".webp", bgr, {cv::IMWRITE_WEBP_QUALITY, 101});
-    const Bytes extended = Encoded(".webp", bgra, {cv::IMWRITE_WEBP_QUALITY, 80});
+    const Bytes lossy = WebpOf(bgr, 80);
+    const Bytes lossless = WebpOf(bgr, 101);
+    const Bytes extended = WebpOf(bgra, 80);
     ASSERT_EQ(FourCc(lossy), "VP8 ");
     ASSERT_EQ(FourCc(lossless), "VP8L");
     ASSERT_EQ(FourCc(extended), "VP8X");
     const Case cases[] = {
-        {"PNG", Encoded(".png", bgra), PictureFormat::kPng},
-        {"JPEG after its APP0 segment", Encoded(".jpg", bgr), PictureFormat::kJpeg},
-        {"progressive JPEG", Encoded(".jpg", bgr, {cv::IMWRITE_JPEG_PROGRESSIVE, 1}), PictureFormat::kJpeg},
-        {"BMP", Encoded(".bmp", bgr), PictureFormat::kBmp},
+        {"PNG", PngOf(bgra), PictureFormat::kPng},
+        {"JPEG after its APP0 segment", JpegOf(bgr), PictureFormat::kJpeg},
+        {"progressive JPEG", JpegOf(bgr, true), PictureFormat::kJpeg},
+        {"BMP", BmpOf(bgr), PictureFormat::kBmp},
         {"lossy WebP", lossy, PictureFormat::kWebp},
         {"lossless WebP", lossless, PictureFormat::kWebp},
         {"WebP with alpha", extended, PictureFormat::kWebp},
@@ -61,7 +60,7 @@ TEST(DeclaredSize, EveryFormatTemplatesCarry) {
 }
 
 TEST(DeclaredSize, BmpStoredTopDown) {
-    Bytes bmp = Encoded(".bmp", cv::Mat(23, 37, CV_8UC3, cv::Scalar(1, 2, 3)));
+    Bytes bmp = BmpOf(cv::Mat(23, 37, CV_8UC3, cv::Scalar(1, 2, 3)));
     const int32_t topDown = -23;
     for (int i = 0; i < 4; ++i) bmp[size_t(22 + i)] = uint8_t(uint32_t(topDown) >> (8 * i));
     EXPECT_EQ(orva::DeclaredSize(bmp), cv::Size(37, 23));
@@ -69,16 +68,16 @@ TEST(DeclaredSize, BmpStoredTopDown) {
 
 TEST(DeclaredSize, NothingForOtherFormatsAndBrokenHeaders) {
     const cv::Mat bgr(4, 4, CV_8UC3, cv::Scalar(1, 2, 3));
-    const Bytes png = Encoded(".png", bgr);
-    const Bytes jpeg = Encoded(".jpg", bgr);
+    const Bytes png = PngOf(bgr);
+    const Bytes jpeg = JpegOf(bgr);
     struct Case {
         const char* name;
         Bytes encoded;
     };
     const Case cases[] = {
         {"nothing", {}},
-        {"TIFF", Encoded(".tiff", bgr)},
-        {"PPM", Encoded(".ppm", bgr)},
+        {"TIFF", {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0}},
+        {"PPM", {'P', '6', '\n', '4', ' ', '4', '\n', '2', '5', '5', '\n', 1, 2, 3}},
         {"PNG without IHDR", Bytes(png.begin(), png.begin() + 20)},
         {"PNG of width 0", PngHeader(0, 5)},
         {"JPEG before its frame", Bytes(jpeg.begin(), jpeg.begin() + 20)},

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "fixtures/tiny_png.h"
+#include "support/picture_encoders.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ using orva::Bytes;
 using orva::PictureError;
 
 Bytes Png(const cv::Mat& picture) {
-    Bytes png;
-    cv::imencode(".png", picture, png);
-    return png;
+    return orva::testing::PngOf(picture);
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
@@ -50,9 +48,6 @@ TEST(DecodePicture, KeepsThePictureAsItStands) {
     EXPECT_EQ(orva::DecodePicture(Png(cv::Mat(2, 2, CV_8UC1, cv::Scalar(7)))).type(), CV_8UC1);
     EXPECT_EQ(orva::DecodePicture(Png(cv::Mat(2, 2, CV_8UC3, cv::Scalar(7, 8, 9)))).type(), CV_8UC3);
     EXPECT_EQ(orva::DecodePicture(Png(cv::Mat(2, 2, CV_16UC4, cv::Scalar(7, 8, 9, 10)))).type(), CV_16UC4);
-    Bytes bmp;
-    cv::imencode(".bmp", cv::Mat(2, 2, CV_8UC3, cv::Scalar(7, 8, 9)), bmp);
-    EXPECT_EQ(orva::DecodePicture(bmp).type(), CV_8UC3);
 }
 
 TEST(DecodePicture, TheTestPngWriterGivesItsPixels) {
@@ -66,8 +61,12 @@ TEST(DecodePicture, TheTestPngWriterGivesItsPixels) {
 
 TEST(DecodePicture, RefusesWhatIsNoPicture) {
     Bytes png = Png(cv::Mat(4, 4, CV_8UC3, cv::Scalar(1, 2, 3)));
-    Bytes sunRaster;  // decoded through a temporary file: refused before decoding
-    cv::imencode(".sr", cv::Mat(4, 4, CV_8UC3, cv::Scalar(1, 2, 3)), sunRaster);
+    // A 4 x 4 Sun raster of 24 bits: its decoder would go through a temporary file.
+    Bytes sunRaster = {0x59, 0xA6, 0x6A, 0x95, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 24, 0, 0, 0, 48,
+                       0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    sunRaster.resize(sunRaster.size() + 48, 0x80);
+    // BMP: no decoder is linked for it (the templates carry PNG).
+    const Bytes bmp = orva::testing::BmpOf(cv::Mat(2, 2, CV_8UC3, cv::Scalar(7, 8, 9)));
     struct Case {
         const char* name;
         Bytes bytes;
@@ -79,6 +78,7 @@ TEST(DecodePicture, RefusesWhatIsNoPicture) {
         {"a PNG signature only", Bytes(png.begin(), png.begin() + 8)},
         {"a PNG cut short", Bytes(png.begin(), png.begin() + 40)},
         {"Sun raster", sunRaster},
+        {"BMP", bmp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

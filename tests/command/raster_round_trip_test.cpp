@@ -1,20 +1,24 @@
 // The in-memory picture preparation against the same steps done through PNG
 // files (write, read back unchanged, in colour or as gray, rewrite), as a
-// file-based preparation would do them: byte for byte the same commands.
+// file-based preparation would do them: byte for byte the same commands. The
+// files are written with libpng and read back with the library's decoder,
+// each mode as an image library's file reader gives it.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "command/bitmap_commands.h"
 #include "command/esc_command.h"
 #include "command/raster_image.h"
 #include "fixtures/logo.h"
+#include "support/picture_encoders.h"
 
 namespace {
 
@@ -42,6 +46,31 @@ public:
                                                            std::streamsize(bytes.size()));
     }
 
+    // How a file is read back: as stored; in colour (alpha dropped, gray
+    // spread, 16 bits cut to their high byte); as 8-bit gray.
+    enum ReadMode { kUnchanged, kColor, kGray };
+
+    cv::Mat Read(const char* name, ReadMode mode) const {
+        std::ifstream file(Path(name), std::ios::binary);
+        const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        cv::Mat picture = orva::DecodePicture(bytes);
+        if (mode == kUnchanged) return picture;
+        if (picture.depth() == CV_16U) {
+            cv::Mat high(picture.size(), CV_MAKETYPE(CV_8U, picture.channels()));
+            for (int row = 0; row < picture.rows; ++row)
+                for (int i = 0; i < picture.cols * picture.channels(); ++i)
+                    high.ptr<uint8_t>(row)[i] = uint8_t(picture.ptr<uint16_t>(row)[i] >> 8);
+            picture = high;
+        }
+        cv::Mat converted;
+        if (mode == kGray && picture.channels() != 1) throw std::runtime_error("Read: a colour file read as gray");
+        if (mode == kGray || picture.channels() == 3) return picture;
+        cv::cvtColor(picture, converted, picture.channels() == 4 ? cv::COLOR_BGRA2BGR : cv::COLOR_GRAY2BGR);
+        return converted;
+    }
+
+    void Save(const char* name, const cv::Mat& picture) const { Write(name, orva::testing::PngOf(picture, 6)); }
+
     static void Flatten(cv::Mat& picture) {
         if (picture.channels() != 4) return;
         if (picture.depth() == CV_16U) {
@@ -54,12 +83,12 @@ public:
     }
 
     void SplitColorLayers(const char* source) const {
-        const cv::Mat color = cv::imread(Path(source), cv::IMREAD_COLOR);
+        const cv::Mat color = Read(source, kColor);
         cv::Mat black;
         cv::cvtColor(color, black, cv::COLOR_BGR2BGRA);
         for (auto it = black.begin<cv::Vec4b>(); it != black.end<cv::Vec4b>(); ++it)
             if ((*it)[0] > 172 || (*it)[1] > 172 || (*it)[2] > 172) (*it)[0] = (*it)[1] = (*it)[2] = 255;
-        cv::imwrite(Path("black"), black);
+        Save("black", black);
         cv::Mat red;
         cv::cvtColor(color, red, cv::COLOR_BGR2BGRA);
         for (auto it = red.begin<cv::Vec4b>(); it != red.end<cv::Vec4b>(); ++it) {
@@ -67,37 +96,37 @@ public:
             if ((b <= 168 && r <= 168) || (b >= 169 && b <= 254 && r >= 169 && r <= 254))
                 (*it)[0] = (*it)[1] = (*it)[2] = 255;
         }
-        cv::imwrite(Path("red"), red);
+        Save("red", red);
     }
 
     void BinarizeLayer(const char* layer) const {
-        const cv::Mat color = cv::imread(Path(layer), cv::IMREAD_COLOR);
+        const cv::Mat color = Read(layer, kColor);
         cv::Mat gray;
         cv::cvtColor(color, gray, cv::COLOR_BGR2GRAY);
         for (auto it = gray.begin<uint8_t>(); it != gray.end<uint8_t>(); ++it) {
             const int v = *it;
             if (v != 255 && !(v >= 169 && v <= 179) && !(v >= 221 && v <= 254)) *it = 0;
         }
-        cv::imwrite(Path(layer), gray);
+        Save(layer, gray);
     }
 
     // The receipt: the picture file flattened and read in colour, then the raster.
     Bytes Receipt(const Bytes& encoded, int paperWidthMm, double width) const {
         Write("test", encoded);
-        cv::Mat unchanged = cv::imread(Path("test"), cv::IMREAD_UNCHANGED);
+        cv::Mat unchanged = Read("test", kUnchanged);
         Flatten(unchanged);
-        cv::imwrite(Path("test"), unchanged);
-        const cv::Mat color = cv::imread(Path("test"), cv::IMREAD_COLOR);
+        Save("test", unchanged);
+        const cv::Mat color = Read("test", kColor);
         const double printWidth = (paperWidthMm == 58 ? 48 : 72) * width;
         const int widthMm = int(printWidth);
         const int heightMm = int(printWidth * color.rows / color.cols);
 
-        cv::imwrite(Path("Save"), color);
+        Save("Save", color);
         SplitColorLayers("Save");
         BinarizeLayer("black");
         BinarizeLayer("red");
-        cv::Mat black = cv::imread(Path("black"), cv::IMREAD_GRAYSCALE);
-        cv::Mat red = cv::imread(Path("red"), cv::IMREAD_GRAYSCALE);
+        cv::Mat black = Read("black", kGray);
+        cv::Mat red = Read("red", kGray);
         const cv::Size size(widthMm * 8, heightMm * 8);
         cv::resize(black, black, size, 0, 0, cv::INTER_LINEAR);
         cv::resize(red, red, size, 0, 0, cv::INTER_LINEAR);
@@ -119,7 +148,7 @@ public:
     }
 
     std::string BitmapCommand(const char* layer, int x, int y) const {
-        cv::Mat gray = cv::imread(Path(layer), cv::IMREAD_GRAYSCALE);
+        cv::Mat gray = Read(layer, kGray);
         cv::resize(gray, gray, cv::Size(gray.cols / 8 * 8, gray.rows / 8 * 8), 0, 0, cv::INTER_LINEAR);
         cv::threshold(gray, gray, 125, 255, cv::THRESH_BINARY_INV);
         std::string command = "BITMAP " + std::to_string(x) + "," + std::to_string(y) + "," +
@@ -136,10 +165,10 @@ public:
     // The label: the picture file resized to its size in dots and flattened, then both layers.
     orva::BitmapCommands Label(const Bytes& encoded, cv::Size dots, int x, int y) const {
         Write("test", encoded);
-        cv::Mat unchanged = cv::imread(Path("test"), cv::IMREAD_UNCHANGED);
+        cv::Mat unchanged = Read("test", kUnchanged);
         cv::resize(unchanged, unchanged, dots, 0, 0, cv::INTER_LINEAR);
         Flatten(unchanged);
-        cv::imwrite(Path("test"), unchanged);
+        Save("test", unchanged);
         SplitColorLayers("test");
         BinarizeLayer("black");
         BinarizeLayer("red");
@@ -165,12 +194,6 @@ orva::BitmapCommands InMemoryLabel(const Bytes& encoded, cv::Size dots, int x, i
     return orva::MakeBitmapCommands(orva::FlattenToColor(picture), x, y);
 }
 
-Bytes Encoded(const cv::Mat& picture, const char* extension) {
-    Bytes bytes;
-    cv::imencode(extension, picture, bytes);
-    return bytes;
-}
-
 struct Picture {
     const char* name;
     Bytes encoded;
@@ -188,10 +211,10 @@ std::vector<Picture> Pictures() {
     deepEdge.at<cv::Vec4w>(64, 64) = {0, 0, 0, 200};
     return {
         {"RGBA logo", orva::testing::LogoPng()},
-        {"16-bit RGBA logo", Encoded(deepEdge, ".png")},
-        {"gray logo", Encoded(gray, ".png")},
-        {"RGB logo", Encoded(opaque, ".png")},
-        {"JPEG logo", Encoded(opaque, ".jpg")},
+        {"16-bit RGBA logo", orva::testing::PngOf(deepEdge, 6)},
+        {"gray logo", orva::testing::PngOf(gray, 6)},
+        {"RGB logo", orva::testing::PngOf(opaque, 6)},
+        {"JPEG logo", orva::testing::JpegOf(opaque)},
     };
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <cjson/cJSON.h>
-#include <opencv2/imgcodecs.hpp>
+#include "preview/png_writer.h"
 
 #include "errors.h"
 #include "files.h"
@@ -35,8 +35,11 @@ size_t WritePreview(const std::string& bytes, const preview::PreviewOptions& opt
     }
     for (const std::string& warning : result.warnings) std::cerr << warningPrefix << warning << '\n';
     std::vector<unsigned char> encoded;
-    if (!cv::imencode(".png", result.image, encoded, {cv::IMWRITE_PNG_COMPRESSION, 9}))
-        throw ToolError(kExitInternal, "cannot encode the picture as PNG");
+    try {
+        encoded = preview::EncodePng(result.image);
+    } catch (const std::runtime_error& error) {
+        throw ToolError(kExitInternal, error.what());
+    }
     WriteOutput(png, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
     return result.warnings.size();
 }

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "command/bitmap_commands.h"
+#include "command/picture_decoder.h"
 #include "command/raster_image.h"
 #include "render/label/label_model.h"
 #include "model/members.h"

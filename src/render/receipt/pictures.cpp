@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "command/picture_decoder.h"
 #include "command/raster_image.h"
 #include "render/receipt/receipt.h"
 #include "model/members.h"
