@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "cloud/log_text.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
 #include "log/source_location.h"
@@ -41,14 +42,6 @@ public:
 private:
     std::vector<std::thread> threads_;
 };
-
-// A name from the service as it may stand in a log line: control characters
-// become "?", so the name cannot start lines of its own.
-std::string Printable(std::string name) {
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return name;
-}
 
 void LogRefusedName(const std::string& name) {
     EasyLog::GetInstance()->Log(

@@ -1,5 +1,6 @@
 #include "cloud/transport.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -8,9 +9,12 @@
 #include <new>
 
 #include "cloud/host_token.h"
+#include "cloud/log_text.h"
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
+#include "log/source_location.h"
+#include "model/json.h"
 #include "model/members.h"
 #include "orva_pos_sdk.h"
 #include "platform/code_page.h"
@@ -108,6 +112,20 @@ CURLcode Perform(const std::string& url, const char* method, const std::string* 
     return curl_easy_perform(curl);
 }
 
+// The value of a reply's "code" when it is a whole number within 32 bits;
+// none for anything else (a text "401", a fraction, true, null).
+std::optional<int> WholeCode(const cJSON* code) {
+    if (!cJSON_IsNumber(code)) return std::nullopt;
+    const double value = code->valuedouble;
+    if (!(value >= double(std::numeric_limits<int>::min()) && value <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    if (value != std::floor(value)) return std::nullopt;
+    return int(value);
+}
+
+// A code that is not a number is quoted in the log line at most this long.
+constexpr size_t kMostLoggedCode = 64;
+
 }  // namespace
 
 void InitialiseHttp() {
@@ -178,16 +196,30 @@ void recordToFile(const std::string& name, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
-void RecordFailure(const cJSON* reply) {
-    ServiceStatus::Instance().Record(model::Int(reply, "code"), platform::Utf8ToAnsi(model::Text(reply, "message")));
+int RecordFailure(const cJSON* reply) {
+    const cJSON* code = model::Member(reply, "code");
+    const std::optional<int> value = WholeCode(code);
+    const int reported = value ? ServiceStatus::ReportedCode(*value) : ORVA_STATUS_UNKNOWN_ERROR;
+    const std::string message = model::Text(reply, "message");
+    if (!value || reported != *value) {
+        const std::string codeText = code != nullptr ? model::PrintJson(code, /*formatted=*/false) : "none";
+        EasyLog::GetInstance()->Log(
+            kLogWarn,
+            ("service code %s is not one of the service's own: reported as 999 (message \"%s\")" +
+             SourceLocation("token", "recordFailure", __LINE__))
+                .c_str(),
+            Printable(codeText.substr(0, kMostLoggedCode)).c_str(), Printable(message).c_str());
+    }
+    ServiceStatus::Instance().Record(reported, platform::Utf8ToAnsi(message));
+    return reported;
 }
 
 std::optional<int> ReplyFailure(const cJSON* reply) {
     const cJSON* code = model::Member(reply, "code");
     if (code == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
-    if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
-    RecordFailure(reply);
-    return code->valueint;
+    const std::optional<int> value = WholeCode(code);
+    if (value && (*value == 200 || *value == 0)) return std::nullopt;
+    return RecordFailure(reply);
 }
 
 }  // namespace orva::cloud

@@ -65,13 +65,16 @@ void downloadText(const std::string& url, ReplyBuffer& reply) noexcept;
 // "RECORD_TO_FILE ERROR!!!" on standard output; the caller goes on either way.
 void recordToFile(const std::string& name, const std::string& text);
 
-// Makes a failed reply the last service status: its "code" (integer value)
-// and its "message" converted to the ANSI code page (empty when not a string).
-void RecordFailure(const cJSON* reply);
+// Makes a failed reply the last service status and returns the status it
+// is reported as: its "code" when that is a whole number other than the
+// library's own statuses, else 999 (a code of 1, 2, 3, 4 or 999, a text, a
+// fraction, true; written to the run-time log with the message). The message
+// is kept converted to the ANSI code page (empty when not a string).
+int RecordFailure(const cJSON* reply);
 
 // The status of a parsed service reply that is not a success: 1 without a
-// "code", else its code when that is neither 200 nor 0 (recorded as the last
-// service status). None for a success, whose "result" the caller reads.
+// "code"; none when the code is the number 200 or 0 (a success, whose
+// "result" the caller reads); else what RecordFailure reports it as.
 std::optional<int> ReplyFailure(const cJSON* reply);
 
 }  // namespace orva::cloud

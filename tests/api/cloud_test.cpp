@@ -380,6 +380,19 @@ TEST_F(Cloud, RefusedSignInGivesTheServiceCodeAndMessage) {
     ExpectNoSecretsIn(output, {"wrong-secret"});
 }
 
+TEST_F(Cloud, RefusedSignInWithTheLibrarysOwnCodeGives999) {
+    Scenario refused = scenario;
+    refused.tokenReply = R"({"success":false,"code":2,"message":"busy","result":"","timestamp":1})";
+    Use(refused);
+    Host host;
+    SignIn(host).Error(999).GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[0].status, 999);  // never "buffer too small"
+    EXPECT_EQ(results[1].out, "unknown error.");
+    EXPECT_EQ(results[2].status, 999);
+    EXPECT_EQ(results[2].out, std::string(64, 'X'));
+}
+
 TEST_F(Cloud, SetAppInfosReplacesTheHostToken) {
     Host host;
     host.SetToken("HOST-TOKEN").GetToken(64);
@@ -469,6 +482,13 @@ TEST_F(Cloud, TemplateTypeReplies) {
         {"service code 404", "{\"code\":404,\"message\":\"\xE6\xA8\xA1\xE6\x9D\xBF\"}", 404, std::string(32, 'X'),
          "\xC4\xA3\xB0\xE5"},
         {"service code without message", R"({"code":500})", 500, std::string(32, 'X'), ""},
+        // Codes the host would take for the library's own, or that are no number.
+        {"code 2, the library's buffer too small", R"({"code":2,"message":"busy"})", 999, std::string(32, 'X'),
+         "unknown error."},
+        {"code 3", R"({"code":3,"message":"busy"})", 999, std::string(32, 'X'), "unknown error."},
+        {"code \"401\" as a text", R"({"code":"401","message":"m","result":[]})", 999, std::string(32, 'X'),
+         "unknown error."},
+        {"code 200.5", R"({"code":200.5,"result":[]})", 999, std::string(32, 'X'), "unknown error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,12 +622,15 @@ TEST_F(Cloud, RetrievalReplies) {
         {"an empty result", R"({"code":200,"result":[]})", 1, "", ""},
         {"not JSON", "<html>", 1, "", ""},
         {"code 0, an entry without command and items", R"({"code":0,"result":[{"id":"X"}]})", 1, R"([{"id":"X"}])", ""},
+        {"code 4, the library's driver error", R"({"code":4,"message":"m","result":[{"id":"X","items":[]}]})", 999, "",
+         "unknown error."},
+        {"code \"200\" as a text", R"({"code":"200","result":[{"id":"X","items":[]}]})", 999, "", "unknown error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Use(WithTemplates(scenario, c.reply));
         Host host;
-        SignIn(host).Condition(nullptr, nullptr, 64).Error(c.status == 402 ? 402 : 201);
+        SignIn(host).Condition(nullptr, nullptr, 64).Error(c.status == 402 || c.status == 999 ? c.status : 201);
         const auto results = host.Run();
         EXPECT_EQ(results[1].status, c.status);
         EXPECT_EQ(results[1].out, c.out);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,65 @@ TEST(RecordFailure, CodeAndMessageInTheAnsiCodePage) {
         EXPECT_EQ(ServiceStatus::Instance().LastCode(), c.code);
         EXPECT_EQ(ServiceStatus::Instance().Take(c.code), c.message);
     }
+}
+
+TEST(ReplyFailure, OnlyTheServicesOwnCodesPassAsThemselves) {
+    struct Case {
+        const char* reply;
+        std::optional<int> status;  // none: a success
+    };
+    const Case cases[] = {
+        {R"({"code":200,"message":"m"})", std::nullopt},
+        {R"({"code":0,"message":"m"})", std::nullopt},
+        {R"({"code":200.0,"message":"m"})", std::nullopt},
+        {R"({"message":"m"})", 1},
+        // The service's codes, and others that are no status of the library.
+        {R"({"code":201,"message":"m"})", 201},
+        {R"({"code":401,"message":"m"})", 401},
+        {R"({"code":402,"message":"m"})", 402},
+        {R"({"code":404,"message":"m"})", 404},
+        {R"({"code":500,"message":"m"})", 500},
+        {R"({"code":7,"message":"m"})", 7},
+        {R"({"code":-1,"message":"m"})", -1},
+        // The library's own statuses: a host would take them for its own.
+        {R"({"code":1,"message":"m"})", 999},
+        {R"({"code":2,"message":"m"})", 999},
+        {R"({"code":3,"message":"m"})", 999},
+        {R"({"code":4,"message":"m"})", 999},
+        {R"({"code":999,"message":"m"})", 999},
+        // Codes that are not whole numbers.
+        {R"({"code":"401","message":"m"})", 999},
+        {R"({"code":"200","message":"m"})", 999},
+        {R"({"code":200.5,"message":"m"})", 999},
+        {R"({"code":true,"message":"m"})", 999},
+        {R"({"code":false,"message":"m"})", 999},
+        {R"({"code":null,"message":"m"})", 999},
+        {R"({"code":[200],"message":"m"})", 999},
+        {R"({"code":4294967496,"message":"m"})", 999},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ServiceStatus::Instance().Take(ServiceStatus::Instance().LastCode());
+        cJSON* reply = cJSON_Parse(c.reply);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(ReplyFailure(reply), c.status);
+        cJSON_Delete(reply);
+        if (c.status && *c.status != 1) {
+            // The message is kept with the code it is reported as.
+            EXPECT_EQ(ServiceStatus::Instance().LastCode(), *c.status);
+            EXPECT_EQ(ServiceStatus::Instance().Take(*c.status), std::string("m"));
+        } else {
+            EXPECT_EQ(ServiceStatus::Instance().LastCode(), 0);
+        }
+    }
+    // Each code taken for 999 is named in the log with its message.
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_NE(log.find("service code \"401\" is not one of the service's own: reported as 999 (message \"m\")"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("service code 2 is not one of the service's own"), std::string::npos) << log;
+    EXPECT_EQ(log.find("service code 201 "), std::string::npos) << log;
 }
 
 TEST(AccessTokenInUse, HostTokenWhileSetElseTheManagedOne) {
