@@ -11,6 +11,9 @@ ServiceStatus& ServiceStatus::Instance() {
 
 int ServiceStatus::ReportedCode(int code) {
     switch (code) {
+        // A failure under the service's code of success says nothing the
+        // host could use. (0 stays: it is "no code", which callers report.)
+        case 200:
         case ORVA_STATUS_JSON_FORMAT_ERROR:
         case ORVA_STATUS_MEMORY_NOT_ENOUGH:
         case ORVA_STATUS_TEMPLATE_NOT_EXIST:

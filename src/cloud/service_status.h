@@ -20,8 +20,9 @@ class ServiceStatus {
 public:
     static ServiceStatus& Instance();
 
-    // The code a service code is reported as: 999 for one of the library's
-    // own statuses, every other code as it is.
+    // The code a failed reply's code is reported as: 999 for one of the
+    // library's own statuses and for the service's code of success (200);
+    // every other code as it is (0 stays "no code").
     static int ReportedCode(int code);
 
     void Record(int code, std::string message);

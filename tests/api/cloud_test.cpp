@@ -381,16 +381,21 @@ TEST_F(Cloud, RefusedSignInGivesTheServiceCodeAndMessage) {
 }
 
 TEST_F(Cloud, RefusedSignInWithTheLibrarysOwnCodeGives999) {
-    Scenario refused = scenario;
-    refused.tokenReply = R"({"success":false,"code":2,"message":"busy","result":"","timestamp":1})";
-    Use(refused);
-    Host host;
-    SignIn(host).Error(999).GetToken(64);
-    const auto results = host.Run();
-    EXPECT_EQ(results[0].status, 999);  // never "buffer too small"
-    EXPECT_EQ(results[1].out, "unknown error.");
-    EXPECT_EQ(results[2].status, 999);
-    EXPECT_EQ(results[2].out, std::string(64, 'X'));
+    // Never "buffer too small", nor a success code for a refusal.
+    for (const char* code : {"2", "999", "200", "200.5", "true", "\"401\""}) {
+        SCOPED_TRACE(code);
+        Scenario refused = scenario;
+        refused.tokenReply =
+            std::string(R"({"success":false,"code":)") + code + R"(,"message":"busy","result":"","timestamp":1})";
+        Use(refused);
+        Host host;
+        SignIn(host).Error(999).GetToken(64);
+        const auto results = host.Run();
+        EXPECT_EQ(results[0].status, 999);
+        EXPECT_EQ(results[1].out, "unknown error.");
+        EXPECT_EQ(results[2].status, 999);
+        EXPECT_EQ(results[2].out, std::string(64, 'X'));
+    }
 }
 
 TEST_F(Cloud, SetAppInfosReplacesTheHostToken) {

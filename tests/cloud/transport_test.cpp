@@ -111,6 +111,10 @@ TEST(ReplyFailure, OnlyTheServicesOwnCodesPassAsThemselves) {
         {R"({"code":[200],"message":"m"})", 999},
         {R"({"code":4294967496,"message":"m"})", 999},
     };
+    // A failure recorded under a code of success says nothing either.
+    EXPECT_EQ(ServiceStatus::ReportedCode(200), 999);
+    EXPECT_EQ(ServiceStatus::ReportedCode(0), 0);  // no code at all: the caller's to report
+    EXPECT_EQ(ServiceStatus::ReportedCode(404), 404);
     ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
