@@ -1,7 +1,6 @@
 #include "cloud/transport.h"
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -87,18 +86,29 @@ CURLcode SetSafetyOptions(CURL* handle) {
     return result;
 }
 
+// Why a transfer failed, as a log line may say it.
+std::string TransferFailure(CURLcode code, const ReplyBuffer& reply) {
+    if (reply.overLimit) return "larger than " + std::to_string(reply.limit) + " bytes";
+    return curl_easy_strerror(code);
+}
+
+struct UrlCleanup {
+    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
+
 // One transfer on a handle of its own. A handle that cannot be created sends
 // nothing and reports CURLE_OK with an empty reply.
-CURLcode Perform(const std::string& url, const char* method, const std::string* body, TokenHeader token,
-                 ReplyBuffer& reply) {
-    if (url.empty()) return CURLE_URL_MALFORMAT;
+TransferResult Transfer(const std::string& url, const char* method, const std::string* body, TokenHeader token,
+                        ReplyBuffer& reply) {
+    if (url.empty()) return {CURLE_URL_MALFORMAT, 0};
     InitialiseHttp();
     CurlHandle handle(curl_easy_init());
-    if (!handle) return CURLE_OK;
+    if (!handle) return {};
 
     HeaderList headers;
-    if (!AppendHeader(headers, kContentTypeHeader)) return CURLE_OUT_OF_MEMORY;
-    if (token == TokenHeader::kInUse && !AppendHeader(headers, AccessTokenLine())) return CURLE_OUT_OF_MEMORY;
+    if (!AppendHeader(headers, kContentTypeHeader)) return {CURLE_OUT_OF_MEMORY, 0};
+    if (token == TokenHeader::kInUse && !AppendHeader(headers, AccessTokenLine())) return {CURLE_OUT_OF_MEMORY, 0};
 
     CURL* curl = handle.get();
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -108,8 +118,27 @@ CURLcode Perform(const std::string& url, const char* method, const std::string* 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const CURLcode safety = SetSafetyOptions(curl);
-    if (safety != CURLE_OK) return safety;
-    return curl_easy_perform(curl);
+    if (safety != CURLE_OK) return {safety, 0};
+    // A reply that announces more than the buffer takes is refused before
+    // its body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(reply.limit));
+    TransferResult result;
+    result.code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    if (result.code == CURLE_FILESIZE_EXCEEDED) reply.overLimit = true;
+    if (result.code != CURLE_OK) std::string().swap(reply.data);
+    return result;
+}
+
+// A request of the service's API; a failed transfer is logged.
+CURLcode Request(const std::string& url, const char* method, const std::string* body, TokenHeader token,
+                 ReplyBuffer& reply) {
+    const TransferResult result = Transfer(url, method, body, token, reply);
+    if (result.code != CURLE_OK && !url.empty())
+        EasyLog::GetInstance()->Log(
+            kLogWarn, ("no reply from %s: %s" + SourceLocation("token", "serviceRequest", __LINE__)).c_str(),
+            UrlWithoutQuery(url).c_str(), TransferFailure(result.code, reply).c_str());
+    return result.code;
 }
 
 // The value of a reply's "code" when it is a whole number within 32 bits;
@@ -140,7 +169,10 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
     auto* reply = static_cast<ReplyBuffer*>(user);
     if (count != 0 && size > std::numeric_limits<size_t>::max() / count) return 0;
     const size_t n = size * count;
-    if (n > std::numeric_limits<std::uint32_t>::max() - reply->data.size()) return 0;
+    if (reply->data.size() > reply->limit || n > reply->limit - reply->data.size()) {
+        reply->overLimit = true;
+        return 0;
+    }
     try {
         reply->data.append(bytes, n);
     } catch (const std::bad_alloc&) {
@@ -167,23 +199,46 @@ std::string AccessTokenInUse() {
 }
 
 CURLcode serviceGet(const std::string& url, ReplyBuffer& reply) {
-    return Perform(url, "GET", nullptr, TokenHeader::kInUse, reply);
+    return Request(url, "GET", nullptr, TokenHeader::kInUse, reply);
 }
 
 CURLcode servicePost(const std::string& url, const std::string& body, ReplyBuffer& reply) {
-    return Perform(url, "POST", &body, TokenHeader::kInUse, reply);
+    return Request(url, "POST", &body, TokenHeader::kInUse, reply);
 }
 
 CURLcode TokenGet(const std::string& url, ReplyBuffer& reply) {
-    return Perform(url, "GET", nullptr, TokenHeader::kNone, reply);
+    return Request(url, "GET", nullptr, TokenHeader::kNone, reply);
 }
 
-void downloadText(const std::string& url, ReplyBuffer& reply) noexcept {
+TransferResult downloadText(const std::string& url, ReplyBuffer& reply) noexcept {
     try {
-        Perform(url, "GET", nullptr, TokenHeader::kNone, reply);
+        return Transfer(url, "GET", nullptr, TokenHeader::kNone, reply);
     } catch (...) {
-        // A download that fails in any way gives what arrived before.
+        // Only an allocation can throw here; the download gives nothing.
+        std::string().swap(reply.data);
+        return {CURLE_OUT_OF_MEMORY, 0};
     }
+}
+
+std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& reply) {
+    if (result.code != CURLE_OK) return TransferFailure(result.code, reply);
+    if (result.httpStatus < 200 || result.httpStatus > 299) return "HTTP status " + std::to_string(result.httpStatus);
+    return {};
+}
+
+std::string UrlWithoutQuery(const std::string& url) {
+    UrlHandle parts(curl_url());
+    char* printed = nullptr;
+    if (parts && curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (CURLUPart part : {CURLUPART_QUERY, CURLUPART_FRAGMENT, CURLUPART_USER, CURLUPART_PASSWORD})
+            curl_url_set(parts.get(), part, nullptr, 0);
+        if (curl_url_get(parts.get(), CURLUPART_URL, &printed, 0) == CURLUE_OK) {
+            std::string text = printed;
+            curl_free(printed);
+            return Printable(text);
+        }
+    }
+    return Printable(url.substr(0, url.find_first_of("?#")));
 }
 
 void recordToFile(const std::string& name, const std::string& text) {

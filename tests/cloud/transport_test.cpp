@@ -28,6 +28,65 @@ TEST(AppendReply, ChunksInOrderWithTheirNulBytes) {
     EXPECT_EQ(reply.data, std::string("ab\0cde", 6));
 }
 
+TEST(AppendReply, NothingBeyondTheLimit) {
+    ReplyBuffer reply(5);
+    char bytes[] = "abcdef";
+    EXPECT_EQ(appendReply(bytes, 1, 3, &reply), 3u);
+    EXPECT_EQ(appendReply(bytes, 1, 2, &reply), 2u);  // exactly the limit
+    EXPECT_FALSE(reply.overLimit);
+    EXPECT_EQ(appendReply(bytes, 1, 1, &reply), 0u);  // one byte more aborts the transfer
+    EXPECT_TRUE(reply.overLimit);
+    EXPECT_EQ(reply.data, "abcab");
+    // The API's replies are bounded by default.
+    EXPECT_EQ(ReplyBuffer().limit, size_t(4) << 20);
+}
+
+TEST(UrlWithoutQuery, NoQueryFragmentOrCredentials) {
+    struct Case {
+        const char* url;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"https://templates.example/docs/a.json", "https://templates.example/docs/a.json"},
+        {"https://templates.example/docs/a.json?sign=SECRET&x=1", "https://templates.example/docs/a.json"},
+        {"https://user:pass@templates.example:8443/d?t=1#top", "https://templates.example:8443/d"},
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"no url at all?sign=SECRET", "no url at all"},
+        {"line\r\nbreak", "line??break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlWithoutQuery(c.url), c.logged);
+    }
+}
+
+TEST(DownloadFailure, TransportFailuresAndStatusesOtherThan2xx) {
+    struct Case {
+        const char* name;
+        TransferResult result;
+        bool overLimit;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"200", {CURLE_OK, 200}, false, ""},
+        {"204", {CURLE_OK, 204}, false, ""},
+        {"299", {CURLE_OK, 299}, false, ""},
+        {"302", {CURLE_OK, 302}, false, "HTTP status 302"},
+        {"404", {CURLE_OK, 404}, false, "HTTP status 404"},
+        {"503", {CURLE_OK, 503}, false, "HTTP status 503"},
+        {"199", {CURLE_OK, 199}, false, "HTTP status 199"},
+        {"refused", {CURLE_COULDNT_CONNECT, 0}, false, "Couldn't connect to server"},
+        {"time-out", {CURLE_OPERATION_TIMEDOUT, 0}, false, "Timeout was reached"},
+        {"too large", {CURLE_WRITE_ERROR, 200}, true, "larger than 5 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyBuffer reply(5);
+        reply.overLimit = c.overLimit;
+        EXPECT_EQ(DownloadFailure(c.result, reply), c.failure);
+    }
+}
+
 TEST(RecordToFile, ExactBytesReplacingEarlierContent) {
     ScratchDir dir;
     recordToFile("template_type", std::string("{\"a\":1}\0\r\n", 10));
