@@ -1,5 +1,7 @@
 #include "cloud/service_status.h"
 
+#include "orva_pos_sdk.h"
+
 namespace orva::cloud {
 
 ServiceStatus& ServiceStatus::Instance() {
@@ -7,9 +9,25 @@ ServiceStatus& ServiceStatus::Instance() {
     return status;
 }
 
+int ServiceStatus::ReportedCode(int code) {
+    switch (code) {
+        // A failure under the service's code of success says nothing the
+        // host could use. (0 stays: it is "no code", which callers report.)
+        case 200:
+        case ORVA_STATUS_JSON_FORMAT_ERROR:
+        case ORVA_STATUS_MEMORY_NOT_ENOUGH:
+        case ORVA_STATUS_TEMPLATE_NOT_EXIST:
+        case ORVA_STATUS_DRIVER_ERROR:
+        case ORVA_STATUS_UNKNOWN_ERROR:
+            return ORVA_STATUS_UNKNOWN_ERROR;
+        default:
+            return code;
+    }
+}
+
 void ServiceStatus::Record(int code, std::string message) {
     std::lock_guard<std::mutex> lock(mutex_);
-    code_ = code;
+    code_ = ReportedCode(code);
     message_ = std::move(message);
 }
 

@@ -1,10 +1,12 @@
 #include "cloud/template_retrieval.h"
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <thread>
 #include <vector>
 
+#include "cloud/log_text.h"
 #include "cloud/transport.h"
 #include "log/easy_log.h"
 #include "log/source_location.h"
@@ -42,14 +44,6 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// A name from the service as it may stand in a log line: control characters
-// become "?", so the name cannot start lines of its own.
-std::string Printable(std::string name) {
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    return name;
-}
-
 void LogRefusedName(const std::string& name) {
     EasyLog::GetInstance()->Log(
         kLogWarn,
@@ -59,11 +53,33 @@ void LogRefusedName(const std::string& name) {
         Printable(name).c_str());
 }
 
+// Why documents cannot make a record: the failure of their download, or a
+// size that no record read back could hold. Empty when they can.
+std::string UnusableDocuments(const TemplateDocuments& documents) {
+    if (!documents.failure.empty()) return documents.failure;
+    const std::uintmax_t total =
+        std::uintmax_t(documents.layout.size()) + documents.style.size() + documents.outer.size();
+    if (total > model::kMaxRecordBytes)
+        return "the documents together hold " + std::to_string(total) + " bytes, more than a record may (" +
+               std::to_string(model::kMaxRecordBytes) + ")";
+    return {};
+}
+
 // Downloads the documents of a template entry, stores them under name and
-// changes the entry for the host.
-void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
+// changes the entry for the host. False when they are not usable: then the
+// entry and the stored record stay as they were, and the log says why.
+bool StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
     const TemplateDocuments documents =
         fetch(model::TextOrNull(entry, "innerJson"), model::TextOrNull(entry, "innerStyleJson"), model::TextOrNull(entry, "outerJson"));
+    const std::string unusable = UnusableDocuments(documents);
+    if (!unusable.empty()) {
+        EasyLog::GetInstance()->Log(
+            kLogWarn,
+            ("template \"%s\" not stored, its record kept: %s" + SourceLocation("token", "parseConditionReply", __LINE__))
+                .c_str(),
+            Printable(name).c_str(), unusable.c_str());
+        return false;
+    }
     writeTemplateRecord(name, documents.layout, documents.style, documents.outer, model::TextOrNull(entry, "command"),
                         model::TextOrNull(entry, "width"), model::TextOrNull(entry, "height"));
     cJSON_DeleteItemFromObject(entry, "innerJson");
@@ -73,6 +89,7 @@ void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fe
         cJSON_Delete(outer);
         throw std::bad_alloc();
     }
+    return true;
 }
 
 }  // namespace
@@ -83,17 +100,28 @@ std::string buildConditionBody(const char* types, const char* codes) {
 }
 
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl) {
+    static constexpr std::array<const char*, 3> kDocumentNames = {"layout", "style", "outer"};
     const std::array<const char*, 3> given = {layoutUrl, styleUrl, outerUrl};
     std::array<std::string, 3> urls;
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i] != nullptr) urls[i] = given[i];
-    std::array<ReplyBuffer, 3> replies;
+    std::array<ReplyBuffer, 3> replies = {ReplyBuffer(model::kMaxRecordBytes), ReplyBuffer(model::kMaxRecordBytes),
+                                          ReplyBuffer(model::kMaxRecordBytes)};
+    std::array<TransferResult, 3> results;
     {
         ThreadGroup downloads(urls.size());
         for (size_t i = 0; i < urls.size(); ++i)
-            if (given[i] != nullptr) downloads.Start([&urls, &replies, i] { downloadText(urls[i], replies[i]); });
+            if (!urls[i].empty())
+                downloads.Start([&urls, &replies, &results, i] { results[i] = downloadText(urls[i], replies[i]); });
     }
-    return TemplateDocuments{std::move(replies[0].data), std::move(replies[1].data), std::move(replies[2].data)};
+    for (size_t i = 0; i < urls.size(); ++i) {
+        if (urls[i].empty()) continue;
+        const std::string reason = DownloadFailure(results[i], replies[i]);
+        if (!reason.empty())
+            return TemplateDocuments{{}, {}, {}, std::string(kDocumentNames[i]) + " document " +
+                                                     UrlWithoutQuery(urls[i]) + ": " + reason};
+    }
+    return TemplateDocuments{std::move(replies[0].data), std::move(replies[1].data), std::move(replies[2].data), {}};
 }
 
 void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
@@ -109,13 +137,14 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     int status = ORVA_STATUS_SUCCESS;
+    bool allUsable = true;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
         if (model::Has(entry, "command") && model::Has(entry, "innerJson") && model::Has(entry, "innerStyleJson") &&
             model::Has(entry, "outerJson") && model::TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
             const std::string id = model::TextOrNull(entry, "id");
             if (platform::IsSafeNamePart(id))
-                StoreEntry(entry, id + "#", fetch);
+                allUsable = StoreEntry(entry, id + "#", fetch) && allUsable;
             else
                 LogRefusedName(id + "#");
         }
@@ -136,13 +165,13 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
             // The converted name is checked too: a code-page byte can be a separator.
             if (platform::IsSafeNamePart(id) && platform::IsSafeNamePart(itemCode) &&
                 !platform::HoldsPathSeparator(name))
-                StoreEntry(item, name, fetch);
+                allUsable = StoreEntry(item, name, fetch) && allUsable;
             else
                 LogRefusedName(std::string(id) + "#" + itemCode);
         }
     }
     out = model::PrintJson(result, /*formatted=*/false);
-    return status;
+    return allUsable ? status : ORVA_STATUS_UNKNOWN_ERROR;
 }
 
 ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {

@@ -10,12 +10,13 @@
 
 namespace orva::cloud {
 
-// The three downloaded documents of one template (UTF-8, each empty when its
-// download failed or had no URL).
+// The three downloaded documents of one template (UTF-8, each empty when it
+// had no URL), or why they are not usable.
 struct TemplateDocuments {
-    std::string layout;  // "innerJson"
-    std::string style;   // "innerStyleJson"
-    std::string outer;   // "outerJson"
+    std::string layout;   // "innerJson"
+    std::string style;    // "innerStyleJson"
+    std::string outer;    // "outerJson"
+    std::string failure;  // empty when every document came whole; else which one failed, where and why
 };
 
 // Downloads the documents at the three URLs; a null URL downloads nothing.
@@ -27,8 +28,12 @@ using DocumentFetcher =
 std::string buildConditionBody(const char* types, const char* codes);
 
 // Downloads the three documents on three threads, started and joined in the
-// order layout, style, outer. Throws std::system_error when a thread cannot
-// be started (after joining those already running).
+// order layout, style, outer; a null or empty URL downloads nothing. A
+// document is usable only when its transfer succeeded with a 2xx status and
+// it holds at most kMaxRecordBytes (the transfer is aborted beyond): else
+// failure names the first document that is not, its URL without the query,
+// and the reason, and the texts are empty. Throws std::system_error when a
+// thread cannot be started (after joining those already running).
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl);
 
 // Stores one template record under name (replacing a record of that name):
@@ -42,10 +47,14 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 // stored entry for the host (no "innerJson" or "innerStyleJson", the outer
 // document text in place of its URL) and sets out to the changed "result"
 // list as compact JSON. An entry whose name would leave the working directory
-// is logged and handed over unchanged. Status: 0; 1 when the reply is not
-// JSON, has no "code", no non-empty "result" array, or its last top-level
-// entry has no "items" array; the reply's "code" when it is neither 200 nor 0
-// (then the last service status). Throws what fetch or an allocation throws.
+// is logged and handed over unchanged; so is one whose documents are not
+// usable (a failed download, or more than kMaxRecordBytes together), whose
+// stored record stays as it was. Status: 0; 1 when the reply is not JSON,
+// has no "code", no non-empty "result" array, or its last top-level entry has
+// no "items" array; 999 when the documents of any template were not usable
+// (whatever the last entry holds); the reply's "code" as ReplyFailure reports
+// it when that is neither 200 nor 0 (then the last service status). Throws
+// what fetch or an allocation throws.
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
 
 // parseConditionReply on the reply: its status with its list (empty text when

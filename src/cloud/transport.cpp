@@ -1,6 +1,6 @@
 #include "cloud/transport.h"
 
-#include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -8,9 +8,12 @@
 #include <new>
 
 #include "cloud/host_token.h"
+#include "cloud/log_text.h"
 #include "cloud/service_status.h"
 #include "cloud/token_manager.h"
 #include "log/easy_log.h"
+#include "log/source_location.h"
+#include "model/json.h"
 #include "model/members.h"
 #include "orva_pos_sdk.h"
 #include "platform/code_page.h"
@@ -83,18 +86,29 @@ CURLcode SetSafetyOptions(CURL* handle) {
     return result;
 }
 
+// Why a transfer failed, as a log line may say it.
+std::string TransferFailure(CURLcode code, const ReplyBuffer& reply) {
+    if (reply.overLimit) return "larger than " + std::to_string(reply.limit) + " bytes";
+    return curl_easy_strerror(code);
+}
+
+struct UrlCleanup {
+    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
+
 // One transfer on a handle of its own. A handle that cannot be created sends
 // nothing and reports CURLE_OK with an empty reply.
-CURLcode Perform(const std::string& url, const char* method, const std::string* body, TokenHeader token,
-                 ReplyBuffer& reply) {
-    if (url.empty()) return CURLE_URL_MALFORMAT;
+TransferResult Transfer(const std::string& url, const char* method, const std::string* body, TokenHeader token,
+                        ReplyBuffer& reply) {
+    if (url.empty()) return {CURLE_URL_MALFORMAT, 0};
     InitialiseHttp();
     CurlHandle handle(curl_easy_init());
-    if (!handle) return CURLE_OK;
+    if (!handle) return {};
 
     HeaderList headers;
-    if (!AppendHeader(headers, kContentTypeHeader)) return CURLE_OUT_OF_MEMORY;
-    if (token == TokenHeader::kInUse && !AppendHeader(headers, AccessTokenLine())) return CURLE_OUT_OF_MEMORY;
+    if (!AppendHeader(headers, kContentTypeHeader)) return {CURLE_OUT_OF_MEMORY, 0};
+    if (token == TokenHeader::kInUse && !AppendHeader(headers, AccessTokenLine())) return {CURLE_OUT_OF_MEMORY, 0};
 
     CURL* curl = handle.get();
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
@@ -104,9 +118,42 @@ CURLcode Perform(const std::string& url, const char* method, const std::string* 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendReply);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const CURLcode safety = SetSafetyOptions(curl);
-    if (safety != CURLE_OK) return safety;
-    return curl_easy_perform(curl);
+    if (safety != CURLE_OK) return {safety, 0};
+    // A reply that announces more than the buffer takes is refused before
+    // its body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(reply.limit));
+    TransferResult result;
+    result.code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
+    if (result.code == CURLE_FILESIZE_EXCEEDED) reply.overLimit = true;
+    if (result.code != CURLE_OK) std::string().swap(reply.data);
+    return result;
 }
+
+// A request of the service's API; a failed transfer is logged.
+CURLcode Request(const std::string& url, const char* method, const std::string* body, TokenHeader token,
+                 ReplyBuffer& reply) {
+    const TransferResult result = Transfer(url, method, body, token, reply);
+    if (result.code != CURLE_OK && !url.empty())
+        EasyLog::GetInstance()->Log(
+            kLogWarn, ("no reply from %s: %s" + SourceLocation("token", "serviceRequest", __LINE__)).c_str(),
+            UrlWithoutQuery(url).c_str(), TransferFailure(result.code, reply).c_str());
+    return result.code;
+}
+
+// The value of a reply's "code" when it is a whole number within 32 bits;
+// none for anything else (a text "401", a fraction, true, null).
+std::optional<int> WholeCode(const cJSON* code) {
+    if (!cJSON_IsNumber(code)) return std::nullopt;
+    const double value = code->valuedouble;
+    if (!(value >= double(std::numeric_limits<int>::min()) && value <= double(std::numeric_limits<int>::max())))
+        return std::nullopt;
+    if (value != std::floor(value)) return std::nullopt;
+    return int(value);
+}
+
+// A code that is not a number is quoted in the log line at most this long.
+constexpr size_t kMostLoggedCode = 64;
 
 }  // namespace
 
@@ -122,7 +169,10 @@ size_t appendReply(char* bytes, size_t size, size_t count, void* user) {
     auto* reply = static_cast<ReplyBuffer*>(user);
     if (count != 0 && size > std::numeric_limits<size_t>::max() / count) return 0;
     const size_t n = size * count;
-    if (n > std::numeric_limits<std::uint32_t>::max() - reply->data.size()) return 0;
+    if (reply->data.size() > reply->limit || n > reply->limit - reply->data.size()) {
+        reply->overLimit = true;
+        return 0;
+    }
     try {
         reply->data.append(bytes, n);
     } catch (const std::bad_alloc&) {
@@ -149,23 +199,46 @@ std::string AccessTokenInUse() {
 }
 
 CURLcode serviceGet(const std::string& url, ReplyBuffer& reply) {
-    return Perform(url, "GET", nullptr, TokenHeader::kInUse, reply);
+    return Request(url, "GET", nullptr, TokenHeader::kInUse, reply);
 }
 
 CURLcode servicePost(const std::string& url, const std::string& body, ReplyBuffer& reply) {
-    return Perform(url, "POST", &body, TokenHeader::kInUse, reply);
+    return Request(url, "POST", &body, TokenHeader::kInUse, reply);
 }
 
 CURLcode TokenGet(const std::string& url, ReplyBuffer& reply) {
-    return Perform(url, "GET", nullptr, TokenHeader::kNone, reply);
+    return Request(url, "GET", nullptr, TokenHeader::kNone, reply);
 }
 
-void downloadText(const std::string& url, ReplyBuffer& reply) noexcept {
+TransferResult downloadText(const std::string& url, ReplyBuffer& reply) noexcept {
     try {
-        Perform(url, "GET", nullptr, TokenHeader::kNone, reply);
+        return Transfer(url, "GET", nullptr, TokenHeader::kNone, reply);
     } catch (...) {
-        // A download that fails in any way gives what arrived before.
+        // Only an allocation can throw here; the download gives nothing.
+        std::string().swap(reply.data);
+        return {CURLE_OUT_OF_MEMORY, 0};
     }
+}
+
+std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& reply) {
+    if (result.code != CURLE_OK) return TransferFailure(result.code, reply);
+    if (result.httpStatus < 200 || result.httpStatus > 299) return "HTTP status " + std::to_string(result.httpStatus);
+    return {};
+}
+
+std::string UrlWithoutQuery(const std::string& url) {
+    UrlHandle parts(curl_url());
+    char* printed = nullptr;
+    if (parts && curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        for (CURLUPart part : {CURLUPART_QUERY, CURLUPART_FRAGMENT, CURLUPART_USER, CURLUPART_PASSWORD})
+            curl_url_set(parts.get(), part, nullptr, 0);
+        if (curl_url_get(parts.get(), CURLUPART_URL, &printed, 0) == CURLUE_OK) {
+            std::string text = printed;
+            curl_free(printed);
+            return Printable(text);
+        }
+    }
+    return Printable(url.substr(0, url.find_first_of("?#")));
 }
 
 void recordToFile(const std::string& name, const std::string& text) {
@@ -178,16 +251,30 @@ void recordToFile(const std::string& name, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
-void RecordFailure(const cJSON* reply) {
-    ServiceStatus::Instance().Record(model::Int(reply, "code"), platform::Utf8ToAnsi(model::Text(reply, "message")));
+int RecordFailure(const cJSON* reply) {
+    const cJSON* code = model::Member(reply, "code");
+    const std::optional<int> value = WholeCode(code);
+    const int reported = value ? ServiceStatus::ReportedCode(*value) : ORVA_STATUS_UNKNOWN_ERROR;
+    const std::string message = model::Text(reply, "message");
+    if (!value || reported != *value) {
+        const std::string codeText = code != nullptr ? model::PrintJson(code, /*formatted=*/false) : "none";
+        EasyLog::GetInstance()->Log(
+            kLogWarn,
+            ("service code %s is not one of the service's own: reported as 999 (message \"%s\")" +
+             SourceLocation("token", "recordFailure", __LINE__))
+                .c_str(),
+            Printable(codeText.substr(0, kMostLoggedCode)).c_str(), Printable(message).c_str());
+    }
+    ServiceStatus::Instance().Record(reported, platform::Utf8ToAnsi(message));
+    return reported;
 }
 
 std::optional<int> ReplyFailure(const cJSON* reply) {
     const cJSON* code = model::Member(reply, "code");
     if (code == nullptr) return ORVA_STATUS_JSON_FORMAT_ERROR;
-    if (code->valueint == 200 || code->valueint == 0) return std::nullopt;
-    RecordFailure(reply);
-    return code->valueint;
+    const std::optional<int> value = WholeCode(code);
+    if (value && (*value == 200 || *value == 0)) return std::nullopt;
+    return RecordFailure(reply);
 }
 
 }  // namespace orva::cloud

@@ -16,18 +16,32 @@
 
 namespace orva::cloud {
 
+// The longest reply of the service's API (token, type list, template query)
+// taken: 4 MiB, far beyond a list of thousands of templates.
+inline constexpr size_t kMaxReplyBytes = size_t(4) << 20;
+
 // One reply body, exactly as received: chunks in order, NUL bytes kept, no
-// terminator added. Empty before the transfer.
+// terminator added. Empty before the transfer. It never holds more than
+// limit bytes: a reply that would pass it aborts its transfer (overLimit).
 struct ReplyBuffer {
-    ReplyBuffer() { data.reserve(1); }
+    explicit ReplyBuffer(size_t limit = kMaxReplyBytes) : limit(limit) { data.reserve(1); }
     std::string data;
+    size_t limit;
+    bool overLimit = false;
 };
 
 // libcurl's write callback: appends size * count bytes to the ReplyBuffer at
 // user and returns the number taken. Returns 0, which aborts the transfer,
-// when the buffer cannot grow (the bytes received before are kept) or would
-// pass 4 GiB.
+// when the buffer cannot grow or the bytes would pass its limit (overLimit
+// set then); the bytes received before are kept.
 size_t appendReply(char* bytes, size_t size, size_t count, void* user);
+
+// What became of one transfer: libcurl's result and the reply's HTTP status
+// (0 when no reply came).
+struct TransferResult {
+    CURLcode code = CURLE_OK;
+    long httpStatus = 0;
+};
 
 // libcurl's global initialisation (all features), once per process however
 // often and from however many threads it is called. Every transfer calls it
@@ -44,7 +58,10 @@ std::string ServiceUrl(const char* path);
 std::string AccessTokenInUse();
 
 // GET with the content type and the access token in use. libcurl's result
-// (CURLE_OK when the reply came; CURLE_URL_MALFORMAT for an empty URL).
+// (CURLE_OK when the reply came; CURLE_URL_MALFORMAT for an empty URL). A
+// transfer that failed (CURLE_WRITE_ERROR for a reply beyond the buffer's
+// limit) leaves the buffer empty, as a reply cut short is no reply, and
+// writes a run-time log line with the URL, without its query, and the reason.
 CURLcode serviceGet(const std::string& url, ReplyBuffer& reply);
 
 // POST of body (sent exactly as given) with the content type and the access
@@ -56,22 +73,35 @@ CURLcode servicePost(const std::string& url, const std::string& body, ReplyBuffe
 CURLcode TokenGet(const std::string& url, ReplyBuffer& reply);
 
 // GET of a template document with the content type only. Meant for worker
-// threads: never throws, and a failed download leaves the buffer empty or
-// partial.
-void downloadText(const std::string& url, ReplyBuffer& reply) noexcept;
+// threads: never throws; a failed download leaves the buffer empty and is
+// not logged (the caller knows which template it was for).
+TransferResult downloadText(const std::string& url, ReplyBuffer& reply) noexcept;
+
+// Why a download gives no usable document ("HTTP status 503", "Timeout was
+// reached", "larger than 33554432 bytes"); empty when the transfer succeeded
+// with a 2xx status.
+std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& reply);
+
+// The URL as it may be logged: without its query, fragment, user name and
+// password (a query may carry credentials); a text that is no URL is cut at
+// its first "?" or "#".
+std::string UrlWithoutQuery(const std::string& url);
 
 // Writes text into the working directory as the file name (binary, replacing
 // any earlier content). When the file does not open, prints
 // "RECORD_TO_FILE ERROR!!!" on standard output; the caller goes on either way.
 void recordToFile(const std::string& name, const std::string& text);
 
-// Makes a failed reply the last service status: its "code" (integer value)
-// and its "message" converted to the ANSI code page (empty when not a string).
-void RecordFailure(const cJSON* reply);
+// Makes a failed reply the last service status and returns the status it
+// is reported as: its "code" when that is a whole number other than the
+// library's own statuses, else 999 (a code of 1, 2, 3, 4 or 999, a text, a
+// fraction, true; written to the run-time log with the message). The message
+// is kept converted to the ANSI code page (empty when not a string).
+int RecordFailure(const cJSON* reply);
 
 // The status of a parsed service reply that is not a success: 1 without a
-// "code", else its code when that is neither 200 nor 0 (recorded as the last
-// service status). None for a success, whose "result" the caller reads.
+// "code"; none when the code is the number 200 or 0 (a success, whose
+// "result" the caller reads); else what RecordFailure reports it as.
 std::optional<int> ReplyFailure(const cJSON* reply);
 
 }  // namespace orva::cloud

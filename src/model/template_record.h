@@ -2,9 +2,15 @@
 // get_command renders. Its format is written and read here only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace orva::model {
+
+// The largest stored record: 32 MiB, pictures included. get_command reads no
+// larger one, and template retrieval takes no document beyond it, so a
+// service cannot fill the disk or the till's memory.
+inline constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(32) << 20;
 
 struct TemplateRecord {
     std::string command;  // "ESC" (receipt) or "TSC" (label), compared exactly

@@ -37,6 +37,11 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 // Opens the queue of that name, as the print system lists it. Null when there
 // is no such queue (an empty name never stands for a default queue) or the
 // print system cannot be reached. Nothing is sent by opening.
-PrinterQueuePtr OpenPrinterQueue(const std::string& name);
+//
+// Every exchange with a print server, opening included, waits at most
+// timeoutSeconds for it (to connect, to take bytes, to answer): a server
+// that stops answering makes the step fail instead of holding the till. The
+// Windows spooler is a local service called without a time-out.
+PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds);
 
 }  // namespace orva::platform

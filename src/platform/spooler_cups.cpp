@@ -3,6 +3,8 @@
 // encryption likewise (CUPS_ENCRYPTION, client.conf).
 #include "platform/spooler.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include <cups/cups.h>
@@ -11,26 +13,45 @@ namespace orva::platform {
 
 namespace {
 
-// How long a connection to the print server may take: libcups's own
-// connections wait as long.
-constexpr int kConnectTimeoutMs = 30000;
+// Called by libcups when the server has been silent for the whole time-out
+// of the connection: 0 ends the exchange with an error, never a longer wait.
+int GiveUp(http_t* /*http*/, void* /*data*/) { return 0; }
 
 struct HttpCloser {
     void operator()(http_t* http) const noexcept { httpClose(http); }
 };
 using HttpPtr = std::unique_ptr<http_t, HttpCloser>;
 
-struct DestFreer {
-    void operator()(cups_dest_t* dest) const noexcept { cupsFreeDests(1, dest); }
+struct IppDeleter {
+    void operator()(ipp_t* ipp) const noexcept { ippDelete(ipp); }
 };
-using DestPtr = std::unique_ptr<cups_dest_t, DestFreer>;
+using IppPtr = std::unique_ptr<ipp_t, IppDeleter>;
+
+// The name of the printer or class called name as the server spells it,
+// asked on http alone; empty when there is none or the server does not
+// answer. (cupsGetNamedDest would also ask the server on a connection of its
+// own, which no time-out of ours bounds.)
+std::string QueueNameOnServer(http_t* http, const std::string& name) {
+    char uri[HTTP_MAX_URI];
+    if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         name.c_str()) != HTTP_URI_STATUS_OK)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    IppPtr answer(cupsDoRequest(http, request, "/"));  // takes the request
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) return {};
+    const char* spelled = ippGetString(ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME), 0, nullptr);
+    return spelled != nullptr ? spelled : "";
+}
 
 // One queue on one private connection to the server, so no connection
 // outlives the call that opened the queue. job_ is the job this handle still
 // answers for: created and not yet accepted by the server.
 class CupsQueue final : public PrinterQueue {
 public:
-    CupsQueue(HttpPtr http, std::string name) : http_(std::move(http)), name_(std::move(name)) {}
+    CupsQueue(HttpPtr http, std::string name, int timeoutMs)
+        : http_(std::move(http)), name_(std::move(name)), timeoutMs_(timeoutMs) {}
     ~CupsQueue() override {
         if (job_ != 0) CancelJob();
     }
@@ -60,7 +81,12 @@ public:
         sending_ = false;
         // The server checks the document only once it has all of it (a
         // request too large is refused here).
-        if (cupsFinishDocument(http_.get(), name_.c_str()) > IPP_STATUS_OK_CONFLICTING) return false;
+        // The answer itself is looked at: libcups keeps the status of the
+        // last answer that came, so a server that never answers would pass
+        // for one that took the job (cupsFinishDocument reports just that).
+        const std::string resource = "/printers/" + name_;
+        IppPtr answer(cupsGetResponse(http_.get(), resource.c_str()));
+        if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) return false;
         job_ = 0;
         return true;
     }
@@ -69,28 +95,32 @@ private:
     void CancelJob() noexcept {
         // The connection may be stuck in the middle of a request: cancel on a
         // fresh one. A failure leaves nothing more to do.
-        if (httpReconnect2(http_.get(), kConnectTimeoutMs, nullptr) != 0) return;
+        if (httpReconnect2(http_.get(), timeoutMs_, nullptr) != 0) return;
         cupsCancelJob2(http_.get(), name_.c_str(), job_, 0);
     }
 
     HttpPtr http_;
     std::string name_;
+    int timeoutMs_;
     int job_ = 0;
     bool sending_ = false;
 };
 
 }  // namespace
 
-PrinterQueuePtr OpenPrinterQueue(const std::string& name) {
+PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds) {
     if (name.empty()) return nullptr;
-    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs,
-                              nullptr));
+    const int timeoutMs = int(std::clamp<long>(timeoutSeconds, 1, std::numeric_limits<int>::max() / 1000) * 1000);
+    HttpPtr http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr));
     if (!http) return nullptr;
+    // Each read and write on the connection waits at most as long, then fails.
+    httpSetTimeout(http.get(), double(timeoutSeconds), GiveUp, nullptr);
     // Asked first: a job for a missing queue fails with a misleading error
     // after the server has taken the request.
-    DestPtr dest(cupsGetNamedDest(http.get(), name.c_str(), nullptr));
-    if (!dest) return nullptr;
-    return std::make_unique<CupsQueue>(std::move(http), dest->name);
+    std::string queueName = QueueNameOnServer(http.get(), name);
+    if (queueName.empty()) return nullptr;
+    return std::make_unique<CupsQueue>(std::move(http), std::move(queueName), timeoutMs);
 }
 
 }  // namespace orva::platform

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "log/easy_log.h"
+#include "model/template_record.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/work_dir.h"
@@ -40,9 +41,6 @@ void AppendParseLog(const std::filesystem::path& workDir, const std::string& nam
 // takes up to some forty times its size (a text of small numbers), so a
 // larger one would put the till's memory at the data's mercy.
 constexpr size_t kMaxDataBytes = size_t(16) << 20;
-
-// The largest stored record read: 32 MiB, pictures included.
-constexpr std::uintmax_t kMaxRecordBytes = std::uintmax_t(32) << 20;
 
 // The code page is read once per rendering: a changed setting applies from
 // the next call on, and no text pays for reading it.
@@ -82,7 +80,7 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
     std::error_code ec;
     const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
-    if (!ec && recordSize > kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
+    if (!ec && recordSize > model::kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     // A missing or empty record file reads as an empty text, which
     // parse_template refuses as no such template.
     const std::string recordText = platform::ReadWholeFile(recordFile);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orva_pos_sdk.h"
+#include "platform/settings.h"
 #include "spool/hex_decode.h"
 
 namespace orva::spool {
@@ -15,7 +16,11 @@ constexpr const char* kDocumentName = "PRINT DOC";
 }  // namespace
 
 int PrintToDriver(const char* printerName, const char* commandHex) {
-    return PrintToDriver(platform::OpenPrinterQueue, printerName, commandHex);
+    // Read at each call, as the service's transfers read it.
+    const long timeoutSeconds = settings::TimeoutSeconds();
+    return PrintToDriver(
+        [timeoutSeconds](const std::string& name) { return platform::OpenPrinterQueue(name, timeoutSeconds); },
+        printerName, commandHex);
 }
 
 int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex) {

@@ -16,8 +16,9 @@ using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& p
 // 0 when the queue was opened and took every byte (the job was accepted, not
 // necessarily printed yet); 0 as well for text without a complete digit pair
 // to a queue that exists, which sends no job at all. 4 when the queue does
-// not exist or refused the document or any of its bytes; no job of that call
-// is left behind then. Both texts must be zero-terminated, neither null.
+// not exist or refused the document or any of its bytes, or the print server
+// did not answer within ORVA_POS_TIMEOUT at any step; no job of that call is
+// left behind then. Both texts must be zero-terminated, neither null.
 int PrintToDriver(const char* printerName, const char* commandHex);
 
 // The same on queues opened by openQueue.

@@ -380,6 +380,24 @@ TEST_F(Cloud, RefusedSignInGivesTheServiceCodeAndMessage) {
     ExpectNoSecretsIn(output, {"wrong-secret"});
 }
 
+TEST_F(Cloud, RefusedSignInWithTheLibrarysOwnCodeGives999) {
+    // Never "buffer too small", nor a success code for a refusal.
+    for (const char* code : {"2", "999", "200", "200.5", "true", "\"401\""}) {
+        SCOPED_TRACE(code);
+        Scenario refused = scenario;
+        refused.tokenReply =
+            std::string(R"({"success":false,"code":)") + code + R"(,"message":"busy","result":"","timestamp":1})";
+        Use(refused);
+        Host host;
+        SignIn(host).Error(999).GetToken(64);
+        const auto results = host.Run();
+        EXPECT_EQ(results[0].status, 999);
+        EXPECT_EQ(results[1].out, "unknown error.");
+        EXPECT_EQ(results[2].status, 999);
+        EXPECT_EQ(results[2].out, std::string(64, 'X'));
+    }
+}
+
 TEST_F(Cloud, SetAppInfosReplacesTheHostToken) {
     Host host;
     host.SetToken("HOST-TOKEN").GetToken(64);
@@ -469,6 +487,13 @@ TEST_F(Cloud, TemplateTypeReplies) {
         {"service code 404", "{\"code\":404,\"message\":\"\xE6\xA8\xA1\xE6\x9D\xBF\"}", 404, std::string(32, 'X'),
          "\xC4\xA3\xB0\xE5"},
         {"service code without message", R"({"code":500})", 500, std::string(32, 'X'), ""},
+        // Codes the host would take for the library's own, or that are no number.
+        {"code 2, the library's buffer too small", R"({"code":2,"message":"busy"})", 999, std::string(32, 'X'),
+         "unknown error."},
+        {"code 3", R"({"code":3,"message":"busy"})", 999, std::string(32, 'X'), "unknown error."},
+        {"code \"401\" as a text", R"({"code":"401","message":"m","result":[]})", 999, std::string(32, 'X'),
+         "unknown error."},
+        {"code 200.5", R"({"code":200.5,"result":[]})", 999, std::string(32, 'X'), "unknown error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,12 +627,15 @@ TEST_F(Cloud, RetrievalReplies) {
         {"an empty result", R"({"code":200,"result":[]})", 1, "", ""},
         {"not JSON", "<html>", 1, "", ""},
         {"code 0, an entry without command and items", R"({"code":0,"result":[{"id":"X"}]})", 1, R"([{"id":"X"}])", ""},
+        {"code 4, the library's driver error", R"({"code":4,"message":"m","result":[{"id":"X","items":[]}]})", 999, "",
+         "unknown error."},
+        {"code \"200\" as a text", R"({"code":"200","result":[{"id":"X","items":[]}]})", 999, "", "unknown error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Use(WithTemplates(scenario, c.reply));
         Host host;
-        SignIn(host).Condition(nullptr, nullptr, 64).Error(c.status == 402 ? 402 : 201);
+        SignIn(host).Condition(nullptr, nullptr, 64).Error(c.status == 402 || c.status == 999 ? c.status : 201);
         const auto results = host.Run();
         EXPECT_EQ(results[1].status, c.status);
         EXPECT_EQ(results[1].out, c.out);
@@ -725,24 +753,111 @@ TEST_F(Cloud, OnlyHttpsIsSpokenAndNoRedirectIsFollowed) {
     EXPECT_FALSE(plain.Contacted());
     setenv("ORVA_POS_SERVICE_URL", service.base().c_str(), 1);
 
-    // Document URLs from the reply: a local file, plain http, a redirect.
-    Scenario documents = WithTemplates(
-        scenario, "{\"code\":200,\"result\":[{\"id\":\"D\",\"command\":\"ESC\",\"innerJson\":\"file:///etc/passwd\","
-                  "\"innerStyleJson\":\"" + plainUrl + "/docs/style\",\"outerJson\":\"{base}/docs/moved\",\"items\":[]}]}");
+    // Document URLs from the reply: a local file, plain http, a redirect. None
+    // is fetched, so the template is not stored: 999, its entry as it came.
+    const std::string reply = "{\"code\":200,\"result\":[{\"id\":\"D\",\"command\":\"ESC\",\"innerJson\":"
+                              "\"file:///etc/passwd\",\"innerStyleJson\":\"" + plainUrl + "/docs/style\","
+                              "\"outerJson\":\"{base}/docs/moved\",\"items\":[]}]}";
+    Scenario documents = WithTemplates(scenario, reply);
     documents.redirects = {{"moved", "{base}/docs/outer"}};
     Use(documents);
     Host host;
     SignIn(host).Condition(nullptr, nullptr, 4096);
     const auto results = host.Run();
-    EXPECT_EQ(results[1].status, 0);
-    EXPECT_EQ(results[1].out, R"([{"id":"D","command":"ESC","outerJson":"","items":[]}])");
-    const std::string record = dir.Get("D#");
-    EXPECT_EQ(RecordMember(record, "innerJson"), "");
-    EXPECT_EQ(RecordMember(record, "innerStyleJson"), "");
-    EXPECT_EQ(RecordMember(record, "outerJson"), "");
+    EXPECT_EQ(results[1].status, 999);
+    cJSON* sent = cJSON_Parse(Replace(reply, "{base}", service.base()).c_str());
+    EXPECT_EQ(results[1].out, Printed(cJSON_GetObjectItem(sent, "result")));
+    cJSON_Delete(sent);
+    EXPECT_FALSE(std::filesystem::exists(dir.work() / "D#"));
+    EXPECT_NE(dir.Get("orva_log.log").find("template \"D#\" not stored, its record kept: layout document "
+                                           "file:///etc/passwd: "),
+              std::string::npos)
+        << dir.Get("orva_log.log");
     EXPECT_FALSE(plain.Contacted());
     EXPECT_EQ(service.Count("/docs/moved"), 1u);
     EXPECT_EQ(service.Count("/docs/outer"), 0u);
+}
+
+TEST_F(Cloud, AFailedDownloadKeepsTheStoredRecord) {
+    const std::string working = "{\"code\":200,\"result\":[{\"id\":\"T1\",\"command\":\"ESC\",\"width\":\"80\"," +
+                                Documents("layout") + ",\"items\":[]}]}";
+    Use(WithTemplates(scenario, working));
+    Host first;
+    SignIn(first).Condition(nullptr, nullptr, 4096);
+    ASSERT_EQ(first.Run()[1].status, 0);
+    const std::string stored = dir.Get("T1#");
+    ASSERT_EQ(RecordMember(stored, "innerJson"), kLayout);
+    const auto printed = Cat({kInit, Bold(0), Red(0), Align(0), Reverse(0), Size(0), Spacing(76), Ascii("Hi"), kCrLf,
+                              kCr});
+
+    const std::string refused = "https://127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        const char* name;
+        std::string layoutUrl;  // "{base}" for the service
+        const char* timeout;    // ORVA_POS_TIMEOUT for the case, or none
+        std::string logged;     // what the log says after the record's name
+    };
+    const Case cases[] = {
+        {"a 503 error page", "{base}/docs/down?sign=SECRET", nullptr, "layout document {base}/docs/down: HTTP status 503"},
+        {"a 404", "{base}/docs/gone", nullptr, "layout document {base}/docs/gone: HTTP status 404"},
+        {"a refused connection", refused + "/docs/layout", nullptr,
+         "layout document " + refused + "/docs/layout: Couldn't connect to server"},
+        {"a time-out", "{base}/docs/slow", "1", "layout document {base}/docs/slow: Timeout was reached"},
+        {"33 MiB announced", "{base}/docs/announced", nullptr,
+         "layout document {base}/docs/announced: larger than 33554432 bytes"},
+        {"33 MiB streamed", "{base}/docs/streamed", nullptr,
+         "layout document {base}/docs/streamed: larger than 33554432 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string reply = Replace(working, "{base}/docs/layout", c.layoutUrl);
+        Scenario failing = WithTemplates(scenario, reply);
+        failing.failures = {{"down", 503, "<html><body>503 Service Unavailable</body></html>"}};
+        failing.stalls = {{"slow", 4}};
+        failing.huge = {{"announced", (33ll << 20) + 1, true}, {"streamed", (33ll << 20) + 1, false}};
+        Use(failing);
+        if (c.timeout != nullptr) setenv("ORVA_POS_TIMEOUT", c.timeout, 1);
+        Host host;
+        SignIn(host).Condition(nullptr, nullptr, 4096).Command("T1", "", R"({"name":"Hi"})", 256);
+        const auto results = host.Run();
+        unsetenv("ORVA_POS_TIMEOUT");
+        EXPECT_EQ(results[1].status, 999);
+        // The entry handed over as it came; the record as it was, and it still prints.
+        cJSON* sent = cJSON_Parse(Replace(reply, "{base}", service.base()).c_str());
+        EXPECT_EQ(results[1].out, Printed(cJSON_GetObjectItem(sent, "result")));
+        cJSON_Delete(sent);
+        EXPECT_EQ(dir.Get("T1#"), stored);
+        EXPECT_EQ(results[2].status, 0);
+        EXPECT_EQ(FromHex(results[2].out), printed);
+        const std::string log = dir.Get("orva_log.log");
+        EXPECT_NE(log.find("template \"T1#\" not stored, its record kept: " + Replace(c.logged, "{base}", service.base())),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+    }
+}
+
+TEST_F(Cloud, AnApiReplyOverFourMebibytesIsNotRead) {
+    Scenario huge = scenario;
+    huge.hugeTypes = (4ll << 20) + 1;
+    Use(huge);
+    Host host;
+    SignIn(host).Types(16);
+    const auto results = host.Run();
+    EXPECT_EQ(results[1].status, 1);  // as for no reply at all
+    EXPECT_EQ(results[1].out, std::string(16, 'X'));
+    EXPECT_EQ(dir.Get("template_type").size(), 0u);  // recorded as no reply
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_NE(log.find("no reply from " + service.base() + FakeService::kTypesPath + ": larger than 4194304 bytes"),
+              std::string::npos)
+        << log;
+
+    // Just within the bound, the reply is read.
+    huge.hugeTypes = 4ll << 20;
+    Use(huge);
+    Host within;
+    SignIn(within).Types(16);
+    EXPECT_EQ(within.Run()[1].status, 2);  // read whole: its result does not fit 16 bytes
 }
 
 TEST_F(Cloud, NamesThatWouldLeaveTheWorkingDirectoryAreNotStored) {

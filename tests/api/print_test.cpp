@@ -3,7 +3,11 @@
 // 127.0.0.1 that keeps every byte it is sent.
 #include "orva_pos_sdk.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -251,6 +255,58 @@ TEST_F(PrintTest, CupsServerNamesThePrintServer) {
     std::vector<std::string> jobs = printer_.WaitForJobs(1);
     ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
     EXPECT_EQ(jobs[0], "\x1B\x40"s);
+    ExpectJobsDone(1);
+}
+
+// A TCP port on 127.0.0.1 whose connections the system takes (into the
+// listen backlog) and nobody ever answers: a print server that hangs.
+class SilentServer {
+public:
+    SilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 16) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "cannot listen on 127.0.0.1";
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(PrintTest, AFrozenPrintServerGives4WithinTheTimeOut) {
+    ASSERT_EQ(setenv("ORVA_POS_TIMEOUT", "1", 1), 0);
+    // libcups reads CUPS_SERVER once per thread: each call runs in a new one.
+    auto printFromNewThread = [&](const std::string& server, const std::string& hex) {
+        setenv("CUPS_SERVER", server.c_str(), 1);
+        int status = -1;
+        std::thread([&] { status = Print(hex); }).join();
+        return status;
+    };
+    SilentServer silent;
+    EXPECT_EQ(printFromNewThread(silent.address(), "1B 40 "), 4);
+
+    // The scheduler itself, stopped before the call.
+    server_->Freeze();
+    const int frozen = printFromNewThread(server_->socketPath(), "1B 40 ");
+    server_->Thaw();
+    EXPECT_EQ(frozen, 4);
+
+    // Going again, it prints.
+    unsetenv("ORVA_POS_TIMEOUT");
+    EXPECT_EQ(printFromNewThread(server_->socketPath(), "1B 41 "), 0);
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], "\x1B\x41"s);
     ExpectJobsDone(1);
 }
 

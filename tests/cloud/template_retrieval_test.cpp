@@ -35,15 +35,21 @@ TEST(BuildConditionBody, SelectionsInsertedVerbatim) {
     }
 }
 
-// Documents named after their URLs; every call remembered.
+// Documents named after their URLs; every call remembered. A layout URL
+// "fail" fails the download; "big" gives three documents of 11 MiB each.
 struct FakeFetch {
     std::vector<std::string> calls;
     DocumentFetcher fetcher() {
         return [this](const char* layout, const char* style, const char* outer) {
             auto name = [](const char* url) { return url != nullptr ? std::string(url) : std::string("(none)"); };
             calls.push_back(name(layout) + " " + name(style) + " " + name(outer));
+            if (name(layout) == "fail") return TemplateDocuments{{}, {}, {}, "layout document at fail: refused"};
+            if (name(layout) == "big") {
+                const std::string big(size_t(11) << 20, 'b');
+                return TemplateDocuments{big, big, big, {}};
+            }
             return TemplateDocuments{layout ? "L:" + name(layout) : "", style ? "S:" + name(style) : "",
-                                     outer ? "O:" + name(outer) : ""};
+                                     outer ? "O:" + name(outer) : "", {}};
         };
     }
 };
@@ -143,6 +149,47 @@ TEST(ParseConditionReply, RecordMembers) {
     EXPECT_EQ(Member(inner, "height"), "40");
     EXPECT_EQ(out, R"([{"id":"A","command":"ESC","width":"80","outerJson":"O:o","items":[)"
                    "{\"id\":\"A\",\"code\":\"\xE5\xB0\x8F\",\"command\":5,\"height\":\"40\",\"outerJson\":\"\"}]}]");
+}
+
+TEST(ParseConditionReply, UnusableDocumentsKeepTheStoredRecord) {
+    struct Case {
+        const char* name;
+        const char* layoutUrl;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a failed download", "fail", "template \"A#\" not stored, its record kept: layout document at fail: refused"},
+        {"33 MiB together", "big",
+         "template \"A#\" not stored, its record kept: the documents together hold 34603008 bytes, more than a "
+         "record may (33554432)"},
+    };
+    ScratchDir dir;  // one for all cases: the run-time log stays where it was first opened
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.work() / "B#");
+        dir.Put("A#", "the record that works");
+        FakeFetch fetch;
+        std::string out;
+        const std::string entry = std::string(R"({"id":"A","command":"ESC","innerJson":")") + c.layoutUrl +
+                                  R"(","innerStyleJson":"s","outerJson":"o","items":[]})";
+        // The failure decides the status, whatever the last entry holds; the others are stored.
+        const std::string reply = R"({"code":200,"result":[)" + entry +
+                                  R"(,{"id":"B","command":"ESC","innerJson":"l","innerStyleJson":"s","outerJson":"o","items":[]}]})";
+        EXPECT_EQ(parseConditionReply(reply, out, fetch.fetcher()), 999);
+        EXPECT_EQ(dir.Get("A#"), "the record that works");
+        EXPECT_EQ(Member(dir.Get("B#"), "innerJson"), "L:l");
+        EXPECT_EQ(out, "[" + entry + R"(,{"id":"B","command":"ESC","outerJson":"O:o","items":[]}])");
+        const std::string log = dir.Get("orva_log.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+}
+
+TEST(FetchTemplateDocuments, EmptyOrNoUrlsDownloadNothing) {
+    const TemplateDocuments documents = fetchTemplateDocuments(nullptr, "", nullptr);
+    EXPECT_EQ(documents.layout, "");
+    EXPECT_EQ(documents.style, "");
+    EXPECT_EQ(documents.outer, "");
+    EXPECT_EQ(documents.failure, "");
 }
 
 TEST(ParseConditionReply, ServiceFailureBecomesTheLastStatus) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,65 @@ TEST(AppendReply, ChunksInOrderWithTheirNulBytes) {
     EXPECT_EQ(appendReply(second, 2, 2, &reply), 4u);
     EXPECT_EQ(appendReply(first, 1, 0, &reply), 0u);
     EXPECT_EQ(reply.data, std::string("ab\0cde", 6));
+}
+
+TEST(AppendReply, NothingBeyondTheLimit) {
+    ReplyBuffer reply(5);
+    char bytes[] = "abcdef";
+    EXPECT_EQ(appendReply(bytes, 1, 3, &reply), 3u);
+    EXPECT_EQ(appendReply(bytes, 1, 2, &reply), 2u);  // exactly the limit
+    EXPECT_FALSE(reply.overLimit);
+    EXPECT_EQ(appendReply(bytes, 1, 1, &reply), 0u);  // one byte more aborts the transfer
+    EXPECT_TRUE(reply.overLimit);
+    EXPECT_EQ(reply.data, "abcab");
+    // The API's replies are bounded by default.
+    EXPECT_EQ(ReplyBuffer().limit, size_t(4) << 20);
+}
+
+TEST(UrlWithoutQuery, NoQueryFragmentOrCredentials) {
+    struct Case {
+        const char* url;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"https://templates.example/docs/a.json", "https://templates.example/docs/a.json"},
+        {"https://templates.example/docs/a.json?sign=SECRET&x=1", "https://templates.example/docs/a.json"},
+        {"https://user:pass@templates.example:8443/d?t=1#top", "https://templates.example:8443/d"},
+        {"file:///etc/passwd", "file:///etc/passwd"},
+        {"no url at all?sign=SECRET", "no url at all"},
+        {"line\r\nbreak", "line??break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlWithoutQuery(c.url), c.logged);
+    }
+}
+
+TEST(DownloadFailure, TransportFailuresAndStatusesOtherThan2xx) {
+    struct Case {
+        const char* name;
+        TransferResult result;
+        bool overLimit;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"200", {CURLE_OK, 200}, false, ""},
+        {"204", {CURLE_OK, 204}, false, ""},
+        {"299", {CURLE_OK, 299}, false, ""},
+        {"302", {CURLE_OK, 302}, false, "HTTP status 302"},
+        {"404", {CURLE_OK, 404}, false, "HTTP status 404"},
+        {"503", {CURLE_OK, 503}, false, "HTTP status 503"},
+        {"199", {CURLE_OK, 199}, false, "HTTP status 199"},
+        {"refused", {CURLE_COULDNT_CONNECT, 0}, false, "Couldn't connect to server"},
+        {"time-out", {CURLE_OPERATION_TIMEDOUT, 0}, false, "Timeout was reached"},
+        {"too large", {CURLE_WRITE_ERROR, 200}, true, "larger than 5 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyBuffer reply(5);
+        reply.overLimit = c.overLimit;
+        EXPECT_EQ(DownloadFailure(c.result, reply), c.failure);
+    }
 }
 
 TEST(RecordToFile, ExactBytesReplacingEarlierContent) {
@@ -74,6 +134,69 @@ TEST(RecordFailure, CodeAndMessageInTheAnsiCodePage) {
         EXPECT_EQ(ServiceStatus::Instance().LastCode(), c.code);
         EXPECT_EQ(ServiceStatus::Instance().Take(c.code), c.message);
     }
+}
+
+TEST(ReplyFailure, OnlyTheServicesOwnCodesPassAsThemselves) {
+    struct Case {
+        const char* reply;
+        std::optional<int> status;  // none: a success
+    };
+    const Case cases[] = {
+        {R"({"code":200,"message":"m"})", std::nullopt},
+        {R"({"code":0,"message":"m"})", std::nullopt},
+        {R"({"code":200.0,"message":"m"})", std::nullopt},
+        {R"({"message":"m"})", 1},
+        // The service's codes, and others that are no status of the library.
+        {R"({"code":201,"message":"m"})", 201},
+        {R"({"code":401,"message":"m"})", 401},
+        {R"({"code":402,"message":"m"})", 402},
+        {R"({"code":404,"message":"m"})", 404},
+        {R"({"code":500,"message":"m"})", 500},
+        {R"({"code":7,"message":"m"})", 7},
+        {R"({"code":-1,"message":"m"})", -1},
+        // The library's own statuses: a host would take them for its own.
+        {R"({"code":1,"message":"m"})", 999},
+        {R"({"code":2,"message":"m"})", 999},
+        {R"({"code":3,"message":"m"})", 999},
+        {R"({"code":4,"message":"m"})", 999},
+        {R"({"code":999,"message":"m"})", 999},
+        // Codes that are not whole numbers.
+        {R"({"code":"401","message":"m"})", 999},
+        {R"({"code":"200","message":"m"})", 999},
+        {R"({"code":200.5,"message":"m"})", 999},
+        {R"({"code":true,"message":"m"})", 999},
+        {R"({"code":false,"message":"m"})", 999},
+        {R"({"code":null,"message":"m"})", 999},
+        {R"({"code":[200],"message":"m"})", 999},
+        {R"({"code":4294967496,"message":"m"})", 999},
+    };
+    // A failure recorded under a code of success says nothing either.
+    EXPECT_EQ(ServiceStatus::ReportedCode(200), 999);
+    EXPECT_EQ(ServiceStatus::ReportedCode(0), 0);  // no code at all: the caller's to report
+    EXPECT_EQ(ServiceStatus::ReportedCode(404), 404);
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        ServiceStatus::Instance().Take(ServiceStatus::Instance().LastCode());
+        cJSON* reply = cJSON_Parse(c.reply);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(ReplyFailure(reply), c.status);
+        cJSON_Delete(reply);
+        if (c.status && *c.status != 1) {
+            // The message is kept with the code it is reported as.
+            EXPECT_EQ(ServiceStatus::Instance().LastCode(), *c.status);
+            EXPECT_EQ(ServiceStatus::Instance().Take(*c.status), std::string("m"));
+        } else {
+            EXPECT_EQ(ServiceStatus::Instance().LastCode(), 0);
+        }
+    }
+    // Each code taken for 999 is named in the log with its message.
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_NE(log.find("service code \"401\" is not one of the service's own: reported as 999 (message \"m\")"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("service code 2 is not one of the service's own"), std::string::npos) << log;
+    EXPECT_EQ(log.find("service code 201 "), std::string::npos) << log;
 }
 
 TEST(AccessTokenInUse, HostTokenWhileSetElseTheManagedOne) {

@@ -1,9 +1,9 @@
 // The walk of a template query reply: the input is the service's reply; the
 // downloads of each template's documents return fixed texts.
 //
-// Contracts checked beyond the sanitizers: the status is 0, 1 or the reply's
-// own code; a list handed over is JSON; no file is created outside the
-// working directory.
+// Contracts checked beyond the sanitizers: the status is 0, 1, 999 or the
+// reply's own code, never 2, 3 or 4 (the library's own statuses); a list
+// handed over is JSON; no file is created outside the working directory.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -25,7 +25,8 @@ constexpr char kOuter[] = R"({"name":"outer"})";
 
 // A document without a URL downloads nothing, as the real downloads do.
 orva::cloud::TemplateDocuments FixedDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl) {
-    return {layoutUrl != nullptr ? kLayout : "", styleUrl != nullptr ? kStyle : "", outerUrl != nullptr ? kOuter : ""};
+    return {layoutUrl != nullptr ? kLayout : "", styleUrl != nullptr ? kStyle : "", outerUrl != nullptr ? kOuter : "",
+            {}};
 }
 
 fs::path& Work() {
@@ -58,10 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const cJSON* code = nullptr;
     cJSON* root = cJSON_Parse(reply.c_str());
     if (root != nullptr) code = cJSON_GetObjectItem(root, "code");
-    const bool ownCode = code != nullptr && status == code->valueint;
+    const bool ownCode = cJSON_IsNumber(code) && status == code->valueint;
     cJSON_Delete(root);
-    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_JSON_FORMAT_ERROR || ownCode,
-           "a status that is neither 0, 1 nor the reply's code");
+    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_JSON_FORMAT_ERROR ||
+               status == ORVA_STATUS_UNKNOWN_ERROR || ownCode,
+           "a status that is neither 0, 1, 999 nor the reply's code");
+    Expect(status != ORVA_STATUS_MEMORY_NOT_ENOUGH && status != ORVA_STATUS_TEMPLATE_NOT_EXIST &&
+               status != ORVA_STATUS_DRIVER_ERROR,
+           "a service code handed over as one of the library's statuses");
     if (!out.empty()) {
         cJSON* list = cJSON_Parse(out.c_str());
         Expect(cJSON_IsArray(list), "the list handed over is not a JSON array");

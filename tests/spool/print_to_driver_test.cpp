@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cups_server.h"
+
 namespace {
 
 using orva::platform::PrinterQueue;
@@ -121,6 +123,63 @@ TEST(PrintToDriver, TheWholeCommandGoesInOneWrite) {
     EXPECT_EQ(log[2].size(), std::string("write").size() + 8192 * 3);
 }
 
+// A queue of the real print system that stops the server just before one
+// step of the job, as a scheduler that hangs in the middle of it.
+enum class FreezeBefore { kWrite, kFinish };
+
+class FreezingQueue final : public PrinterQueue {
+public:
+    FreezingQueue(PrinterQueuePtr queue, const orva::testing::CupsServer& server, FreezeBefore step)
+        : queue_(std::move(queue)), server_(server), step_(step) {}
+    bool StartRawDocument(const std::string& documentName) override { return queue_->StartRawDocument(documentName); }
+    bool Write(const std::uint8_t* data, std::size_t size) override {
+        if (step_ == FreezeBefore::kWrite) server_.Freeze();
+        return queue_->Write(data, size);
+    }
+    bool FinishDocument() override {
+        if (step_ == FreezeBefore::kFinish) server_.Freeze();
+        return queue_->FinishDocument();
+    }
+
+private:
+    PrinterQueuePtr queue_;
+    const orva::testing::CupsServer& server_;
+    FreezeBefore step_;
+};
+
+TEST(PrintToDriver, APrintServerFrozenMidJobGives4WithinTheTimeOut) {
+    orva::testing::CupsServer server;
+    orva::testing::SocketPrinter printer;
+    server.AddRawQueue("orva_frozen", printer.port());
+    struct Case {
+        const char* name;
+        FreezeBefore step;
+        size_t bytes;  // more than the socket takes without the server reading
+    };
+    const Case cases[] = {
+        {"frozen before the data", FreezeBefore::kWrite, size_t(2) << 20},
+        {"frozen before the answer", FreezeBefore::kFinish, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string hex;
+        hex.reserve(c.bytes * 3);
+        for (size_t i = 0; i < c.bytes; ++i) hex += "41 ";
+        auto openQueue = [&](const std::string& name) -> PrinterQueuePtr {
+            PrinterQueuePtr queue = orva::platform::OpenPrinterQueue(name, 1);
+            if (!queue) return nullptr;
+            return std::make_unique<FreezingQueue>(std::move(queue), server, c.step);
+        };
+        int status = -1;
+        // libcups reads CUPS_SERVER once per thread: ask from a thread of its own.
+        ASSERT_EQ(setenv("CUPS_SERVER", server.socketPath().c_str(), 1), 0);
+        std::thread([&] { status = PrintToDriver(openQueue, "orva_frozen", hex.c_str()); }).join();
+        unsetenv("CUPS_SERVER");
+        server.Thaw();
+        EXPECT_EQ(status, 4);
+    }
+}
+
 // The system's queues, without a print server to answer: nothing can be used.
 TEST(OpenPrinterQueue, WithoutAPrintServerEveryQueueIsUnusable) {
     // libcups reads CUPS_SERVER once per thread: ask from a thread of its own.
@@ -134,7 +193,7 @@ TEST(OpenPrinterQueue, WithoutAPrintServerEveryQueueIsUnusable) {
     unsetenv("CUPS_SERVER");
     EXPECT_EQ(status, 4);
     EXPECT_EQ(emptyStatus, 4);
-    EXPECT_EQ(orva::platform::OpenPrinterQueue(""), nullptr);  // never the default queue
+    EXPECT_EQ(orva::platform::OpenPrinterQueue("", 30), nullptr);  // never the default queue
 }
 
 }  // namespace

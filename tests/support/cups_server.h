@@ -244,6 +244,16 @@ public:
         }
     }
 
+    // Stops the scheduler where it stands (SIGSTOP), as a print server that
+    // hangs: connections are still taken by the system, nothing is answered.
+    // Thaw (SIGCONT) lets it go on; the destructor thaws it before stopping it.
+    void Freeze() const {
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    void Thaw() const {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+
     // The scheduler's log, for failure messages.
     std::string ErrorLog() const { return ReadFile(dir_ / "log" / "error_log") + ReadFile(dir_ / "cupsd.out"); }
 
@@ -431,6 +441,7 @@ private:
     // SIGTERM (cupsd stops its backends and exits), SIGKILL if it lingers.
     void Stop() {
         if (pid_ <= 0) return;
+        Thaw();
         kill(pid_, SIGTERM);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int status = 0;

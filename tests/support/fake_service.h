@@ -62,6 +62,20 @@ struct Scenario {
     std::string condition;                  // raw body of the query reply; "{base}" for the service's URL
     std::vector<std::pair<std::string, std::string>> documents;  // name, text at /docs/name
     std::vector<std::pair<std::string, std::string>> redirects;  // name, location
+    struct Failure {
+        std::string name;
+        int status;
+        std::string body;
+    };
+    std::vector<Failure> failures;                    // at /docs/name: that HTTP status and body
+    std::vector<std::pair<std::string, int>> stalls;  // name, seconds before an empty 200 reply
+    struct Huge {
+        std::string name;
+        long long bytes;
+        bool announced;  // with a Content-Length
+    };
+    std::vector<Huge> huge;     // at /docs/name: that many bytes of "a"
+    long long hugeTypes = 0;    // when not 0: the type list reply is a JSON object of that many bytes
 
     std::string ToJson() const {
         cJSON* root = cJSON_CreateObject();
@@ -79,6 +93,21 @@ struct Scenario {
         for (const auto& doc : documents) cJSON_AddStringToObject(docs, doc.first.c_str(), doc.second.c_str());
         cJSON* moved = cJSON_AddObjectToObject(root, "redirects");
         for (const auto& move : redirects) cJSON_AddStringToObject(moved, move.first.c_str(), move.second.c_str());
+        cJSON* failed = cJSON_AddObjectToObject(root, "failures");
+        for (const Failure& failure : failures) {
+            cJSON* pair = cJSON_AddArrayToObject(failed, failure.name.c_str());
+            cJSON_AddItemToArray(pair, cJSON_CreateNumber(failure.status));
+            cJSON_AddItemToArray(pair, cJSON_CreateString(failure.body.c_str()));
+        }
+        cJSON* stalled = cJSON_AddObjectToObject(root, "stalls");
+        for (const auto& stall : stalls) cJSON_AddNumberToObject(stalled, stall.first.c_str(), stall.second);
+        cJSON* large = cJSON_AddObjectToObject(root, "huge");
+        for (const Huge& document : huge) {
+            cJSON* pair = cJSON_AddArrayToObject(large, document.name.c_str());
+            cJSON_AddItemToArray(pair, cJSON_CreateNumber(double(document.bytes)));
+            cJSON_AddItemToArray(pair, cJSON_CreateBool(document.announced));
+        }
+        if (hugeTypes != 0) cJSON_AddNumberToObject(root, "huge_types", double(hugeTypes));
         char* printed = cJSON_PrintUnformatted(root);
         std::string text = printed;
         cJSON_free(printed);

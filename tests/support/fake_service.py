@@ -23,6 +23,15 @@ a test may change it between calls:
                        stands for https://127.0.0.1:PORT
     documents          {NAME: text} served at /docs/NAME
     redirects          {NAME: location} answered at /docs/NAME with 302
+    failures           {NAME: [STATUS, BODY]} answered at /docs/NAME with that
+                       HTTP status and body (an error page)
+    stalls             {NAME: SECONDS} at /docs/NAME: waits that long, then
+                       answers 200 with an empty body
+    huge               {NAME: [BYTES, ANNOUNCED]} at /docs/NAME: BYTES bytes of
+                       "a", with a Content-Length only when ANNOUNCED, so the
+                       client learns the size from the header or as it reads
+    huge_types         optional: BYTES, the type list reply is then a JSON
+                       object {"code":200,"result":"aaa..."} of that size
 
 Every request is appended to DIR/requests.jsonl as one JSON object: method,
 path, headers (name and value pairs in their order), body, and for token
@@ -111,6 +120,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         self.handle_request("POST")
 
+    def stream(self, size, announced):
+        """Sends size bytes of "a" in chunks; a client that stops reading ends it."""
+        self.send_response(200)
+        if announced:
+            self.send_header("Content-Length", str(size))
+        self.end_headers()
+        chunk = b"a" * 65536
+        try:
+            while size > 0:
+                self.wfile.write(chunk[:size])
+                size -= min(size, len(chunk))
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+            pass
+        self.close_connection = True
+
     def reply(self, status, body, headers=()):
         data = body.encode("utf-8") if isinstance(body, str) else body
         self.send_response(status)
@@ -131,6 +155,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             status, reply, headers = self.route(method, url, scenario, entry)
         finally:
             self.server.log(entry)
+        if status == "stream":
+            self.stream(*reply)
+            return
         self.reply(status, reply, headers)
 
     def token_in_force(self, scenario):
@@ -147,6 +174,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if method == "GET" and url.path == TYPES_PATH:
             if not self.token_in_force(scenario):
                 return 200, TOKEN_EXPIRED, ()
+            if "huge_types" in scenario:
+                padding = scenario["huge_types"] - len('{"code":200,"result":""}')
+                return 200, '{"code":200,"result":"' + "a" * padding + '"}', ()
             return 200, scenario.get("types", ""), ()
         if method == "POST" and url.path == QUERY_PATH:
             if not self.token_in_force(scenario):
@@ -157,6 +187,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             redirects = scenario.get("redirects", {})
             if name in redirects:
                 return 302, "", [("Location", redirects[name].replace("{base}", base))]
+            failures = scenario.get("failures", {})
+            if name in failures:
+                return failures[name][0], failures[name][1], [("Content-Type", "text/html")]
+            stalls = scenario.get("stalls", {})
+            if name in stalls:
+                time.sleep(stalls[name])
+                return 200, "", ()
+            huge = scenario.get("huge", {})
+            if name in huge:
+                return "stream", (huge[name][0], huge[name][1]), ()
             documents = scenario.get("documents", {})
             if name in documents:
                 return 200, documents[name], ()
