@@ -60,12 +60,14 @@ void LogRefusedName(const std::string& name) {
 }
 
 // Downloads the documents of a template entry, stores them under name and
-// changes the entry for the host.
-void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
+// changes the entry for the host. False when the record was not written (the
+// old record of that name, if any, stays).
+bool StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
     const TemplateDocuments documents =
         fetch(model::TextOrNull(entry, "innerJson"), model::TextOrNull(entry, "innerStyleJson"), model::TextOrNull(entry, "outerJson"));
-    writeTemplateRecord(name, documents.layout, documents.style, documents.outer, model::TextOrNull(entry, "command"),
-                        model::TextOrNull(entry, "width"), model::TextOrNull(entry, "height"));
+    const bool stored = writeTemplateRecord(name, documents.layout, documents.style, documents.outer,
+                                            model::TextOrNull(entry, "command"), model::TextOrNull(entry, "width"),
+                                            model::TextOrNull(entry, "height"));
     cJSON_DeleteItemFromObject(entry, "innerJson");
     cJSON_DeleteItemFromObject(entry, "innerStyleJson");
     cJSON* outer = model::NewNode(cJSON_CreateString(documents.outer.c_str()));
@@ -73,6 +75,7 @@ void StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fe
         cJSON_Delete(outer);
         throw std::bad_alloc();
     }
+    return stored;
 }
 
 }  // namespace
@@ -96,9 +99,9 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
     return TemplateDocuments{std::move(replies[0].data), std::move(replies[1].data), std::move(replies[2].data)};
 }
 
-void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+bool writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    recordToFile(name, model::RecordText(layout, style, outer, command, width, height));
+    return recordToFile(name, model::RecordText(layout, style, outer, command, width, height)).written;
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
@@ -109,13 +112,14 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     int status = ORVA_STATUS_SUCCESS;
+    bool allStored = true;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
         if (model::Has(entry, "command") && model::Has(entry, "innerJson") && model::Has(entry, "innerStyleJson") &&
             model::Has(entry, "outerJson") && model::TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
             const std::string id = model::TextOrNull(entry, "id");
             if (platform::IsSafeNamePart(id))
-                StoreEntry(entry, id + "#", fetch);
+                allStored = StoreEntry(entry, id + "#", fetch) && allStored;
             else
                 LogRefusedName(id + "#");
         }
@@ -136,13 +140,15 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
             // The converted name is checked too: a code-page byte can be a separator.
             if (platform::IsSafeNamePart(id) && platform::IsSafeNamePart(itemCode) &&
                 !platform::HoldsPathSeparator(name))
-                StoreEntry(item, name, fetch);
+                allStored = StoreEntry(item, name, fetch) && allStored;
             else
                 LogRefusedName(std::string(id) + "#" + itemCode);
         }
     }
     out = model::PrintJson(result, /*formatted=*/false);
-    return status;
+    // A template that could not be stored would not print: the call failed,
+    // though the list still tells the host what the service offers.
+    return allStored ? status : ORVA_STATUS_UNKNOWN_ERROR;
 }
 
 ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {

@@ -31,10 +31,11 @@ std::string buildConditionBody(const char* types, const char* codes);
 // be started (after joining those already running).
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl);
 
-// Stores one template record under name (replacing a record of that name):
-// the three documents as JSON strings, and command, width and height as
-// strings, or JSON null for a null text.
-void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+// Stores one template record under name (replacing a record of that name
+// whole, through recordToFile): the three documents as JSON strings, and
+// command, width and height as strings, or JSON null for a null text. False
+// when it was not written (logged); a record of that name stays as it was.
+bool writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height);
 
 // Walks a query reply: stores every complete template (top-level ones as
@@ -45,7 +46,9 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 // is logged and handed over unchanged. Status: 0; 1 when the reply is not
 // JSON, has no "code", no non-empty "result" array, or its last top-level
 // entry has no "items" array; the reply's "code" when it is neither 200 nor 0
-// (then the last service status). Throws what fetch or an allocation throws.
+// (then the last service status); 999 when a template's record could not be
+// written (the list is set all the same). Throws what fetch or an allocation
+// throws.
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
 
 // parseConditionReply on the reply: its status with its list (empty text when
