@@ -864,7 +864,7 @@ TEST_F(Cloud, WithoutTheWorkingDirectoryRepliesStillArrive) {
     SignIn(host).GetToken(64).Types(16).Condition(nullptr, nullptr, 16);
     const auto results = host.Run(&output);
     EXPECT_EQ(results[0].status, 0);
-    EXPECT_EQ(results[1].out, "TK-2");  // no cache to reuse: asked again
+    EXPECT_EQ(results[1].out, "TK-1");  // no cache could be kept: the token held in memory
     EXPECT_EQ(results[2].status, 0);
     EXPECT_EQ(results[2].out, "[]");
     EXPECT_EQ(results[3].status, 1);  // the empty query reply of the scenario
@@ -912,6 +912,23 @@ TEST_F(Cloud, LinkedFilesAreReplacedNotTheirTargets) {
         EXPECT_EQ(ModeOf(dir.work() / name), 0600u);
     }
     EXPECT_EQ(RecordMember(dir.Get("T1#"), "innerJson"), kLayout);
+}
+
+TEST_F(Cloud, ACacheLinkedElsewhereIsNeitherReadNorWritten) {
+    // Another file that looks like a stale cache: read through the link, it
+    // would be renewed and overwritten.
+    const std::string victim = PlainCache(scenario.appId, scenario.appSecret, scenario.grandType, true, "OLD",
+                                          NowMs() - 9LL * 3600 * 1000);
+    std::ofstream(dir.path() / "victim") << victim;
+    std::filesystem::create_symlink(dir.path() / "victim", dir.work() / "isv_token.config");
+    Host host;
+    host.GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[0].status, 999);  // no credentials: nothing to sign in with
+    EXPECT_EQ(results[0].out, std::string(64, 'X'));
+    EXPECT_EQ(service.Count(FakeService::kTokenPath), 0u);
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "victim"), victim);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.work() / "isv_token.config"));
 }
 
 TEST_F(Cloud, FilesAreTheUsersAloneWhateverTheUmask) {
@@ -995,6 +1012,98 @@ TEST_F(Cloud, AFullDiskKeepsTheOldTokenCache) {
     EXPECT_EQ(again[0].out, "TK-3");
     EXPECT_TRUE(std::regex_search(service.Requests(FakeService::kTokenPath).back().signQuery,
                                   std::regex("^app_id=APP-1&app_secret=s3cret-Value&")));
+}
+
+TEST_F(Cloud, WithoutAKeyTheTokenIsKeptInMemoryOnly) {
+    setenv("ORVA_POS_KEY_FILE", "/dev/null/key", 1);
+    std::string output;
+    Host host;
+    SignIn(host).GetToken(64);
+    const auto results = host.Run(&output);
+    EXPECT_EQ(results[0].status, 0);
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[1].out, "TK-1");
+    EXPECT_FALSE(std::filesystem::exists(dir.work() / "isv_token.config"));  // neither empty nor in the clear
+    ExpectNoSecretsIn(output, {"s3cret-Value", "TK-1"});
+
+    // A later process has nothing to sign in with, and says so.
+    Host later;
+    later.GetToken(64);
+    const auto again = later.Run();
+    EXPECT_EQ(again[0].status, 999);
+    EXPECT_EQ(again[0].out, std::string(64, 'X'));
+    EXPECT_EQ(service.Count(FakeService::kTokenPath), 1u);
+}
+
+TEST_F(Cloud, ASealedTokenThatDoesNotOpenIsNoToken) {
+    struct Case {
+        const char* name;
+        bool deleteKey;  // else another key in its place
+    };
+    const Case cases[] = {{"the key file deleted", true}, {"another key in its place", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.work() / "isv_token.config");
+        std::filesystem::remove(keyFile());
+        Host first;
+        SignIn(first);
+        ASSERT_EQ(first.Run()[0].status, 0);
+        std::filesystem::remove(keyFile());
+        if (!c.deleteKey) std::ofstream(keyFile(), std::ios::binary) << std::string(32, '\x5A');
+        const size_t requests = service.Count(FakeService::kTokenPath);
+
+        Host later;
+        later.GetToken(64);
+        const auto results = later.Run();
+        EXPECT_EQ(results[0].status, 999);
+        EXPECT_EQ(results[0].out, std::string(64, 'X'));
+        EXPECT_EQ(service.Count(FakeService::kTokenPath), requests);  // no sign-in with an empty secret
+    }
+}
+
+TEST_F(Cloud, AnEmptyTokenIsNoToken) {
+    Scenario empty = scenario;
+    empty.tokenReply = R"({"success":true,"code":200,"message":"","result":"","timestamp":)" +
+                       std::to_string(NowMs()) + "}";
+    Use(empty);
+    Host host;
+    SignIn(host).GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[0].status, 999);
+    EXPECT_EQ(results[1].status, 999);
+    EXPECT_EQ(results[1].out, std::string(64, 'X'));
+}
+
+TEST_F(Cloud, NewCredentialsWithoutANewTokenGetNoOldToken) {
+    // After the first token, the gateway in front of the service fails with an HTML page.
+    Scenario gateway = scenario;
+    gateway.healthyTokens = 1;
+    gateway.tokenStatus = 502;
+    gateway.tokenReply = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+    Use(gateway);
+    Host host;
+    SignIn(host).GetToken(64).SetAppInfos("APP-2", "other-secret", "client").GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[1].out, "TK-1");
+    EXPECT_EQ(results[2].status, 999);
+    EXPECT_EQ(results[3].status, 999);
+    EXPECT_EQ(results[3].out, std::string(64, 'X'));
+
+    // The cache holds the new credentials and no token.
+    cJSON* cache = ReadCache();
+    EXPECT_EQ(CacheText(cache, "isv", "app_id"), "APP-2");
+    EXPECT_EQ(CacheText(cache, "token", "result"), "");
+    EXPECT_FALSE(cJSON_IsTrue(cJSON_GetObjectItem(cJSON_GetObjectItem(cache, "token"), "success")));
+    cJSON_Delete(cache);
+
+    // A later process asks for the new application's token, and gets none either.
+    Host later;
+    later.GetToken(64);
+    const auto again = later.Run();
+    EXPECT_EQ(again[0].status, 999);
+    EXPECT_EQ(again[0].out, std::string(64, 'X'));
+    EXPECT_TRUE(std::regex_search(service.Requests(FakeService::kTokenPath).back().signQuery,
+                                  std::regex("^app_id=APP-2&app_secret=other-secret&")));
 }
 
 }  // namespace
