@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptor_posix.h"
+
 namespace orva::platform {
 
 const char kPathCharacters[] = "/\\";
@@ -19,29 +21,6 @@ const char kPathCharacters[] = "/\\";
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
-
-// A descriptor closed when it goes out of use, unless released to a FILE.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    // Closes now; the close's own result, as a full disk may show only there.
-    int Close() { return ::close(release()); }
-
-private:
-    int fd_;
-};
 
 std::string Reason(const char* step, int error) { return std::string(step) + ": " + std::strerror(error); }
 
