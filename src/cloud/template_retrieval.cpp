@@ -166,8 +166,12 @@ ServiceText getTemplateByCondition(const char* types, const char* codes) {
     const std::string body = buildConditionBody(types, codes);
     ReplyBuffer reply;
     servicePost(ServiceUrl(kQueryPath), body, reply);
-    recordToFile(kQueryRecord, reply.data);
-    return HandOverConditionReply(reply.data, fetchTemplateDocuments);
+    const platform::WriteOutcome recorded = recordToFile(kQueryRecord, reply.data);
+    ServiceText handed = HandOverConditionReply(reply.data, fetchTemplateDocuments);
+    // A reply file begun and not finished (a full disk) fails the call as a record does.
+    if (handed.status == ORVA_STATUS_SUCCESS && !recorded.written && !recorded.noDirectory)
+        handed.status = ORVA_STATUS_UNKNOWN_ERROR;
+    return handed;
 }
 
 }  // namespace orva::cloud

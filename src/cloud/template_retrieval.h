@@ -58,7 +58,8 @@ ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetch
 
 // The whole operation behind get_template_by_condition: the query with the
 // access token in use (either text may be null), the raw reply recorded as
-// "template_by_types", then HandOverConditionReply with the real downloads.
+// "template_by_types", then HandOverConditionReply with the real downloads;
+// 999 in place of a success when the reply file could not be written whole.
 ServiceText getTemplateByCondition(const char* types, const char* codes);
 
 }  // namespace orva::cloud

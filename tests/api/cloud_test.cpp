@@ -981,6 +981,30 @@ TEST_F(Cloud, AFullDiskKeepsTheOldRecordAndReportsIt) {
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+TEST_F(Cloud, AFullDiskKeepsTheOldTypeFileAndReportsIt) {
+    Scenario types = scenario;
+    types.types = R"({"code":200,"result":[]})";
+    Use(types);
+    Host first;
+    SignIn(first).Types(64);
+    ASSERT_EQ(first.Run()[1].status, 0);
+
+    // A reply longer than the disk has room for: 20,000 blanks more.
+    types.types = R"({"code":200,"result":[)" + std::string(20000, ' ') + "]}";
+    Use(types);
+    setenv(kHostFileLimit, "8192", 1);
+    Host full;
+    SignIn(full).Types(64);
+    const auto results = full.Run();
+    unsetenv(kHostFileLimit);
+    EXPECT_EQ(results[1].status, 999);
+    EXPECT_EQ(results[1].out, std::string(64, 'X'));
+    EXPECT_EQ(dir.Get("template_type"), R"({"code":200,"result":[]})");
+    EXPECT_NE(dir.Get("orva_log.log").find("ERROR] file \"template_type\" of pos_sdk_temp not written, the old one kept: "
+                                           "write: File too large"),
+              std::string::npos);
+}
+
 TEST_F(Cloud, AFullDiskKeepsTheOldTokenCache) {
     Host first;
     SignIn(first);
