@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -180,6 +181,37 @@ TEST(WriteFileAtomically, AWriteThatFailsMidwayKeepsTheOldFile) {
     EXPECT_EQ(report, "failed write: File too large");
     EXPECT_EQ(dir.Get("record"), "the old record");
     EXPECT_EQ(Names(dir.work()), std::vector<std::string>{"record"});
+}
+
+TEST(WriteFileAtomically, AWriterKilledMidwayLeavesAWholeFile) {
+    ScratchDir dir;
+    const std::string texts[] = {std::string(3000000, 'a'), std::string(1000000, 'b')};
+    ASSERT_TRUE(WriteFileAtomically(dir.work() / "record", texts[0]).written);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            for (int i = 0;; ++i) {
+                if (i == 1 && write(ready[1], "w", 1) != 1) _exit(2);  // the second write is under way
+                WriteFileAtomically(dir.work() / "record", texts[(i + round) % 2]);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        // Killed somewhere in its writes, a few rounds later in each round.
+        for (int spin = 0; spin < round * 2000; ++spin) sched_yield();
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string text = ReadWholeFile(dir.work() / "record");
+        EXPECT_TRUE(text == texts[0] || text == texts[1]) << text.size() << " bytes";
+    }
 }
 
 TEST(WriteFileAtomically, ReadersSeeTheOldOrTheNewTextNeverAPart) {
