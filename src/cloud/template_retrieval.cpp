@@ -66,8 +66,9 @@ std::string UnusableDocuments(const TemplateDocuments& documents) {
 }
 
 // Downloads the documents of a template entry, stores them under name and
-// changes the entry for the host. False when they are not usable: then the
-// entry and the stored record stay as they were, and the log says why.
+// changes the entry for the host. False when they are not usable or the
+// record was not written: then the entry and the stored record stay as they
+// were, and the log says why.
 bool StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fetch) {
     const TemplateDocuments documents =
         fetch(model::TextOrNull(entry, "innerJson"), model::TextOrNull(entry, "innerStyleJson"), model::TextOrNull(entry, "outerJson"));
@@ -80,8 +81,9 @@ bool StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fe
             Printable(name).c_str(), unusable.c_str());
         return false;
     }
-    writeTemplateRecord(name, documents.layout, documents.style, documents.outer, model::TextOrNull(entry, "command"),
-                        model::TextOrNull(entry, "width"), model::TextOrNull(entry, "height"));
+    const bool stored = writeTemplateRecord(name, documents.layout, documents.style, documents.outer,
+                                            model::TextOrNull(entry, "command"), model::TextOrNull(entry, "width"),
+                                            model::TextOrNull(entry, "height"));
     cJSON_DeleteItemFromObject(entry, "innerJson");
     cJSON_DeleteItemFromObject(entry, "innerStyleJson");
     cJSON* outer = model::NewNode(cJSON_CreateString(documents.outer.c_str()));
@@ -89,7 +91,7 @@ bool StoreEntry(cJSON* entry, const std::string& name, const DocumentFetcher& fe
         cJSON_Delete(outer);
         throw std::bad_alloc();
     }
-    return true;
+    return stored;
 }
 
 }  // namespace
@@ -124,9 +126,9 @@ TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styl
     return TemplateDocuments{std::move(replies[0].data), std::move(replies[1].data), std::move(replies[2].data), {}};
 }
 
-void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+bool writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height) {
-    recordToFile(name, model::RecordText(layout, style, outer, command, width, height));
+    return recordToFile(name, model::RecordText(layout, style, outer, command, width, height)).written;
 }
 
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch) {
@@ -137,14 +139,14 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
     if (!cJSON_IsArray(result) || cJSON_GetArraySize(result) == 0) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     int status = ORVA_STATUS_SUCCESS;
-    bool allUsable = true;
+    bool allStored = true;
     for (cJSON* entry = result->child; entry != nullptr; entry = entry->next) {
         if (model::Has(entry, "command") && model::Has(entry, "innerJson") && model::Has(entry, "innerStyleJson") &&
             model::Has(entry, "outerJson") && model::TextOrNull(entry, "id") != nullptr) {
             // A top-level record name is the id as it came (UTF-8).
             const std::string id = model::TextOrNull(entry, "id");
             if (platform::IsSafeNamePart(id))
-                allUsable = StoreEntry(entry, id + "#", fetch) && allUsable;
+                allStored = StoreEntry(entry, id + "#", fetch) && allStored;
             else
                 LogRefusedName(id + "#");
         }
@@ -165,13 +167,16 @@ int parseConditionReply(const std::string& reply, std::string& out, const Docume
             // The converted name is checked too: a code-page byte can be a separator.
             if (platform::IsSafeNamePart(id) && platform::IsSafeNamePart(itemCode) &&
                 !platform::HoldsPathSeparator(name))
-                allUsable = StoreEntry(item, name, fetch) && allUsable;
+                allStored = StoreEntry(item, name, fetch) && allStored;
             else
                 LogRefusedName(std::string(id) + "#" + itemCode);
         }
     }
     out = model::PrintJson(result, /*formatted=*/false);
-    return allUsable ? status : ORVA_STATUS_UNKNOWN_ERROR;
+    // A template whose documents were not usable or whose record could not be
+    // written would not print: the call failed, though the list still tells
+    // the host what the service offers.
+    return allStored ? status : ORVA_STATUS_UNKNOWN_ERROR;
 }
 
 ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetcher& fetch) {
@@ -189,8 +194,12 @@ ServiceText getTemplateByCondition(const char* types, const char* codes) {
     const std::string body = buildConditionBody(types, codes);
     ReplyBuffer reply;
     servicePost(ServiceUrl(kQueryPath), body, reply);
-    recordToFile(kQueryRecord, reply.data);
-    return HandOverConditionReply(reply.data, fetchTemplateDocuments);
+    const platform::WriteOutcome recorded = recordToFile(kQueryRecord, reply.data);
+    ServiceText handed = HandOverConditionReply(reply.data, fetchTemplateDocuments);
+    // A reply file begun and not finished (a full disk) fails the call as a record does.
+    if (handed.status == ORVA_STATUS_SUCCESS && !recorded.written && !recorded.noDirectory)
+        handed.status = ORVA_STATUS_UNKNOWN_ERROR;
+    return handed;
 }
 
 }  // namespace orva::cloud

@@ -36,10 +36,11 @@ std::string buildConditionBody(const char* types, const char* codes);
 // thread cannot be started (after joining those already running).
 TemplateDocuments fetchTemplateDocuments(const char* layoutUrl, const char* styleUrl, const char* outerUrl);
 
-// Stores one template record under name (replacing a record of that name):
-// the three documents as JSON strings, and command, width and height as
-// strings, or JSON null for a null text.
-void writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
+// Stores one template record under name (replacing a record of that name
+// whole, through recordToFile): the three documents as JSON strings, and
+// command, width and height as strings, or JSON null for a null text. False
+// when it was not written (logged); a record of that name stays as it was.
+bool writeTemplateRecord(const std::string& name, const std::string& layout, const std::string& style,
                          const std::string& outer, const char* command, const char* width, const char* height);
 
 // Walks a query reply: stores every complete template (top-level ones as
@@ -51,10 +52,11 @@ void writeTemplateRecord(const std::string& name, const std::string& layout, con
 // usable (a failed download, or more than kMaxRecordBytes together), whose
 // stored record stays as it was. Status: 0; 1 when the reply is not JSON,
 // has no "code", no non-empty "result" array, or its last top-level entry has
-// no "items" array; 999 when the documents of any template were not usable
-// (whatever the last entry holds); the reply's "code" as ReplyFailure reports
-// it when that is neither 200 nor 0 (then the last service status). Throws
-// what fetch or an allocation throws.
+// no "items" array; 999 when the documents of any template were not usable or
+// its record could not be written (whatever the last entry holds; the list is
+// set all the same); the reply's "code" as ReplyFailure reports it when that
+// is neither 200 nor 0 (then the last service status). Throws what fetch or
+// an allocation throws.
 int parseConditionReply(const std::string& reply, std::string& out, const DocumentFetcher& fetch);
 
 // parseConditionReply on the reply: its status with its list (empty text when
@@ -64,7 +66,8 @@ ServiceText HandOverConditionReply(const std::string& reply, const DocumentFetch
 
 // The whole operation behind get_template_by_condition: the query with the
 // access token in use (either text may be null), the raw reply recorded as
-// "template_by_types", then HandOverConditionReply with the real downloads.
+// "template_by_types", then HandOverConditionReply with the real downloads;
+// 999 in place of a success when the reply file could not be written whole.
 ServiceText getTemplateByCondition(const char* types, const char* codes);
 
 }  // namespace orva::cloud

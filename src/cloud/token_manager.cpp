@@ -29,19 +29,25 @@ constexpr const char* kTokenPath = "/pos/third/token?sign=";
 
 std::int64_t NowSeconds() { return std::int64_t(std::time(nullptr)); }
 
-// A protected value read back; a text that does not open is plain text.
-std::string Unprotected(const std::string& stored) {
-    std::optional<std::string> secret = platform::UnprotectSecret(stored);
-    return secret ? *secret : stored;
+// A protected value read back: a plain text (an older cache) as it is, a
+// sealed one opened. None for a sealed text that does not open (another key,
+// a lost key, an altered text): it is absent, never the value itself.
+std::optional<std::string> Opened(const std::string& stored) {
+    if (stored.rfind(platform::kProtectedPrefix, 0) != 0) return stored;
+    return platform::UnprotectSecret(stored);
 }
 
-// The stored form of a secret; empty when it cannot be protected, as it must
+// The stored form of a secret; none when it cannot be protected, as it must
 // never reach the file in the clear. An empty value reveals nothing and is
 // stored as it is (no key is made for it).
-std::string Protected(const std::string& secret) {
-    if (secret.empty()) return {};
-    std::optional<std::string> stored = platform::ProtectSecret(secret);
-    return stored ? *stored : std::string();
+std::optional<std::string> Protected(const std::string& secret) {
+    if (secret.empty()) return std::string();
+    return platform::ProtectSecret(secret);
+}
+
+// Whether the record holds a token that may be handed out at nowSeconds.
+bool Usable(const TokenRecord& token, std::int64_t nowSeconds) {
+    return token.success && !token.result.empty() && TokenStillValid(nowSeconds, token.timestamp);
 }
 
 // Wipes a text that held a secret before its memory is given back.
@@ -94,6 +100,9 @@ bool TokenManager::setAppInfos(const std::string& appId, const std::string& appS
         if (!cache.empty()) fs::remove(cache, ec);
         cacheGone = !ec;
         isv_ = IsvInfo{appId, appSecret, gradType};
+        // The token of the credentials before is never handed out, sent or
+        // stored for these: until the service issues one, there is none.
+        token_ = TokenRecord{};
     }
     if (cacheGone) return ensureToken();
     // A cache that stays behind holds other credentials: it must not replace
@@ -106,22 +115,20 @@ bool TokenManager::ensureToken() {
     const std::int64_t now = NowSeconds();
     const fs::path cache = platform::WorkFile(kTokenCacheName);
     std::error_code ec;
-    if (!cache.empty() && fs::exists(cache, ec)) {
-        // A cache that cannot be used leaves the fields as they were.
-        loadTokenCache(platform::ReadWholeFile(cache));
-        IsvInfo isv;
-        bool success = false;
-        std::uint64_t timestamp = 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            isv = isv_;
-            success = token_.success;
-            timestamp = token_.timestamp;
-        }
-        if (success && TokenStillValid(now, timestamp)) return true;
-        return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
+    // A cache that cannot be used leaves the fields as they were: a token
+    // that could not be stored stays in use for the process.
+    if (!cache.empty() && fs::exists(fs::symlink_status(cache, ec))) loadTokenCache(platform::ReadWholeFile(cache));
+    IsvInfo isv;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (Usable(token_, now)) return true;
+        isv = isv_;
     }
-    const IsvInfo isv = Credentials();
+    if (isv.app_id.empty() && isv.app_secret.empty()) {
+        // Nothing to sign in with; a request would only overwrite the cache.
+        LogWarning("ensureToken", __LINE__, "no token: no credentials are held (set_app_infos)");
+        return false;
+    }
     return requestToken(isv.app_id, isv.app_secret, isv.grad_type, std::uint32_t(now));
 }
 
@@ -151,7 +158,9 @@ bool TokenManager::requestToken(const std::string& appId, const std::string& app
 
     TokenRecord held = Record();
     if (!held.success) ServiceStatus::Instance().Record(held.code, held.message);
-    return held.success;
+    const bool usable = held.success && !held.result.empty();
+    Wipe(held.result);
+    return usable;
 }
 
 bool TokenManager::loadTokenCache(const std::string& text) {
@@ -163,10 +172,22 @@ bool TokenManager::loadTokenCache(const std::string& text) {
         return false;
 
     // Opening the secrets reads the key file: done before the lock is taken.
-    IsvInfo credentials{model::Text(isv, "app_id"), Unprotected(model::Text(isv, "app_secret")),
-                        model::Text(isv, "grad_type")};
+    const std::optional<std::string> secret = Opened(model::Text(isv, "app_secret"));
+    if (!secret) {
+        // Without its secret the cache cannot sign in: the credentials held stay.
+        LogWarning("loadTokenCache", __LINE__,
+                   "the token cache is not used: its app_secret does not open with this user's key");
+        return false;
+    }
+    IsvInfo credentials{model::Text(isv, "app_id"), *secret, model::Text(isv, "grad_type")};
     TokenRecord record = ReadRecord(token);
-    record.result = Unprotected(record.result);
+    if (const std::optional<std::string> opened = Opened(record.result)) {
+        record.result = *opened;
+    } else {
+        // A token that does not open is no token: a fresh one is asked for.
+        record.success = false;
+        record.result.clear();
+    }
 
     std::lock_guard<std::mutex> lock(mutex_);
     isv_ = std::move(credentials);
@@ -174,27 +195,36 @@ bool TokenManager::loadTokenCache(const std::string& text) {
     return true;
 }
 
-void TokenManager::saveTokenCache() {
+bool TokenManager::saveTokenCache() {
     IsvInfo isv = Credentials();
     TokenRecord token = Record();
+    const std::optional<std::string> secret = Protected(isv.app_secret);
+    const std::optional<std::string> result = Protected(token.result);
+    Wipe(isv.app_secret);
+    Wipe(token.result);
+    if (!secret || !result) {
+        // Never in the clear, and never a cache without them: it would sign
+        // the next process in with nothing. They stay in this process's memory.
+        LogWarning("saveTokenCache", __LINE__,
+                   "the token cache is not written: no key protects its secrets (ORVA_POS_KEY_FILE)");
+        return false;
+    }
 
     model::Json root(model::NewNode(cJSON_CreateObject()));
     cJSON* isvNode = model::NewNode(cJSON_CreateObject());
     model::AddMember(root.get(), "isv", isvNode);
     model::AddMember(isvNode, "app_id", cJSON_CreateString(isv.app_id.c_str()));
-    model::AddMember(isvNode, "app_secret", cJSON_CreateString(Protected(isv.app_secret).c_str()));
+    model::AddMember(isvNode, "app_secret", cJSON_CreateString(secret->c_str()));
     model::AddMember(isvNode, "grad_type", cJSON_CreateString(isv.grad_type.c_str()));
     cJSON* tokenNode = model::NewNode(cJSON_CreateObject());
     model::AddMember(root.get(), "token", tokenNode);
     model::AddMember(tokenNode, "success", cJSON_CreateBool(token.success));
     model::AddMember(tokenNode, "message", cJSON_CreateString(token.message.c_str()));
     model::AddMember(tokenNode, "code", cJSON_CreateNumber(token.code));
-    model::AddMember(tokenNode, "result", cJSON_CreateString(Protected(token.result).c_str()));
+    model::AddMember(tokenNode, "result", cJSON_CreateString(result->c_str()));
     model::AddMember(tokenNode, "timestamp", cJSON_CreateNumber(double(token.timestamp)));
-    Wipe(isv.app_secret);
-    Wipe(token.result);
 
-    recordToFile(kTokenCacheName, model::PrintJson(root.get(), /*formatted=*/true));
+    return recordToFile(kTokenCacheName, model::PrintJson(root.get(), /*formatted=*/true)).written;
 }
 
 std::string TokenManager::Token() const {
@@ -219,7 +249,10 @@ bool setAppInfos(const std::string& appId, const std::string& appSecret, const s
 std::optional<std::string> ensureToken() {
     TokenManager& manager = TokenManager::Instance();
     if (!manager.ensureToken()) return std::nullopt;
-    return manager.Token();
+    std::string token = manager.Token();
+    // Another thread may have replaced it in between: an empty one is no token.
+    if (token.empty()) return std::nullopt;
+    return token;
 }
 
 }  // namespace orva::cloud

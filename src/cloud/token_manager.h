@@ -47,31 +47,38 @@ public:
     TokenManager(const TokenManager&) = delete;
     TokenManager& operator=(const TokenManager&) = delete;
 
-    // Deletes the token cache, stores the credentials and obtains a token
-    // (the old cache is skipped when it cannot be deleted). True when a token
-    // may be used afterwards.
+    // Deletes the token cache, stores the credentials in place of the old
+    // ones and their token, and obtains a token (the old cache is skipped when
+    // it cannot be deleted). True when a token may be used afterwards; when
+    // none came, no token is held: the old credentials' token is never kept
+    // for the new ones.
     bool setAppInfos(const std::string& appId, const std::string& appSecret, const std::string& gradType);
 
-    // True when the held token may be used: the cached one while the age test
-    // passes and its reply was a success, else a fresh one from the service.
+    // True when a token may be used: a non-empty token of a successful reply
+    // while the age test passes, taken from the cache (when it opens) or from
+    // memory, else a fresh one from the service. False without a request when
+    // no credentials are held.
     bool ensureToken();
 
     // Sends the signed token request for these credentials at now (seconds
     // since 1970-01-01 UTC), keeps a usable reply, rewrites the cache in any
-    // case, and returns the success now held. A refusal becomes the last
-    // service status; a request that cannot be sent (base URL, key or vector
-    // not set) or gets no usable reply changes nothing.
+    // case, and returns whether a non-empty token of a successful reply is now
+    // held. A refusal becomes the last service status; a request that cannot
+    // be sent (base URL, key or vector not set) or gets no usable reply
+    // changes nothing.
     bool requestToken(const std::string& appId, const std::string& appSecret, const std::string& gradType,
                       std::uint32_t now);
 
     // Takes credentials and token from the cache text. False, and nothing
-    // changes, when it is not JSON or lacks a member. A protected value that
-    // does not open is taken as plain text.
+    // changes, when it is not JSON, lacks a member, or its app_secret is
+    // sealed and does not open. A sealed token that does not open is absent
+    // (no success, no token). A value without the sealed prefix is plain text.
     bool loadTokenCache(const std::string& text);
 
-    // Writes the cache file from the fields held, the two secrets protected
-    // (written empty when they cannot be protected: never in the clear).
-    void saveTokenCache();
+    // Writes the cache file from the fields held, whole or not at all, the two
+    // secrets protected. When they cannot be protected (no key), nothing is
+    // written: never in the clear, never empty. False when not written.
+    bool saveTokenCache();
 
     // Copies of the fields, each taken whole under the mutex.
     std::string Token() const;

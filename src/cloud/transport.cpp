@@ -241,14 +241,24 @@ std::string UrlWithoutQuery(const std::string& url) {
     return Printable(url.substr(0, url.find_first_of("?#")));
 }
 
-void recordToFile(const std::string& name, const std::string& text) {
-    platform::FilePtr file = platform::OpenFile(platform::WorkFile(name), "wb+");
-    if (!file) {
-        std::fputs("RECORD_TO_FILE ERROR!!!\n", stdout);
-        std::fflush(stdout);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), file.get());
+platform::WriteOutcome recordToFile(const std::string& name, const std::string& text) {
+    platform::WriteOutcome outcome = platform::WriteFileAtomically(platform::WorkFile(name), text);
+    if (outcome.written) return outcome;
+    std::fputs("RECORD_TO_FILE ERROR!!!\n", stdout);
+    std::fflush(stdout);
+    const std::string refusal = platform::WorkDirectoryRefusal();
+    if (!refusal.empty())
+        outcome.reason = refusal;
+    else if (outcome.noDirectory)
+        return outcome;  // the library works without its files: nothing more to say
+    // The name came from the service: control characters cannot start log lines of their own.
+    std::string printable = name;
+    for (char& c : printable)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    EasyLog::GetInstance()->Log(
+        kLogError, ("file \"%s\" of %s not written, the old one kept: %s" + SourceLocation("token", "recordToFile", __LINE__)).c_str(),
+        printable.c_str(), platform::kWorkDirName, outcome.reason.c_str());
+    return outcome;
 }
 
 int RecordFailure(const cJSON* reply) {

@@ -14,6 +14,8 @@
 #include <cjson/cJSON.h>
 #include <curl/curl.h>
 
+#include "platform/file_io.h"
+
 namespace orva::cloud {
 
 // The longest reply of the service's API (token, type list, template query)
@@ -87,10 +89,14 @@ std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& rep
 // its first "?" or "#".
 std::string UrlWithoutQuery(const std::string& url);
 
-// Writes text into the working directory as the file name (binary, replacing
-// any earlier content). When the file does not open, prints
-// "RECORD_TO_FILE ERROR!!!" on standard output; the caller goes on either way.
-void recordToFile(const std::string& name, const std::string& text);
+// Writes text into the working directory as the file name, whole or not at
+// all (platform::WriteFileAtomically: a temporary file renamed over the old
+// one, which stays as it was on any failure). When it is not written, prints
+// "RECORD_TO_FILE ERROR!!!" on standard output and, unless there is no
+// working directory at all, logs an error naming the file and the reason (a
+// refused working directory says why it is refused); the caller decides what
+// the failure means for its operation.
+platform::WriteOutcome recordToFile(const std::string& name, const std::string& text);
 
 // Makes a failed reply the last service status and returns the status it
 // is reported as: its "code" when that is a whole number other than the

@@ -31,8 +31,13 @@ const char* EasyLog::LevelName(int level) {
 EasyLog* EasyLog::GetInstance() {
     // Deliberately never destroyed: entries may come until the process ends,
     // and every line is flushed when written.
-    static EasyLog* const instance =
-        std::make_unique<EasyLog>(platform::WorkFile("orva_log.log")).release();
+    static EasyLog* const instance = [] {
+        EasyLog* log = std::make_unique<EasyLog>(platform::WorkFile("orva_log.log")).release();
+        // Its lines go to standard output then, this one first.
+        const std::string refusal = platform::WorkDirectoryRefusal();
+        if (!refusal.empty()) log->Write(kLogError, refusal);
+        return log;
+    }();
     return instance;
 }
 

@@ -13,8 +13,10 @@ namespace orva {
 
 // One line per entry: "[YYYY-mm-dd HH:MM:SS LEVEL] message" and CR LF, written
 // and flushed at once under one lock, so lines from several threads never mix.
-// Every level is written; there is no threshold. When the file cannot be
-// opened, lines go to standard output instead.
+// Every level is written; there is no threshold. The file is appended to,
+// never followed through a symbolic link, and kept 0600. When it cannot be
+// opened (also when it is a link, a FIFO or a device, or the working
+// directory is refused), lines go to standard output instead.
 class EasyLog {
 public:
     // A log file that has reached this size is deleted when a log is opened on it.

@@ -1,20 +1,16 @@
 #include "platform/file_io.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 namespace orva::platform {
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    FilePtr file = OpenFile(path, "rb");
-    if (!file) return {};
-    std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
+namespace {
 
-    // The text ends at its first NUL; text-mode reading, as the records'
-    // Windows origin has it, reads CR LF as LF.
+// Text-mode reading, as the records' Windows origin has it: the text ends at
+// its first NUL, and CR LF reads as LF.
+std::string AsText(std::string bytes) {
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     if (bytes.find("\r\n") == std::string::npos) return bytes;
     std::string text;
@@ -26,9 +22,29 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     return text;
 }
 
+}  // namespace
+
+std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path, std::uintmax_t limit) {
+    FilePtr file = OpenFile(path, "rb");
+    if (!file) return std::string();
+    std::string bytes;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
+        bytes.append(chunk, got);
+        if (bytes.size() > limit) return std::nullopt;
+    }
+    return AsText(std::move(bytes));
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    return *ReadWholeFileUpTo(path, std::numeric_limits<std::uintmax_t>::max());
+}
+
 void RemoveIfAtLeast(const std::filesystem::path& path, std::uintmax_t limit) {
     if (path.empty()) return;
     std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return;
     std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size >= limit) std::filesystem::remove(path, ec);
 }

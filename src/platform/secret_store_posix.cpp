@@ -23,6 +23,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "platform/descriptor_posix.h"
 #include "platform/hex_text.h"
 #include "platform/protected_text.h"
 #include "platform/settings.h"
@@ -46,22 +47,6 @@ struct Key {
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
     ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
-};
-
-// A POSIX file descriptor, closed when it goes out of use.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
 };
 
 struct CipherContextFree {

@@ -4,8 +4,8 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "log/easy_log.h"
 #include "model/template_record.h"
@@ -76,17 +76,20 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
 
     if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText))
         return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
-    if (workDir.empty()) return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    if (workDir.empty()) {
+        const std::string refusal = platform::WorkDirectoryRefusal();
+        if (!refusal.empty()) EasyLog::GetInstance()->Log(kLogError, "get_command: %s", refusal.c_str());
+        return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
+    }
     const std::filesystem::path recordFile = workDir / platform::FileNamePath(groupText + "#" + nameText);
-    std::error_code ec;
-    const std::uintmax_t recordSize = std::filesystem::file_size(recordFile, ec);
-    if (!ec && recordSize > model::kMaxRecordBytes) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
-    // A missing or empty record file reads as an empty text, which
+    // A missing or empty record file, or one that is no regular file (a
+    // symbolic link, a FIFO, a device), reads as an empty text, which
     // parse_template refuses as no such template.
-    const std::string recordText = platform::ReadWholeFile(recordFile);
+    const std::optional<std::string> recordText = platform::ReadWholeFileUpTo(recordFile, model::kMaxRecordBytes);
+    if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
     rendered.status =
-        parse_template(*RecordCacheOfProcess().Get(recordText), dataText, LibraryContext(), rendered.commands);
+        parse_template(*RecordCacheOfProcess().Get(*recordText), dataText, LibraryContext(), rendered.commands);
     return rendered;
 }
 

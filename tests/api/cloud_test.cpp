@@ -7,6 +7,7 @@
 #include "orva_pos_sdk.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -40,6 +42,8 @@ using namespace orva::testing::esc;
 
 constexpr const char* kHostOperations = "ORVA_TEST_HOST_OPERATIONS";
 constexpr const char* kHostResults = "ORVA_TEST_HOST_RESULTS";
+// The largest file the host may write, in bytes (RLIMIT_FSIZE): a full disk.
+constexpr const char* kHostFileLimit = "ORVA_TEST_HOST_FILE_LIMIT";
 
 // ---------------------------------------------------------------------------
 // The host: a process of this binary that runs a list of library calls.
@@ -75,6 +79,13 @@ int RunHostOperations() {
     const char* operations = std::getenv(kHostOperations);
     const char* resultsFile = std::getenv(kHostResults);
     if (operations == nullptr || resultsFile == nullptr) return 0;
+    if (const char* limit = std::getenv(kHostFileLimit)) {
+        // Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t bytes = rlim_t(std::strtoull(limit, nullptr, 10));
+        const rlimit fileLimit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &fileLimit);
+    }
     cJSON* list = cJSON_Parse(operations);
     cJSON* results = cJSON_CreateArray();
     for (const cJSON* op = list != nullptr ? list->child : nullptr; op != nullptr; op = op->next) {
@@ -968,13 +979,270 @@ TEST_F(Cloud, WithoutTheWorkingDirectoryRepliesStillArrive) {
     SignIn(host).GetToken(64).Types(16).Condition(nullptr, nullptr, 16);
     const auto results = host.Run(&output);
     EXPECT_EQ(results[0].status, 0);
-    EXPECT_EQ(results[1].out, "TK-2");  // no cache to reuse: asked again
+    EXPECT_EQ(results[1].out, "TK-1");  // no cache could be kept: the token held in memory
     EXPECT_EQ(results[2].status, 0);
     EXPECT_EQ(results[2].out, "[]");
     EXPECT_EQ(results[3].status, 1);  // the empty query reply of the scenario
     EXPECT_NE(output.find("RECORD_TO_FILE ERROR!!!\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("s3cret-Value"), std::string::npos) << output;
     EXPECT_EQ(output.find("TK-"), std::string::npos) << output;
+}
+
+// ---------------------------------------------------------------------------
+// Files replaced whole, never through a link; secrets that cannot be kept.
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+std::string RecordWithLayout(const std::string& layout) {
+    return "{\"code\":200,\"result\":[{\"id\":\"T1\",\"command\":\"ESC\",\"width\":\"80\"," + Documents(layout) +
+           ",\"items\":[]}]}";
+}
+
+const ByteList kHiReceipt =
+    Cat({kInit, Bold(0), Red(0), Align(0), Reverse(0), Size(0), Spacing(76), Ascii("Hi"), kCrLf, kCr});
+
+TEST_F(Cloud, LinkedFilesAreReplacedNotTheirTargets) {
+    Scenario linked = WithTemplates(scenario, RecordWithLayout("layout"));
+    linked.types = R"({"code":200,"result":[]})";
+    Use(linked);
+    const std::string names[] = {"T1#", "template_type", "template_by_types"};
+    for (const std::string& name : names) {
+        std::ofstream(dir.path() / ("victim " + name)) << "untouched";
+        std::filesystem::create_symlink(dir.path() / ("victim " + name), dir.work() / name);
+    }
+    Host host;
+    SignIn(host).Types(64).Condition(nullptr, nullptr, 4096).Command("T1", "", R"({"name":"Hi"})", 256);
+    const auto results = host.Run();
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[2].status, 0);
+    EXPECT_EQ(results[3].status, 0);
+    EXPECT_EQ(FromHex(results[3].out), kHiReceipt);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ScratchDir::ReadFile(dir.path() / ("victim " + name)), "untouched");
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.work() / name));
+        EXPECT_EQ(ModeOf(dir.work() / name), 0600u);
+    }
+    EXPECT_EQ(RecordMember(dir.Get("T1#"), "innerJson"), kLayout);
+}
+
+TEST_F(Cloud, ACacheLinkedElsewhereIsNeitherReadNorWritten) {
+    // Another file that looks like a stale cache: read through the link, it
+    // would be renewed and overwritten.
+    const std::string victim = PlainCache(scenario.appId, scenario.appSecret, scenario.grandType, true, "OLD",
+                                          NowMs() - 9LL * 3600 * 1000);
+    std::ofstream(dir.path() / "victim") << victim;
+    std::filesystem::create_symlink(dir.path() / "victim", dir.work() / "isv_token.config");
+    Host host;
+    host.GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[0].status, 999);  // no credentials: nothing to sign in with
+    EXPECT_EQ(results[0].out, std::string(64, 'X'));
+    EXPECT_EQ(service.Count(FakeService::kTokenPath), 0u);
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "victim"), victim);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.work() / "isv_token.config"));
+}
+
+TEST_F(Cloud, FilesAreTheUsersAloneWhateverTheUmask) {
+    Scenario files = WithTemplates(scenario, RecordWithLayout("layout"));
+    files.types = R"({"code":200,"result":[]})";
+    Use(files);
+    const mode_t previous = umask(0);
+    Host host;
+    SignIn(host).Types(64).Condition(nullptr, nullptr, 4096);
+    const auto results = host.Run();
+    umask(previous);
+    EXPECT_EQ(results[0].status, 0);
+    for (const char* name : {"T1#", "template_type", "template_by_types", "isv_token.config"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ModeOf(dir.work() / name), 0600u);
+    }
+}
+
+TEST_F(Cloud, AFullDiskKeepsTheOldRecordAndReportsIt) {
+    Use(WithTemplates(scenario, RecordWithLayout("layout")));
+    Host first;
+    SignIn(first).Condition(nullptr, nullptr, 4096);
+    ASSERT_EQ(first.Run()[1].status, 0);
+    const std::string before = dir.Get("T1#");
+    ASSERT_EQ(RecordMember(before, "innerJson"), kLayout);
+
+    // A refresh whose record does not fit on the disk: 20,000 blanks more.
+    Scenario bigger = WithTemplates(scenario, RecordWithLayout("big"));
+    bigger.documents.push_back({"big", kLayout + std::string(20000, ' ')});
+    Use(bigger);
+    setenv(kHostFileLimit, "8192", 1);
+    std::string output;
+    Host full;
+    SignIn(full).Condition(nullptr, nullptr, 4096).Command("T1", "", R"({"name":"Hi"})", 256);
+    const auto results = full.Run(&output);
+    unsetenv(kHostFileLimit);
+    EXPECT_EQ(results[1].status, 999);
+    // The list is handed over all the same, under the export's rule.
+    EXPECT_EQ(results[1].out, R"([{"id":"T1","command":"ESC","width":"80","outerJson":"{\"outer\":1}","items":[]}])");
+    EXPECT_EQ(dir.Get("T1#"), before);  // whole, as it was
+    EXPECT_EQ(results[2].status, 0);
+    EXPECT_EQ(FromHex(results[2].out), kHiReceipt);
+    EXPECT_NE(output.find("RECORD_TO_FILE ERROR!!!\n"), std::string::npos) << output;
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_NE(log.find("ERROR] file \"T1#\" of pos_sdk_temp not written, the old one kept: write: File too large"),
+              std::string::npos)
+        << log;
+    // No temporary file stays behind.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.work()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST_F(Cloud, AFullDiskKeepsTheOldTypeFileAndReportsIt) {
+    Scenario types = scenario;
+    types.types = R"({"code":200,"result":[]})";
+    Use(types);
+    Host first;
+    SignIn(first).Types(64);
+    ASSERT_EQ(first.Run()[1].status, 0);
+
+    // A reply longer than the disk has room for: 20,000 blanks more.
+    types.types = R"({"code":200,"result":[)" + std::string(20000, ' ') + "]}";
+    Use(types);
+    setenv(kHostFileLimit, "8192", 1);
+    Host full;
+    SignIn(full).Types(64);
+    const auto results = full.Run();
+    unsetenv(kHostFileLimit);
+    EXPECT_EQ(results[1].status, 999);
+    EXPECT_EQ(results[1].out, std::string(64, 'X'));
+    EXPECT_EQ(dir.Get("template_type"), R"({"code":200,"result":[]})");
+    EXPECT_NE(dir.Get("orva_log.log").find("ERROR] file \"template_type\" of pos_sdk_temp not written, the old one kept: "
+                                           "write: File too large"),
+              std::string::npos);
+}
+
+TEST_F(Cloud, AFullDiskKeepsTheOldTokenCache) {
+    Host first;
+    SignIn(first);
+    ASSERT_EQ(first.Run()[0].status, 0);
+    // The cached token grows old: the next get_token renews it.
+    cJSON* cache = ReadCache();
+    cJSON_ReplaceItemInObject(cJSON_GetObjectItem(cache, "token"), "timestamp",
+                              cJSON_CreateNumber(double(NowMs() - 9LL * 3600 * 1000)));
+    char* printed = cJSON_Print(cache);
+    dir.Put("isv_token.config", printed);
+    cJSON_free(printed);
+    cJSON_Delete(cache);
+    const std::string stale = dir.Get("isv_token.config");
+
+    setenv(kHostFileLimit, "100", 1);  // smaller than the cache
+    Host full;
+    full.GetToken(64);
+    const auto renewed = full.Run();
+    unsetenv(kHostFileLimit);
+    EXPECT_EQ(renewed[0].status, 0);
+    EXPECT_EQ(renewed[0].out, "TK-2");
+    EXPECT_EQ(dir.Get("isv_token.config"), stale);
+
+    // The credentials survived: the next process signs in with them.
+    Host later;
+    later.GetToken(64);
+    const auto again = later.Run();
+    EXPECT_EQ(again[0].status, 0);
+    EXPECT_EQ(again[0].out, "TK-3");
+    EXPECT_TRUE(std::regex_search(service.Requests(FakeService::kTokenPath).back().signQuery,
+                                  std::regex("^app_id=APP-1&app_secret=s3cret-Value&")));
+}
+
+TEST_F(Cloud, WithoutAKeyTheTokenIsKeptInMemoryOnly) {
+    setenv("ORVA_POS_KEY_FILE", "/dev/null/key", 1);
+    std::string output;
+    Host host;
+    SignIn(host).GetToken(64);
+    const auto results = host.Run(&output);
+    EXPECT_EQ(results[0].status, 0);
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[1].out, "TK-1");
+    EXPECT_FALSE(std::filesystem::exists(dir.work() / "isv_token.config"));  // neither empty nor in the clear
+    ExpectNoSecretsIn(output, {"s3cret-Value", "TK-1"});
+
+    // A later process has nothing to sign in with, and says so.
+    Host later;
+    later.GetToken(64);
+    const auto again = later.Run();
+    EXPECT_EQ(again[0].status, 999);
+    EXPECT_EQ(again[0].out, std::string(64, 'X'));
+    EXPECT_EQ(service.Count(FakeService::kTokenPath), 1u);
+}
+
+TEST_F(Cloud, ASealedTokenThatDoesNotOpenIsNoToken) {
+    struct Case {
+        const char* name;
+        bool deleteKey;  // else another key in its place
+    };
+    const Case cases[] = {{"the key file deleted", true}, {"another key in its place", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.work() / "isv_token.config");
+        std::filesystem::remove(keyFile());
+        Host first;
+        SignIn(first);
+        ASSERT_EQ(first.Run()[0].status, 0);
+        std::filesystem::remove(keyFile());
+        if (!c.deleteKey) std::ofstream(keyFile(), std::ios::binary) << std::string(32, '\x5A');
+        const size_t requests = service.Count(FakeService::kTokenPath);
+
+        Host later;
+        later.GetToken(64);
+        const auto results = later.Run();
+        EXPECT_EQ(results[0].status, 999);
+        EXPECT_EQ(results[0].out, std::string(64, 'X'));
+        EXPECT_EQ(service.Count(FakeService::kTokenPath), requests);  // no sign-in with an empty secret
+    }
+}
+
+TEST_F(Cloud, AnEmptyTokenIsNoToken) {
+    Scenario empty = scenario;
+    empty.tokenReply = R"({"success":true,"code":200,"message":"","result":"","timestamp":)" +
+                       std::to_string(NowMs()) + "}";
+    Use(empty);
+    Host host;
+    SignIn(host).GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[0].status, 999);
+    EXPECT_EQ(results[1].status, 999);
+    EXPECT_EQ(results[1].out, std::string(64, 'X'));
+}
+
+TEST_F(Cloud, NewCredentialsWithoutANewTokenGetNoOldToken) {
+    // After the first token, the gateway in front of the service fails with an HTML page.
+    Scenario gateway = scenario;
+    gateway.healthyTokens = 1;
+    gateway.tokenStatus = 502;
+    gateway.tokenReply = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+    Use(gateway);
+    Host host;
+    SignIn(host).GetToken(64).SetAppInfos("APP-2", "other-secret", "client").GetToken(64);
+    const auto results = host.Run();
+    EXPECT_EQ(results[1].out, "TK-1");
+    EXPECT_EQ(results[2].status, 999);
+    EXPECT_EQ(results[3].status, 999);
+    EXPECT_EQ(results[3].out, std::string(64, 'X'));
+
+    // The cache holds the new credentials and no token.
+    cJSON* cache = ReadCache();
+    EXPECT_EQ(CacheText(cache, "isv", "app_id"), "APP-2");
+    EXPECT_EQ(CacheText(cache, "token", "result"), "");
+    EXPECT_FALSE(cJSON_IsTrue(cJSON_GetObjectItem(cJSON_GetObjectItem(cache, "token"), "success")));
+    cJSON_Delete(cache);
+
+    // A later process asks for the new application's token, and gets none either.
+    Host later;
+    later.GetToken(64);
+    const auto again = later.Run();
+    EXPECT_EQ(again[0].status, 999);
+    EXPECT_EQ(again[0].out, std::string(64, 'X'));
+    EXPECT_TRUE(std::regex_search(service.Requests(FakeService::kTokenPath).back().signQuery,
+                                  std::regex("^app_id=APP-2&app_secret=other-secret&")));
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include "cloud/template_retrieval.h"
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 
 #include "cloud/service_status.h"
+#include "platform/file_io.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -201,6 +204,39 @@ TEST(ParseConditionReply, ServiceFailureBecomesTheLastStatus) {
               402);
     EXPECT_EQ(out, "");
     EXPECT_EQ(ServiceStatus::Instance().Take(402), std::string("\xC4\xA3"));
+}
+
+// Templates fetched while others render them: a record read at any moment is
+// a whole record, the one before or the one after, never cut or empty.
+TEST(WriteTemplateRecord, ReplacedWholeWhileRead) {
+    ScratchDir dir;
+    const std::string layouts[] = {std::string(150000, 'x'), std::string(40000, 'y')};
+    std::string stored[2];
+    for (int i = 0; i < 2; ++i) {
+        writeTemplateRecord("T#", layouts[i], "{}", "{}", "ESC", "80", nullptr);
+        stored[i] = dir.Get("T#");
+        ASSERT_EQ(Member(stored[i], "innerJson"), layouts[i]);
+    }
+    std::atomic<bool> fetching{true};
+    std::atomic<int> broken{0};
+    std::vector<std::thread> fetchers;
+    for (int f = 0; f < 8; ++f)
+        fetchers.emplace_back([&, f] {
+            for (int i = 0; i < 40; ++i)
+                writeTemplateRecord("T#", layouts[(i + f) % 2], "{}", "{}", "ESC", "80", nullptr);
+        });
+    std::vector<std::thread> renderers;
+    for (int r = 0; r < 4; ++r)
+        renderers.emplace_back([&] {
+            while (fetching) {
+                const std::string text = orva::platform::ReadWholeFile(dir.work() / "T#");
+                if (text != stored[0] && text != stored[1]) ++broken;
+            }
+        });
+    for (std::thread& thread : fetchers) thread.join();
+    fetching = false;
+    for (std::thread& thread : renderers) thread.join();
+    EXPECT_EQ(broken, 0);
 }
 
 }  // namespace

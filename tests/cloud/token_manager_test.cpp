@@ -71,10 +71,19 @@ TEST_F(TokenCache, LoadedShapes) {
          R"({"isv":{"app_id":"a","app_secret":")" + sealedSecret + R"(","grad_type":"g"},)"
          R"("token":{"success":true,"message":"","code":200,"result":")" + sealedToken + R"(","timestamp":5}})",
          true, {"a", "opened secret", "g"}, {true, "", 200, "opened token", 5}},
-        {"success as numbers, a fraction dropped, an unopenable value as plain text",
-         R"({"isv":{"app_id":"a","app_secret":"enc1:AAAA","grad_type":"g"},)"
+        {"success as numbers, a fraction dropped",
+         R"({"isv":{"app_id":"a","app_secret":"s","grad_type":"g"},)"
          R"("token":{"success":2,"message":"m","code":401,"result":"r","timestamp":1700000000123.9}})",
-         true, {"a", "enc1:AAAA", "g"}, {true, "m", 401, "r", 1700000000123}},
+         true, {"a", "s", "g"}, {true, "m", 401, "r", 1700000000123}},
+        // A sealed text that does not open is absent, never the value itself.
+        {"a sealed secret that does not open: not used",
+         R"({"isv":{"app_id":"a","app_secret":"enc1:AAAA","grad_type":"g"},)"
+         R"("token":{"success":true,"message":"m","code":200,"result":"r","timestamp":5}})",
+         false, {}, {}},
+        {"a sealed token that does not open: no token",
+         R"({"isv":{"app_id":"a","app_secret":")" + sealedSecret + R"(","grad_type":"g"},)"
+         R"("token":{"success":true,"message":"m","code":200,"result":"enc1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA","timestamp":5}})",
+         true, {"a", "opened secret", "g"}, {false, "m", 200, "", 5}},
         {"false and odd member types",
          R"({"ISV":{"app_id":1,"app_secret":null,"grad_type":"g"},)"
          R"("token":{"success":false,"message":3,"code":"200","result":[],"timestamp":-4}})",
@@ -167,12 +176,13 @@ TEST_F(TokenCache, TimeStampsSurviveTheCache) {
 TEST_F(TokenCache, SecretsThatCannotBeProtectedAreNotWritten) {
     // The key file's place is taken by a directory: no key can be had.
     std::filesystem::create_directories(dir.path() / "keys" / "key");
-    manager.saveTokenCache();
-    const std::string text = dir.Get(kTokenCacheName);
-    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
-    EXPECT_EQ(text.find("TOKEN"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"app_secret\":\t\"\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\"result\":\t\"\""), std::string::npos) << text;
+    dir.Put(kTokenCacheName, "the cache before");
+    EXPECT_FALSE(manager.saveTokenCache());
+    // Neither in the clear nor empty: the cache is not written at all, and
+    // the process keeps what it holds.
+    EXPECT_EQ(dir.Get(kTokenCacheName), "the cache before");
+    EXPECT_EQ(manager.Token(), "TOKEN");
+    EXPECT_EQ(manager.Credentials().app_secret, "SECRET");
 }
 
 TEST_F(TokenCache, WithoutAServiceTheHeldTokenStays) {
@@ -201,15 +211,19 @@ TEST_F(TokenCache, EnsureTokenTakesAFreshCacheWithoutARequest) {
 
 TEST_F(TokenCache, SetAppInfosStartsAfreshWithTheNewCredentials) {
     dir.Put(kTokenCacheName, kCache);
-    // No service to ask: the old token is what is held, under the new credentials.
-    manager.setAppInfos("NEW", "NEW-SECRET", "NEW-GRANT");
+    // No service to ask: no token at all, the old one is not kept for the new credentials.
+    EXPECT_FALSE(manager.setAppInfos("NEW", "NEW-SECRET", "NEW-GRANT"));
     const IsvInfo isv = manager.Credentials();
     EXPECT_EQ(isv.app_id, "NEW");
     EXPECT_EQ(isv.app_secret, "NEW-SECRET");
+    EXPECT_EQ(manager.Token(), "");
+    EXPECT_FALSE(manager.Record().success);
     TokenManager later;
     ASSERT_TRUE(later.loadTokenCache(dir.Get(kTokenCacheName)));  // rewritten after the request
     EXPECT_EQ(later.Credentials().app_id, "NEW");
     EXPECT_EQ(later.Credentials().app_secret, "NEW-SECRET");
+    EXPECT_EQ(later.Token(), "");  // never paired with the old token
+    EXPECT_FALSE(later.Record().success);
 }
 
 }  // namespace

@@ -47,20 +47,25 @@ inline void Expect(bool holds, const char* what) {
     if (!holds) Broken(what);
 }
 
-// The files the library keeps in the current directory's pos_sdk_temp. The
-// run-time log and the parse log point to /dev/null: millions of renderings
-// would otherwise write gigabytes of them.
+// The files the library keeps in the current directory's pos_sdk_temp,
+// private to the user as the library requires. The run-time log and the
+// parse log are links to /dev/null, which the library refuses to follow: the
+// parse log is skipped and the run-time log goes to standard output, which is
+// sent to /dev/null too (libFuzzer reports on standard error). Millions of
+// renderings would otherwise write gigabytes of them.
 inline std::filesystem::path PrepareWorkDirectory() {
     namespace fs = std::filesystem;
     const fs::path work = fs::current_path() / "pos_sdk_temp";
     std::error_code ec;
     fs::create_directories(work, ec);
+    fs::permissions(work, fs::perms::owner_all, ec);
     for (const char* log : {"orva_log.log", "orva_template_parse.log"}) {
         const fs::path path = work / log;
         if (fs::is_symlink(fs::symlink_status(path, ec))) continue;
         fs::remove(path, ec);
         fs::create_symlink("/dev/null", path, ec);
     }
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) Broken("standard output cannot go to /dev/null");
     return work;
 }
 

@@ -58,6 +58,8 @@ struct Scenario {
     std::string token = "TK";
     bool checkToken = true;
     std::optional<std::string> tokenReply;  // raw body of every token reply
+    int tokenStatus = 200;                  // HTTP status of every token reply
+    int healthyTokens = 0;                  // token requests answered as usual before those two apply
     std::string types;                      // raw body of the type list reply
     std::string condition;                  // raw body of the query reply; "{base}" for the service's URL
     std::vector<std::pair<std::string, std::string>> documents;  // name, text at /docs/name
@@ -87,6 +89,8 @@ struct Scenario {
         cJSON_AddStringToObject(root, "token", token.c_str());
         cJSON_AddBoolToObject(root, "check_token", checkToken);
         if (tokenReply) cJSON_AddStringToObject(root, "token_reply", tokenReply->c_str());
+        cJSON_AddNumberToObject(root, "token_status", tokenStatus);
+        cJSON_AddNumberToObject(root, "healthy_tokens", healthyTokens);
         cJSON_AddStringToObject(root, "types", types.c_str());
         cJSON_AddStringToObject(root, "condition", condition.c_str());
         cJSON* docs = cJSON_AddObjectToObject(root, "documents");

@@ -16,6 +16,10 @@ a test may change it between calls:
     token              prefix of the tokens it issues: PREFIX-1, PREFIX-2, ...
     refusal            {"code": .., "message": ..} of a refused sign-in
     token_reply        optional: the raw body of every token reply instead
+    token_status       optional (default 200): the HTTP status of token replies
+                       (502 with an HTML token_reply: a failing gateway)
+    healthy_tokens     optional: token_reply and token_status apply only after
+                       this many token requests have been answered as usual
     check_token        optional (default true): template calls need the last
                        issued token in "X-Access-Token"
     types              the raw body of the type list reply
@@ -98,6 +102,7 @@ class Service(http.server.ThreadingHTTPServer):
         self.directory = directory
         self.lock = threading.Lock()
         self.issued = 0
+        self.token_requests = 0
         self.current_token = None
 
     def scenario(self):
@@ -170,7 +175,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def route(self, method, url, scenario, entry):
         base = "https://127.0.0.1:%d" % self.server.server_address[1]
         if method == "GET" and url.path == TOKEN_PATH:
-            return 200, self.token_reply(url, scenario, entry), ()
+            with self.server.lock:
+                self.server.token_requests += 1
+                healthy = self.server.token_requests <= scenario.get("healthy_tokens", 0)
+            if healthy:
+                scenario = {k: v for k, v in scenario.items() if k not in ("token_reply", "token_status")}
+            return scenario.get("token_status", 200), self.token_reply(url, scenario, entry), ()
         if method == "GET" and url.path == TYPES_PATH:
             if not self.token_in_force(scenario):
                 return 200, TOKEN_EXPIRED, ()

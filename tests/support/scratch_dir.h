@@ -19,7 +19,12 @@ public:
         path_ = buffer.data();
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
-        if (withWorkDir) std::filesystem::create_directory(work());
+        // Private to the user, as the library makes it: one that group or
+        // others may write into is not used.
+        if (withWorkDir) {
+            std::filesystem::create_directory(work());
+            std::filesystem::permissions(work(), std::filesystem::perms::owner_all);
+        }
     }
     ~ScratchDir() {
         std::error_code ec;
