@@ -26,8 +26,8 @@ std::filesystem::path WorkDirectory();
 std::filesystem::path WorkFile(const std::string& name);
 
 // Why the current directory's pos_sdk_temp is not used, for the log: it is a
-// symbolic link, it belongs to another user, or group or others may write
-// into it. Empty when it is used, or is missing or not a directory (there is
+// symbolic link, it belongs to another user, or others (not only the user's
+// group) may write into it. Empty when it is used, or is missing or not a directory (there is
 // no working directory then, and its files fail to open).
 std::string WorkDirectoryRefusal();
 

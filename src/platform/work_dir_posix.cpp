@@ -20,10 +20,12 @@ std::string DirectoryRefusal(const std::filesystem::path& dir) {
     // Another user's directory may hold their templates and read the logs.
     if (status.st_uid != ::geteuid())
         return "it belongs to another user (uid " + std::to_string(status.st_uid) + ")";
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    // A directory the user's group may write into is kept: under a umask of
+    // 002 (a group of the user's own) every earlier version made it so.
+    if ((status.st_mode & S_IWOTH) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", unsigned(status.st_mode & 07777));
-        return std::string("group or others may write into it (mode ") + mode + ")";
+        return std::string("others may write into it (mode ") + mode + ")";
     }
     return {};
 }

@@ -115,11 +115,9 @@ TEST(WorkingDirectory, OneThatOthersMayWriteIntoIsNotUsed) {
         const char* why;
     };
     const Case cases[] = {
-        {"writable by everyone", fs::perms::all, "group or others may write into it (mode 0777)"},
-        {"writable by the group", fs::perms::owner_all | fs::perms::group_all,
-         "group or others may write into it (mode 0770)"},
+        {"writable by everyone", fs::perms::all, "others may write into it (mode 0777)"},
         {"writable by others", fs::perms::owner_all | fs::perms::others_write,
-         "group or others may write into it (mode 0702)"},
+         "others may write into it (mode 0702)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -76,12 +76,11 @@ TEST(WorkDirectory, RefusedWhenOthersCouldHavePreparedIt) {
         {"readable by others", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec,
          ""},
-        {"writable by the group", fs::perms::owner_all | fs::perms::group_write,
-         "group or others may write into it (mode 0720)"},
+        {"writable by the group (a umask of 002)", fs::perms::owner_all | fs::perms::group_all, ""},
         {"writable by others", fs::perms::owner_all | fs::perms::others_write,
-         "group or others may write into it (mode 0702)"},
+         "others may write into it (mode 0702)"},
         {"sticky and writable by everyone", fs::perms::all | fs::perms::sticky_bit,
-         "group or others may write into it (mode 1777)"},
+         "others may write into it (mode 1777)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
