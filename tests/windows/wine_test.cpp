@@ -356,7 +356,8 @@ void CheckToken(const std::string& dllPath, const std::string& service) {
     Check(CountLines(requests, "/pos/third/token") == 2, "the fresh load sent no token request",
           std::to_string(CountLines(requests, "/pos/third/token")) + " token requests");
 
-    // An altered blob does not open: it is read as a plain text, not as the token.
+    // An altered blob does not open: it counts as no token (never as the token,
+    // never as its sealed text), so a new one is asked for.
     const size_t at = cached.find("\"enc1:", cached.find("\"result\""));
     if (at != std::string::npos) {
         std::string altered = cached;
@@ -366,9 +367,10 @@ void CheckToken(const std::string& dllPath, const std::string& service) {
         Library dll(dllPath);
         const auto getToken = dll.Find<BufferFn>("get_token");
         char token[1024] = {};
-        getToken(token, sizeof token);
-        Check(std::string(token) != "WINE-1" && std::strncmp(token, "enc1:", 5) == 0,
-              "an altered protected token does not open", token);
+        const int status = getToken(token, sizeof token);
+        Check(status == 0 && token[0] != '\0' && std::string(token) != "WINE-1" && std::strncmp(token, "enc1:", 5) != 0,
+              "an altered protected token does not open: a new token is issued",
+              "status " + std::to_string(status) + ", \"" + token + "\"");
     } else {
         Check(false, "an altered protected token does not open", "no protected result in the cache");
     }
