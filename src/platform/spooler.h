@@ -39,4 +39,9 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 // print system cannot be reached. Nothing is sent by opening.
 PrinterQueuePtr OpenPrinterQueue(const std::string& name);
 
+// The print system's own words for the last failure of a queue call made on
+// this thread (libcups's last error; the system's message of the last error
+// on Windows); empty when it has none.
+std::string PrintSystemErrorText();
+
 }  // namespace orva::platform

@@ -93,4 +93,10 @@ PrinterQueuePtr OpenPrinterQueue(const std::string& name) {
     return std::make_unique<CupsQueue>(std::move(http), dest->name);
 }
 
+std::string PrintSystemErrorText() {
+    if (cupsLastError() == IPP_STATUS_OK) return std::string();
+    const char* text = cupsLastErrorString();
+    return text != nullptr ? text : std::string();
+}
+
 }  // namespace orva::platform
