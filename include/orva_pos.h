@@ -47,7 +47,9 @@ typedef void (*orva_pos_line_sink)(void* user, const char* line, size_t length);
 typedef int64_t (*orva_pos_clock)(void* user);
 
 /* New options with the defaults: the code page of the ORVA_POS_CODEPAGE
-   setting, no diagnostic lines, the system clock. NULL when out of memory. */
+   setting, no diagnostic lines, the system clock. NULL when out of memory.
+   One options object may serve renderings on several threads at once while
+   no thread changes it; its callbacks are then called on each of them. */
 ORVA_POS_API orva_pos_options* orva_pos_options_new(void);
 ORVA_POS_API void orva_pos_options_free(orva_pos_options* options);
 
