@@ -43,4 +43,15 @@ long TimeoutSeconds() { return Seconds("ORVA_POS_TIMEOUT", kDefaultTimeoutSecond
 
 std::string KeyFile() { return Get("ORVA_POS_KEY_FILE"); }
 
+bool ParseLogOn() { return Get("ORVA_POS_PARSE_LOG") != "off"; }
+
+bool TraceOn() { return Get("ORVA_POS_TRACE") != "off"; }
+
+RuleOutput RuleOutputTarget() {
+    const std::string target = Get("ORVA_POS_RULE_OUTPUT");
+    if (target == "stderr") return RuleOutput::kStderr;
+    if (target == "off") return RuleOutput::kOff;
+    return RuleOutput::kStdout;
+}
+
 }  // namespace orva::settings

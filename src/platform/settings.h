@@ -40,6 +40,19 @@ long TimeoutSeconds();
 // token cache. Empty when unset (the secret store then uses its default place).
 std::string KeyFile();
 
+// The side effects of the nine exports' renderings, each on by default as the
+// library has always done it; only the value "off" turns one off, any other
+// value keeps the default.
+// ORVA_POS_PARSE_LOG: get_command's parse log (every ticket's data in the clear).
+bool ParseLogOn();
+// ORVA_POS_TRACE: the trace lines of a rendering in the run-time log.
+bool TraceOn();
+
+// ORVA_POS_RULE_OUTPUT: where the rules' diagnostic lines of get_command go,
+// "stdout" (the default), "stderr" or "off"; any other value gives the default.
+enum class RuleOutput { kStdout, kStderr, kOff };
+RuleOutput RuleOutputTarget();
+
 // The value of an environment variable, or fallback when it is unset or empty.
 std::string Get(const char* name, const std::string& fallback = std::string());
 

@@ -44,4 +44,9 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 // Windows spooler is a local service called without a time-out.
 PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds);
 
+// The print system's own words for the last failure of a queue call made on
+// this thread (libcups's last error; the system's message of the last error
+// on Windows); empty when it has none.
+std::string PrintSystemErrorText();
+
 }  // namespace orva::platform

@@ -123,4 +123,10 @@ PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds) {
     return std::make_unique<CupsQueue>(std::move(http), std::move(queueName), timeoutMs);
 }
 
+std::string PrintSystemErrorText() {
+    if (cupsLastError() == IPP_STATUS_OK) return std::string();
+    const char* text = cupsLastErrorString();
+    return text != nullptr ? text : std::string();
+}
+
 }  // namespace orva::platform

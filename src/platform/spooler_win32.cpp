@@ -79,4 +79,16 @@ PrinterQueuePtr OpenPrinterQueue(const std::string& name, long /*timeoutSeconds*
     return std::make_unique<SpoolerQueue>(PrinterHandle(printer));
 }
 
+std::string PrintSystemErrorText() {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SUCCESS) return std::string();
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    std::string message(text, length);
+    // The system's messages end in CR LF.
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+    return message;
+}
+
 }  // namespace orva::platform

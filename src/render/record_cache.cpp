@@ -70,4 +70,9 @@ std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
     return parsed;
 }
 
+RecordCache& ProcessRecordCache() {
+    static RecordCache cache(16, 4u << 20);
+    return cache;
+}
+
 }  // namespace orva

@@ -62,4 +62,9 @@ private:
     std::unordered_multimap<size_t, Entries::iterator> index_;
 };
 
+// The records parsed lately, shared by every rendering of the process through
+// either library frame: a till renders the same few templates all day.
+// Sixteen records of up to 4 MB each.
+RecordCache& ProcessRecordCache();
+
 }  // namespace orva

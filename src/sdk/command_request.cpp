@@ -11,7 +11,9 @@
 #include "model/template_record.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "platform/settings.h"
 #include "platform/work_dir.h"
+#include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
 
@@ -37,29 +39,24 @@ void AppendParseLog(const std::filesystem::path& workDir, const std::string& nam
     std::fwrite(record.data(), 1, record.size(), file.get());
 }
 
-// The largest data text taken: 16 MiB, far beyond any ticket. Its parsed tree
-// takes up to some forty times its size (a text of small numbers), so a
-// larger one would put the till's memory at the data's mercy.
-constexpr size_t kMaxDataBytes = size_t(16) << 20;
-
-// The code page is read once per rendering: a changed setting applies from
-// the next call on, and no text pays for reading it.
+// The code page and the settings of the side effects are read once per
+// rendering: a changed setting applies from the next call on, and no text
+// pays for reading it.
 RenderContext LibraryContext() {
     RenderContext context;
     context.utf8ToAnsi = platform::PrinterTextConverter();
-    context.log = [](int level, const std::string& message) {
+    const bool trace = settings::TraceOn();
+    context.log = [trace](int level, const std::string& message) {
+        if (level <= kLogDebug && !trace) return;
         EasyLog::GetInstance()->Log(LogLevel(level), "%s", message.c_str());
     };
     context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
-    context.console = &std::cout;
+    switch (settings::RuleOutputTarget()) {
+    case settings::RuleOutput::kStdout: context.console = &std::cout; break;
+    case settings::RuleOutput::kStderr: context.console = &std::cerr; break;
+    case settings::RuleOutput::kOff: context.console = nullptr; break;
+    }
     return context;
-}
-
-// Records parsed lately, shared by every rendering of the process: a till
-// renders the same few templates all day. Sixteen records of up to 4 MB each.
-RecordCache& RecordCacheOfProcess() {
-    static RecordCache cache(16, 4u << 20);
-    return cache;
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
 
     // The current directory is asked once: both files of the call lie in it.
     const std::filesystem::path workDir = platform::WorkDirectory();
-    AppendParseLog(workDir, nameText, dataText);
+    if (settings::ParseLogOn()) AppendParseLog(workDir, nameText, dataText);
 
     if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText))
         return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
@@ -89,7 +86,7 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
     rendered.status =
-        parse_template(*RecordCacheOfProcess().Get(*recordText), dataText, LibraryContext(), rendered.commands);
+        parse_template(*ProcessRecordCache().Get(*recordText), dataText, LibraryContext(), rendered.commands);
     return rendered;
 }
 

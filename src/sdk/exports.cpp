@@ -12,13 +12,13 @@
 #include "cloud/token_manager.h"
 #include "sdk/command_request.h"
 #include "sdk/copy_out.h"
-#include "sdk/guard.h"
+#include "render/guard.h"
 #include "sdk/status.h"
 #include "sdk/version.h"
 #include "spool/print_to_driver.h"
 
 using orva::sdk::BufferRoom;
-using orva::sdk::Guarded;
+using orva::Guarded;
 namespace sdk = orva::sdk;
 namespace cloud = orva::cloud;
 

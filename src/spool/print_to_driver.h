@@ -1,18 +1,12 @@
 // Raw printing: command bytes as one raw job to a printer queue.
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "platform/spooler.h"
+#include "spool/raw_job.h"
 
 namespace orva::spool {
 
-// Opens a printer queue by name; null when it cannot be used.
-using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& printerName)>;
-
 // Decodes the hexadecimal command text and sends the bytes to the named queue
-// of the machine's print system as one raw document named "PRINT DOC".
+// of the machine's print system as one raw document (SendRawJob).
 // 0 when the queue was opened and took every byte (the job was accepted, not
 // necessarily printed yet); 0 as well for text without a complete digit pair
 // to a queue that exists, which sends no job at all. 4 when the queue does

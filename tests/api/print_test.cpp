@@ -1,6 +1,7 @@
 // print_to_driver through the built library, with a real print system: a
 // private CUPS scheduler, a raw queue per test and a socket printer on
 // 127.0.0.1 that keeps every byte it is sent.
+#include "orva_pos.h"
 #include "orva_pos_sdk.h"
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -326,6 +328,66 @@ TEST_F(PrintTest, ConcurrentCallsAreSeparateJobs) {
     std::sort(jobs.begin(), jobs.end());
     EXPECT_EQ(jobs, expected);
     ExpectJobsDone(kThreads);
+}
+
+}  // namespace
+
+namespace {
+
+// orva_pos_print on the queue: the status, the reason in reason.
+int EnginePrint(const std::string& queue, const std::string& bytes, std::string& reason) {
+    char text[ORVA_POS_REASON_SIZE];
+    std::memset(text, '#', sizeof text);
+    const int status = orva_pos_print(queue.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      text, sizeof text);
+    reason = text;
+    return status;
+}
+
+TEST_F(PrintTest, EnginePrintSendsTheBytesWithNoReason) {
+    std::string reason = "unset";
+    const std::string bytes = "\x1B\x40\x00\xFF\x0A"s;
+    EXPECT_EQ(EnginePrint(queue_, bytes, reason), 0);
+    EXPECT_EQ(reason, "");
+    std::vector<std::string> jobs = printer_.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
+    EXPECT_EQ(jobs[0], bytes);
+    ExpectJobsDone(1);
+    // No byte to a queue that exists: no job, no reason.
+    EXPECT_EQ(EnginePrint(queue_, "", reason), 0);
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(Jobs().size(), 1u);
+}
+
+TEST_F(PrintTest, EnginePrintNamesTheMissingQueue) {
+    std::string reason;
+    EXPECT_EQ(EnginePrint("orva_no_such_queue", "\x1B\x40", reason), 4);
+    EXPECT_NE(reason.find("\"orva_no_such_queue\""), std::string::npos) << reason;
+    EXPECT_EQ(EnginePrint("", "\x1B\x40", reason), 4);
+    EXPECT_EQ(reason, "the printer queue name is empty");
+    EXPECT_TRUE(printer_.Jobs().empty());
+}
+
+TEST_F(PrintTest, EnginePrintGivesTheReasonOfARejectingQueue) {
+    server_->Must({"cupsreject", "-r", "closed for the night", queue_});
+    std::string reason;
+    EXPECT_EQ(EnginePrint(queue_, "\x1B\x40\x0A", reason), 4);
+    // The queue's name, and the print server's own words after it.
+    EXPECT_EQ(reason.rfind("the printer queue \"" + queue_ + "\" refused the job: ", 0), 0u) << reason;
+    EXPECT_GT(reason.size(), ("the printer queue \"" + queue_ + "\" refused the job: ").size());
+    EXPECT_TRUE(Jobs().empty());
+}
+
+TEST_F(PrintTest, EnginePrintCutsTheReasonToTheRoomGiven) {
+    char small[8];
+    std::memset(small, '#', sizeof small);
+    EXPECT_EQ(orva_pos_print("orva_no_such_queue", reinterpret_cast<const uint8_t*>("A"), 1, small, sizeof small), 4);
+    EXPECT_EQ(std::string(small), "no prin");
+    // No room for a reason at all, or a null pointer: still the status.
+    EXPECT_EQ(orva_pos_print("orva_no_such_queue", reinterpret_cast<const uint8_t*>("A"), 1, nullptr, 0), 4);
+    EXPECT_EQ(orva_pos_print(nullptr, reinterpret_cast<const uint8_t*>("A"), 1, small, sizeof small), 999);
+    EXPECT_EQ(orva_pos_print(queue_.c_str(), nullptr, 1, small, sizeof small), 999);
+    EXPECT_TRUE(printer_.Jobs().empty());
 }
 
 }  // namespace

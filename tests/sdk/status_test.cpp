@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/service_status.h"
-#include "sdk/guard.h"
+#include "render/guard.h"
 #include "sdk/hex_text.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST(HexText, WholeOrNotAtAll) {
 }
 
 TEST(Guard, NothingEscapes) {
-    using orva::sdk::Guarded;
+    using orva::Guarded;
     EXPECT_EQ(Guarded(999, [] { return 7; }), 7);
     EXPECT_EQ(Guarded(999, []() -> int { throw std::runtime_error("x"); }), 999);
     EXPECT_EQ(Guarded(999, []() -> int { throw 42; }), 999);

@@ -66,7 +66,9 @@ TEST_F(ToolPrint, QueueThatDoesNotExistGivesStatusFour) {
     std::ofstream(dir.path() / "commands.hex") << "1B 40 0A ";
     const ToolRun run = PrintFile("orva_no_such_queue", "commands.hex");
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_EQ(run.err, std::string("orva-pos: print_to_driver: status 4: ") + get_error_msg(4) + "\n");
+    // The engine's reason: the queue's name and the print server's own words.
+    EXPECT_EQ(run.err, "orva-pos: orva_pos_print: status 4: no printer queue \"orva_no_such_queue\" could be opened: "
+                       "The printer or class does not exist.\n");
     EXPECT_TRUE(printer.Jobs().empty());
 }
 

@@ -123,10 +123,17 @@ TEST_F(ToolRender, StandardOutputHoldsOnlyTheCommands) {
 }
 
 TEST_F(ToolRender, DataThatIsNotJsonGivesNoCommandsAndSaysSo) {
+    // A record file is the engine's: data that is not JSON is its status 1, with the reason.
     const ToolRun run = RunTool({"render", ExampleFile("receipt_80mm", "record"), "-", "--hex"}, "{not json");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "\n");
-    EXPECT_NE(run.err.find("the template gave no commands"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "orva-pos: orva_pos_render: status 1: the data is not JSON\n");
+    // A stored record is get_command's: no commands, status 0, and the tool says so.
+    dir.Put("demo#receipt", ExampleRecord("receipt_80mm"));
+    const ToolRun stored = RunTool({"render", "--group", "demo", "--name", "receipt", "-", "--hex"}, "{not json");
+    EXPECT_EQ(stored.exitCode, 0);
+    EXPECT_EQ(stored.out, "\n");
+    EXPECT_NE(stored.err.find("the template gave no commands"), std::string::npos) << stored.err;
 }
 
 TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {

@@ -2,6 +2,7 @@
 // failures, and the help of every subcommand.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ protected:
     ScratchDir dir;
 };
 
-// The statuses get_command and print_to_driver give for what a user can get wrong.
+// The statuses get_command and the engine give for what a user can get wrong:
+// get_command's with get_error_msg's message, the engine's with its reason.
 TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
     std::ofstream(dir.path() / "not-json.record.json") << "this is not JSON";
     const std::string data = ExampleFile("receipt_80mm", "data");
@@ -67,20 +69,29 @@ TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
         std::vector<std::string> env;
         const char* function;
         int status;
-        int exitCode;  // spelled out
+        int exitCode;        // spelled out
+        const char* reason;  // the engine's reason, the line's start; nullptr: get_error_msg's whole line
     };
     const Case cases[] = {
         {"no such stored record", {"render", "--group", "nope", "--name", "x", data, "-o", "out.bin"}, {},
-         "get_command", 3, 3},
-        {"record not JSON", {"render", "not-json.record.json", data, "-o", "out.bin"}, {}, "get_command", 999, 99},
+         "get_command", 3, 3, nullptr},
+        {"record not JSON", {"render", "not-json.record.json", data, "-o", "out.bin"}, {}, "orva_pos_render", 1, 1,
+         "the record is not a JSON object\n"},
         {"no print system", {"print", "RECEIPT", data, "--raw"}, {"CUPS_SERVER=" + (dir.path() / "none.sock").string()},
-         "print_to_driver", 4, 4},
+         "orva_pos_print", 4, 4, "no printer queue \"RECEIPT\" could be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ToolRun run = RunTool(c.args, "", c.env);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, FailureLine(c.function, c.status));
+        if (c.reason == nullptr) {
+            EXPECT_EQ(run.err, FailureLine(c.function, c.status));
+        } else {
+            const std::string head = std::string("orva-pos: ") + c.function + ": status " + std::to_string(c.status) +
+                                     ": " + c.reason;
+            EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
         EXPECT_EQ(run.out, "");
         // A failed rendering writes no output file.
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.bin"));

@@ -54,33 +54,4 @@ void WriteOutput(const std::string& path, std::string_view bytes) {
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orva-pos-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr)
-        throw ToolError(kExitCannotWrite, "cannot create a temporary directory: " + Reason());
-    path_ = name.data();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-CurrentDirectory::CurrentDirectory(const std::filesystem::path& dir)
-    : previous_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (previous_ < 0) throw ToolError(kExitInternal, "cannot open the current directory: " + Reason());
-    if (chdir(dir.c_str()) != 0) {
-        const std::string reason = Reason();
-        close(previous_);
-        throw ToolError(kExitInternal, "cannot enter " + dir.string() + ": " + reason);
-    }
-}
-
-CurrentDirectory::~CurrentDirectory() {
-    if (fchdir(previous_) != 0) std::cerr << "orva-pos: cannot return to the working directory: " << Reason() << '\n';
-    close(previous_);
-}
-
 }  // namespace orva::cli

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "exit_status.h"
+#include "orva_pos.h"
 #include "orva_pos_sdk.h"
 
 namespace orva::cli {
@@ -71,8 +73,32 @@ TextResult RenderStoredRecordHex(const std::string& group, const std::string& na
     });
 }
 
-int PrintToDriver(const std::string& queue, const std::string& hex) {
-    return Quietly([&] { return print_to_driver(queue.c_str(), hex.c_str()); });
+BytesResult RenderRecordBytes(const std::string& record, const std::string& data) {
+    struct ResultFree {
+        void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
+    };
+    struct OptionsFree {
+        void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }
+    };
+    const std::unique_ptr<orva_pos_options, OptionsFree> options(orva_pos_options_new());
+    if (!options) return {{ORVA_STATUS_UNKNOWN_ERROR, "no memory"}, std::string()};
+    orva_pos_options_set_rule_output(
+        options.get(), [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
+        nullptr);
+    orva_pos_result* made = nullptr;
+    const int status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options.get(), &made);
+    const std::unique_ptr<orva_pos_result, ResultFree> result(made);
+    if (!result) return {{status, "no memory"}, std::string()};
+    size_t length = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(result.get(), &length);
+    return {{status, orva_pos_result_reason(result.get())}, std::string(reinterpret_cast<const char*>(bytes), length)};
+}
+
+Outcome PrintBytes(const std::string& queue, const std::string& bytes) {
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    const int status = orva_pos_print(queue.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      reason, sizeof reason);
+    return {status, reason};
 }
 
 TextResult GetTemplateTypes() {
@@ -106,6 +132,11 @@ int ReportFailure(const char* function, int status) {
     const std::string message = Quietly([&] { return std::string(get_error_msg(status)); });
     std::cerr << "orva-pos: " << function << ": status " << status << ": " << message << std::endl;
     return ExitCodeFor(status);
+}
+
+int ReportFailure(const char* function, const Outcome& outcome) {
+    std::cerr << "orva-pos: " << function << ": status " << outcome.status << ": " << outcome.reason << std::endl;
+    return ExitCodeFor(outcome.status);
 }
 
 }  // namespace orva::cli

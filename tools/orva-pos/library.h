@@ -1,9 +1,11 @@
-// The tool's calls into liborva_pos_sdk, through its public header only.
+// The tool's calls into liborva_pos_sdk and the engine liborva_pos, through
+// their public headers only.
 //
-// The library writes diagnostic lines (rule and formula traces) to the
-// process's standard output. Every call here runs with standard output sent
-// to standard error, so that only what a subcommand was asked for reaches
-// standard output, even when that is a binary stream.
+// The nine exports write diagnostic lines (rule and formula traces) to the
+// process's standard output. Every call of them here runs with standard
+// output sent to standard error, so that only what a subcommand was asked for
+// reaches standard output, even when that is a binary stream. The engine
+// hands those lines to the tool, which writes them to standard error.
 #pragma once
 
 #include <optional>
@@ -34,7 +36,24 @@ struct TextResult {
 // get_command for the stored record GROUP#NAME in pos_sdk_temp of the current
 // directory: the hexadecimal command text.
 TextResult RenderStoredRecordHex(const std::string& group, const std::string& name, const std::string& data);
-int PrintToDriver(const std::string& queue, const std::string& hex);
+
+// A status, and the reason in words when it is not 0.
+struct Outcome {
+    int status;
+    std::string reason;
+};
+
+// The engine's rendering of a record text with data: the command bytes, or
+// the status and the reason. No file is read or written.
+struct BytesResult {
+    Outcome outcome;
+    std::string bytes;
+};
+BytesResult RenderRecordBytes(const std::string& record, const std::string& data);
+
+// The engine's raw print of bytes to a queue.
+Outcome PrintBytes(const std::string& queue, const std::string& bytes);
+
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);
@@ -46,5 +65,7 @@ std::string VersionText();
 // Writes "orva-pos: FUNCTION: status N: MESSAGE" to standard error, the
 // message being get_error_msg's, and returns the exit code for the status.
 int ReportFailure(const char* function, int status);
+// The same with the engine's reason in place of get_error_msg's message.
+int ReportFailure(const char* function, const Outcome& outcome);
 
 }  // namespace orva::cli

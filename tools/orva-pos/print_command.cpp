@@ -24,10 +24,12 @@ int RunPrint(const Arguments& args) {
     args.ExpectPositional(2, 2, args.Positional().empty() ? "QUEUE and FILE" : "FILE (\"-\" for standard input)");
     const std::string& queue = args.Positional()[0];
     const std::string commands = CommandText(args, ReadInput(args.Positional()[1]));
-    const size_t byteCount = HexToBytes(commands).size();
+    const std::string bytes = HexToBytes(commands);
+    const size_t byteCount = bytes.size();
     if (byteCount == 0) std::cerr << "orva-pos: print: no commands in the file: no job is sent\n";
-    const int status = PrintToDriver(queue, commands);
-    if (status != 0) return ReportFailure("print_to_driver", status);
+    // The engine's print: the same raw job as print_to_driver's, and the reason of a failure.
+    const Outcome outcome = PrintBytes(queue, bytes);
+    if (outcome.status != 0) return ReportFailure("orva_pos_print", outcome);
     if (byteCount > 0 && IsTerminal(2)) std::cerr << "orva-pos: sent " << byteCount << " bytes to " << queue << '\n';
     return 0;
 }
@@ -40,7 +42,7 @@ const Subcommand kPrintCommand = {
     "usage: orva-pos print QUEUE FILE [--hex | --raw]\n"
     "\n"
     "Sends the printer commands in FILE to the print queue QUEUE as one raw job\n"
-    "(print_to_driver). FILE holds raw command bytes (as render -o writes them)\n"
+    "(orva_pos_print). FILE holds raw command bytes (as render -o writes them)\n"
     "or the library's hexadecimal text (as render --hex writes it); \"-\" reads\n"
     "standard input. Text made only of hexadecimal digits and white space is\n"
     "taken as hexadecimal text; --hex or --raw says which it is instead.\n"
@@ -50,7 +52,8 @@ const Subcommand kPrintCommand = {
     "picks: CUPS_SERVER, else ServerName in client.conf, else the local one.\n"
     "\n"
     "Exit status 0: the print system accepted the job (not: paper came out).\n"
-    "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data.\n"
+    "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data;\n"
+    "the message says which, naming the queue, in the print system's words.\n"
     "\n"
     "Example:\n"
     "  orva-pos print RECEIPT out/receipt_80mm.bin\n",

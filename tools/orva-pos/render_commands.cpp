@@ -21,32 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The name under which a record file is stored in the temporary working
-// directory: get_command finds "orva-pos#record" there.
-constexpr const char* kScratchGroup = "orva-pos";
-constexpr const char* kScratchName = "record";
-constexpr const char* kWorkDir = "pos_sdk_temp";
-
 constexpr const char* kDefaultDemoOutput = "out";
 
-// Renders a record given as text, in a temporary directory made the current
-// one for the call: the library reads records from pos_sdk_temp of the current
-// directory, and the caller's own pos_sdk_temp stays as it was.
-TextResult RenderRecordText(const std::string& record, const std::string& data) {
-    TempDir scratch;
-    const fs::path work = scratch.path() / kWorkDir;
-    std::error_code ec;
-    if (!fs::create_directory(work, ec))
-        throw ToolError(kExitCannotWrite, "cannot create " + work.string() + ": " + ec.message());
-    WriteOutput((work / (std::string(kScratchGroup) + "#" + kScratchName)).string(), record);
-    CurrentDirectory inside(scratch.path());
-    return RenderStoredRecordHex(kScratchGroup, kScratchName, data);
-}
-
-void WarnIfEmpty(const TextResult& result) {
-    if (result.status == 0 && result.text.empty())
-        std::cerr << "orva-pos: the template gave no commands (the data is not JSON, or the record's "
-                     "\"command\" is neither \"ESC\" nor \"TSC\")\n";
+void WarnIfEmpty(const std::string& bytes) {
+    if (bytes.empty())
+        std::cerr << "orva-pos: the template gave no commands (the record's \"command\" is neither \"ESC\" nor "
+                     "\"TSC\", or the stored record's data is not JSON)\n";
 }
 
 // The command language that the bytes are written in.
@@ -86,12 +66,20 @@ int RunRender(const Arguments& args) {
     const std::string record = group ? std::string() : ReadInput(args.Positional().front());
     const std::string data = ReadInput(dataPath);
 
-    const TextResult result = group ? RenderStoredRecordHex(*group, args.Value("--name").value_or(""), data)
-                                    : RenderRecordText(record, data);
-    if (result.status != 0) return ReportFailure("get_command", result.status);
-    WarnIfEmpty(result);
-    const std::string bytes = HexToBytes(result.text);
-    if (writeCommands) WriteOutput(output, hex ? result.text + "\n" : bytes);
+    // A stored record is get_command's; a record file is rendered from memory
+    // by the engine, which reads and writes no file.
+    std::string bytes;
+    if (group) {
+        const TextResult result = RenderStoredRecordHex(*group, args.Value("--name").value_or(""), data);
+        if (result.status != 0) return ReportFailure("get_command", result.status);
+        bytes = HexToBytes(result.text);
+    } else {
+        BytesResult result = RenderRecordBytes(record, data);
+        if (result.outcome.status != 0) return ReportFailure("orva_pos_render", result.outcome);
+        bytes = std::move(result.bytes);
+    }
+    WarnIfEmpty(bytes);
+    if (writeCommands) WriteOutput(output, hex ? BytesToHex(bytes) + "\n" : bytes);
     if (const std::optional<std::string> png = args.Value("--preview")) {
         // A receipt is drawn on the roll its record names.
         preview::PreviewOptions options = LibraryPreviewOptions();
@@ -143,17 +131,17 @@ int RenderExample(const fs::path& examples, const std::string& name, const fs::p
                   const preview::GlyphFont& font) {
     const std::string record = ReadInput((examples / (name + ".record.json")).string());
     const std::string data = ReadInput((examples / (name + ".data.json")).string());
-    const TextResult result = RenderRecordText(record, data);
-    if (result.status != 0) {
+    const BytesResult result = RenderRecordBytes(record, data);
+    if (result.outcome.status != 0) {
         std::cerr << "orva-pos: demo: " << name << ":\n";
-        return ReportFailure("get_command", result.status);
+        return ReportFailure("orva_pos_render", result.outcome);
     }
-    WarnIfEmpty(result);
-    const std::string bytes = HexToBytes(result.text);
+    const std::string& bytes = result.bytes;
+    WarnIfEmpty(bytes);
     const fs::path binFile = out / (name + ".bin");
     const fs::path hexFile = out / (name + ".hex");
     WriteOutput(binFile.string(), bytes);
-    WriteOutput(hexFile.string(), result.text + "\n");
+    WriteOutput(hexFile.string(), BytesToHex(bytes) + "\n");
     // A receipt is drawn on the roll its record names; a label program gives its own size.
     preview::PreviewOptions options = LibraryPreviewOptions();
     options.paperMm = RecordPaperMm(record);
@@ -214,8 +202,8 @@ const Subcommand kRenderCommand = {
     "                 the stored record GROUP#NAME in pos_sdk_temp of the current\n"
     "                 directory, as fetch stores it (a top-level template is\n"
     "                 stored as GROUP#: leave --name out)\n"
-    "  RECORD         a record file; it is rendered in a temporary directory, so\n"
-    "                 pos_sdk_temp of the current directory is left as it is\n"
+    "  RECORD         a record file, rendered from memory by the engine\n"
+    "                 (liborva_pos): no pos_sdk_temp is read or written\n"
     "DATA is the ticket's data, a JSON file; \"-\" reads it from standard input.\n"
     "\n"
     "Output:\n"
@@ -248,7 +236,7 @@ const Subcommand kDemoCommand = {
     "usage: orva-pos demo [--examples DIR] [-o OUTDIR]\n"
     "\n"
     "Renders every example NAME.record.json with its NAME.data.json and writes\n"
-    "  OUTDIR/NAME.hex  the library's hexadecimal text\n"
+    "  OUTDIR/NAME.hex  the commands as get_command's hexadecimal text\n"
     "  OUTDIR/NAME.bin  the raw printer commands (send them with orva-pos print)\n"
     "  OUTDIR/NAME.png  the preview of the printed receipt or label (orva-pos\n"
     "                   preview), a receipt on the paper width of its record\n"
@@ -261,8 +249,8 @@ const Subcommand kDemoCommand = {
     "                  where to write (default: out, created when missing)\n"
     "  --font FILE     the glyph font of the previews (see orva-pos preview)\n"
     "\n"
-    "Every example is rendered in a temporary directory; pos_sdk_temp of the\n"
-    "current directory is left as it is.\n",
+    "Every example is rendered from memory by the engine (liborva_pos): no\n"
+    "pos_sdk_temp is read or written.\n",
     {{"--examples", nullptr, true}, {"--output", "-o", true}, {"--font", nullptr, true}},
     RunDemo,
 };

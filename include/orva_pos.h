@@ -1,0 +1,152 @@
+/*
+ * orva_pos: the printing engine for new hosts. A template record and the
+ * business data of one ticket in memory, the printer commands (ESC/POS for
+ * receipt printers, TSPL for label printers) out as raw bytes in a result
+ * object; raw printing to a printer queue with the reason of a failure in
+ * words.
+ *
+ * Every function may be called from any thread at any time; nothing is
+ * thrown across this interface. Texts are UTF-8 and zero-terminated unless a
+ * length comes with them; sizes are size_t. The engine writes no file and no
+ * line to the process's standard output or error: no working directory, no
+ * log. Statuses are those of orva_pos_sdk.h (enum orva_status).
+ *
+ * Objects are opaque and owned by the caller from the call that made them to
+ * the one *_free call that releases them; *_free(NULL) does nothing. A text
+ * or pointer read from an object stays valid until that object is freed.
+ */
+#ifndef ORVA_POS_H
+#define ORVA_POS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "orva_pos_sdk.h"
+
+#if defined(__GNUC__) && !defined(_WIN32)
+#  define ORVA_POS_API __attribute__((visibility("default")))
+#else
+#  define ORVA_POS_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The engine's version, "MAJOR.MINOR.PATCH". Static; never NULL. */
+ORVA_POS_API const char* orva_pos_version(void);
+
+/* ---- Options of a rendering -------------------------------------------- */
+
+typedef struct orva_pos_options orva_pos_options;
+
+/* One diagnostic line of the rules (without its line end), length bytes. */
+typedef void (*orva_pos_line_sink)(void* user, const char* line, size_t length);
+
+/* The current time in whole seconds since 1970-01-01 00:00:00 UTC. */
+typedef int64_t (*orva_pos_clock)(void* user);
+
+/* New options with the defaults: the code page of the ORVA_POS_CODEPAGE
+   setting, no diagnostic lines, the system clock. NULL when out of memory.
+   One options object may serve renderings on several threads at once while
+   no thread changes it; its callbacks are then called on each of them. */
+ORVA_POS_API orva_pos_options* orva_pos_options_new(void);
+ORVA_POS_API void orva_pos_options_free(orva_pos_options* options);
+
+/* The code page of printer text, an ICU converter name ("windows-936-2000",
+   "windows-1252"); NULL or "" for the default. An unknown name falls back to
+   the default code page when rendering. ORVA_STATUS_SUCCESS, or
+   ORVA_STATUS_UNKNOWN_ERROR for null options. */
+ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const char* code_page);
+
+/* Where the rules' diagnostic lines go: sink(user, line, length) once per
+   line, on the rendering thread, before orva_pos_render returns. NULL: the
+   lines are dropped (the default). */
+ORVA_POS_API int orva_pos_options_set_rule_output(orva_pos_options* options, orva_pos_line_sink sink, void* user);
+
+/* The clock of the rules' time windows, asked once per rendering; NULL: the
+   system clock. A host or a test pins the time with a clock of its own. */
+ORVA_POS_API int orva_pos_options_set_clock(orva_pos_options* options, orva_pos_clock clock, void* user);
+
+/* ---- Rendering ---------------------------------------------------------- */
+
+typedef struct orva_pos_result orva_pos_result;
+
+/*
+ * Renders a template record (the record text as it is stored, a JSON object
+ * whose members include the command kind, the size and the layout and style
+ * documents) with data (the business data, a JSON text) into *result.
+ * Neither text needs a terminating NUL. options may be NULL (the defaults).
+ *
+ * Returns the status, also held by the result:
+ *   ORVA_STATUS_SUCCESS         the commands are the result's bytes (none for
+ *                               a record of an unknown command kind);
+ *   ORVA_STATUS_JSON_FORMAT_ERROR  the record or the data is not JSON;
+ *   ORVA_STATUS_TEMPLATE_NOT_EXIST an empty record;
+ *   ORVA_STATUS_UNKNOWN_ERROR   a null pointer with a length, a record over
+ *                               32 MiB or data over 16 MiB, a record whose
+ *                               documents are not texts, a failed rendering.
+ * *result is set whenever result is not NULL (NULL only when out of memory)
+ * and must be freed with orva_pos_result_free; on a failure it holds no
+ * bytes and its reason says why.
+ */
+ORVA_POS_API int orva_pos_render(const char* record, size_t record_length, const char* data, size_t data_length,
+                                 const orva_pos_options* options, orva_pos_result** result);
+
+ORVA_POS_API void orva_pos_result_free(orva_pos_result* result);
+
+/* The status of the rendering; ORVA_STATUS_UNKNOWN_ERROR for NULL. */
+ORVA_POS_API int orva_pos_result_status(const orva_pos_result* result);
+
+/* The command bytes and their number in *length (length may be NULL). Never
+   NULL for a result; 0 bytes after a failure. */
+ORVA_POS_API const uint8_t* orva_pos_result_bytes(const orva_pos_result* result, size_t* length);
+
+/* Why the rendering failed, in plain words; "" after a success. */
+ORVA_POS_API const char* orva_pos_result_reason(const orva_pos_result* result);
+
+/* ---- Findings: what the rendering noticed about the template ----------- */
+
+enum orva_pos_severity {
+    ORVA_POS_SEVERITY_INFO = 0,
+    ORVA_POS_SEVERITY_WARNING = 1,
+    ORVA_POS_SEVERITY_ERROR = 2
+};
+
+/* The number of findings of the result. */
+ORVA_POS_API size_t orva_pos_result_finding_count(const orva_pos_result* result);
+
+/* The parts of finding index (0 to count - 1). Severity: an
+   orva_pos_severity, -1 for an index out of range. Texts: the stable code
+   ("image.too_wide"), the element's key, where in the template (a path in
+   the layout), the message in plain words; NULL for an index out of range. */
+ORVA_POS_API int orva_pos_result_finding_severity(const orva_pos_result* result, size_t index);
+ORVA_POS_API const char* orva_pos_result_finding_code(const orva_pos_result* result, size_t index);
+ORVA_POS_API const char* orva_pos_result_finding_key(const orva_pos_result* result, size_t index);
+ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result* result, size_t index);
+ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index);
+
+/* ---- Printing ----------------------------------------------------------- */
+
+/* Room for any reason text of orva_pos_print, its NUL included. */
+#define ORVA_POS_REASON_SIZE 512
+
+/*
+ * Sends length bytes to the printer queue named queue (as the print system
+ * lists it) as one raw job. ORVA_STATUS_SUCCESS when the print system took
+ * the job (it may not have printed yet; no job for 0 bytes to a queue that
+ * exists); ORVA_STATUS_DRIVER_ERROR when the queue does not exist, cannot be
+ * reached or refused the job, and then no job of this call is left behind.
+ * ORVA_STATUS_UNKNOWN_ERROR for a null queue, or null bytes with a length.
+ * When reason is not NULL, reason_size bytes there receive the reason in
+ * words (naming the queue and giving the print system's own text), cut to
+ * fit and always terminated; "" after a success.
+ */
+ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
+                                size_t reason_size);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ORVA_POS_H */

@@ -1,0 +1,150 @@
+"""The Python module through the built engine (LD_LIBRARY_PATH or
+ORVA_POS_LIBRARY pointing at it). ORVA_EXAMPLES_DIR names the examples and
+ORVA_ENGINE_PROBE the C host whose bytes a rendering must equal."""
+
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+import orva_pos
+
+EXAMPLES = pathlib.Path(os.environ["ORVA_EXAMPLES_DIR"])
+EMPTY_RECEIPT = '{"command":"ESC","width":"80","innerJson":"[]","innerStyleJson":"{}"}'
+
+
+def example(name):
+    return (EXAMPLES / name).read_bytes()
+
+
+def probe_bytes(name):
+    """The bytes the engine's C host gives for an example."""
+    return subprocess.run(
+        [os.environ["ORVA_ENGINE_PROBE"], str(EXAMPLES / f"{name}.record.json"), str(EXAMPLES / f"{name}.data.json")],
+        check=True, capture_output=True).stdout
+
+
+class Render(unittest.TestCase):
+    def test_an_empty_receipt_is_esc_at_and_cr(self):
+        result = orva_pos.render(EMPTY_RECEIPT, "{}")
+        self.assertEqual(result.status, 0)
+        self.assertEqual(result.bytes, b"\x1b\x40\x0d")
+        self.assertEqual(result.findings, [])
+        self.assertEqual(result.reason, "")
+
+    def test_every_example_byte_for_byte(self):
+        for name in ("receipt_80mm", "receipt_58mm", "kitchen_ticket", "label_60x40"):
+            with self.subTest(name):
+                expected = probe_bytes(name)
+                self.assertGreater(len(expected), 100)
+                # Texts and bytes alike.
+                self.assertEqual(orva_pos.render(example(f"{name}.record.json"), example(f"{name}.data.json")).bytes,
+                                 expected)
+                self.assertEqual(orva_pos.render(example(f"{name}.record.json").decode("utf-8"),
+                                                 example(f"{name}.data.json").decode("utf-8")).bytes, expected)
+
+    def test_failures_raise_with_the_status_and_the_reason(self):
+        cases = [
+            ("record not JSON", "not a record", "{}", 1, "the record is not a JSON object"),
+            ("data not JSON", EMPTY_RECEIPT, '{"a":', 1, "the data is not JSON"),
+            ("empty record", "", "{}", 3, "the record is empty"),
+        ]
+        for name, record, data, status, reason in cases:
+            with self.subTest(name):
+                with self.assertRaises(orva_pos.RenderError) as raised:
+                    orva_pos.render(record, data)
+                self.assertEqual(raised.exception.status, status)
+                self.assertEqual(raised.exception.reason, reason)
+                self.assertIsInstance(raised.exception, orva_pos.OrvaPosError)
+                result = orva_pos.render(record, data, check=False)
+                self.assertEqual((result.status, result.bytes, result.reason), (status, b"", reason))
+
+    def test_texts_of_other_types_are_refused(self):
+        with self.assertRaises(TypeError):
+            orva_pos.render(42, "{}")
+
+    def test_rule_lines_clock_and_code_page_are_the_callers(self):
+        lines = []
+        asked = []
+        result = orva_pos.render(example("receipt_80mm.record.json"), example("receipt_80mm.data.json"),
+                                 rule_output=lines.append, clock=lambda: asked.append(1) or 1797942600)
+        self.assertEqual(result.bytes, probe_bytes("receipt_80mm"))
+        self.assertEqual(lines, ["map size :0", "", "map size :1", "discount ", "128.5",
+                                 "(38.000000+36.000000+42.500000+12.000000)=128.500000"])
+        self.assertEqual(asked, [1])
+        text = ('{"command":"ESC","width":"80","innerJson":"[{\\"id\\":1,\\"key\\":\\"k\\",\\"title\\":\\"t\\",'
+                '\\"type\\":\\"Text\\",\\"action\\":\\"default\\",\\"value\\":\\"\u00e9\\"}]",'
+                '"innerStyleJson":"{\\"k\\":{\\"bold\\":0,\\"row_height\\":\\"1.2\\",\\"scale\\":1,\\"color\\":0,'
+                '\\"backgroundColor\\":\\"#fff\\",\\"align\\":0,\\"fontFamily\\":\\"SimSun\\",\\"width\\":1,'
+                '\\"reverse\\":0}}"}')
+        self.assertIn(b"\xe9", orva_pos.render(text, "{}", code_page="windows-1252").bytes)
+        self.assertIn(b"\xa8\xa6", orva_pos.render(text, "{}").bytes)
+
+    def test_threads_render_the_same_bytes(self):
+        record = example("receipt_58mm.record.json")
+        data = example("receipt_58mm.data.json")
+        expected = orva_pos.render(record, data).bytes
+        got = []
+        lock = threading.Lock()
+
+        def work():
+            for _ in range(10):
+                rendered = orva_pos.render(record, data).bytes
+                with lock:
+                    got.append(rendered)
+
+        threads = [threading.Thread(target=work) for _ in range(8)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(got, [expected] * 80)
+
+
+class PrintBytes(unittest.TestCase):
+    def test_a_missing_queue_raises_with_its_name(self):
+        # A print server that is not there: the call fails at once, naming the queue.
+        script = ("import orva_pos\n"
+                  "try:\n"
+                  "    orva_pos.print_bytes('orva_no_such_queue', b'\\x1b\\x40')\n"
+                  "except orva_pos.PrintError as e:\n"
+                  "    print(e.status, e.reason)\n")
+        env = dict(os.environ, CUPS_SERVER="/nonexistent/orva/cups.sock")
+        output = subprocess.run([sys.executable, "-c", script], env=env, check=True, capture_output=True,
+                                text=True).stdout
+        self.assertTrue(output.startswith('4 no printer queue "orva_no_such_queue" could be opened'), output)
+
+    def test_an_empty_name_raises(self):
+        with self.assertRaises(orva_pos.PrintError) as raised:
+            orva_pos.print_bytes("", b"\x1b\x40")
+        self.assertEqual((raised.exception.status, raised.exception.reason), (4, "the printer queue name is empty"))
+
+
+class Loading(unittest.TestCase):
+    def test_version_is_the_projects(self):
+        self.assertEqual(orva_pos.version(), "1.4.0")
+
+    def test_orva_pos_library_names_the_file(self):
+        with tempfile.TemporaryDirectory() as empty:
+            missing = os.path.join(empty, "liborva_pos.so.1")
+            env = dict(os.environ, ORVA_POS_LIBRARY=missing)
+            run = subprocess.run([sys.executable, "-c", "import orva_pos; orva_pos.version()"], env=env,
+                                 capture_output=True, text=True)
+            self.assertNotEqual(run.returncode, 0)
+            self.assertIn(missing, run.stderr)
+
+    def test_rendering_leaves_no_file(self):
+        with tempfile.TemporaryDirectory() as directory:
+            script = ("import orva_pos, sys\n"
+                      f"orva_pos.render(open({str(EXAMPLES / 'receipt_80mm.record.json')!r}, 'rb').read(),"
+                      f" open({str(EXAMPLES / 'receipt_80mm.data.json')!r}, 'rb').read())\n")
+            run = subprocess.run([sys.executable, "-c", script], cwd=directory, check=True, capture_output=True)
+            self.assertEqual((run.stdout, run.stderr), (b"", b""))
+            self.assertEqual(os.listdir(directory), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

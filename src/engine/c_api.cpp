@@ -1,0 +1,183 @@
+// The engine's C functions (include/orva_pos.h): check the pointers, call the
+// work, catch everything. The opaque objects are defined here and nowhere
+// else; what they hold is plain C++ values, freed by their one *_free call.
+#include "orva_pos.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/render_request.h"
+#include "render/guard.h"
+#include "spool/raw_job.h"
+
+#ifndef ORVA_POS_VERSION
+#error "ORVA_POS_VERSION (the project's version) is defined by the build"
+#endif
+
+using orva::Guarded;
+namespace engine = orva::engine;
+namespace spool = orva::spool;
+
+struct orva_pos_options {
+    engine::RenderOptions options;
+};
+
+struct orva_pos_result {
+    engine::Rendering rendering;
+};
+
+namespace {
+
+const engine::Finding* FindingAt(const orva_pos_result* result, size_t index) {
+    if (result == nullptr || index >= result->rendering.findings.size()) return nullptr;
+    return &result->rendering.findings[index];
+}
+
+// reason cut to fit size bytes with its NUL; nothing when there is no room.
+void CopyReason(const std::string& reason, char* out, size_t size) {
+    if (out == nullptr || size == 0) return;
+    const size_t length = reason.size() < size - 1 ? reason.size() : size - 1;
+    std::memcpy(out, reason.data(), length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+ORVA_POS_API const char* orva_pos_version(void) { return ORVA_POS_VERSION; }
+
+ORVA_POS_API orva_pos_options* orva_pos_options_new(void) {
+    return Guarded<orva_pos_options*>(nullptr, [] { return std::make_unique<orva_pos_options>().release(); });
+}
+
+ORVA_POS_API void orva_pos_options_free(orva_pos_options* options) {
+    Guarded<int>(0, [&] {
+        std::unique_ptr<orva_pos_options> owned(options);
+        return 0;
+    });
+}
+
+ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const char* code_page) {
+    if (options == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        options->options.codePage = code_page != nullptr ? code_page : "";
+        return int(ORVA_STATUS_SUCCESS);
+    });
+}
+
+ORVA_POS_API int orva_pos_options_set_rule_output(orva_pos_options* options, orva_pos_line_sink sink, void* user) {
+    if (options == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        options->options.ruleLine = nullptr;
+        if (sink != nullptr)
+            options->options.ruleLine = [sink, user](const std::string& line) { sink(user, line.data(), line.size()); };
+        return int(ORVA_STATUS_SUCCESS);
+    });
+}
+
+ORVA_POS_API int orva_pos_options_set_clock(orva_pos_options* options, orva_pos_clock clock, void* user) {
+    if (options == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        options->options.clock = nullptr;
+        if (clock != nullptr) options->options.clock = [clock, user] { return int64_t(clock(user)); };
+        return int(ORVA_STATUS_SUCCESS);
+    });
+}
+
+ORVA_POS_API int orva_pos_render(const char* record, size_t record_length, const char* data, size_t data_length,
+                                 const orva_pos_options* options, orva_pos_result** result) {
+    if (result == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    *result = nullptr;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        auto made = std::make_unique<orva_pos_result>();
+        if ((record == nullptr && record_length != 0) || (data == nullptr && data_length != 0)) {
+            made->rendering.status = ORVA_STATUS_UNKNOWN_ERROR;
+            made->rendering.reason = "a text is null but its length is not 0";
+        } else {
+            static const engine::RenderOptions kDefaults;
+            made->rendering = engine::RenderFromMemory(std::string(record != nullptr ? record : "", record_length),
+                                                       std::string(data != nullptr ? data : "", data_length),
+                                                       options != nullptr ? options->options : kDefaults);
+        }
+        const int status = made->rendering.status;
+        *result = made.release();
+        return status;
+    });
+}
+
+ORVA_POS_API void orva_pos_result_free(orva_pos_result* result) {
+    Guarded<int>(0, [&] {
+        std::unique_ptr<orva_pos_result> owned(result);
+        return 0;
+    });
+}
+
+ORVA_POS_API int orva_pos_result_status(const orva_pos_result* result) {
+    return result != nullptr ? result->rendering.status : int(ORVA_STATUS_UNKNOWN_ERROR);
+}
+
+ORVA_POS_API const uint8_t* orva_pos_result_bytes(const orva_pos_result* result, size_t* length) {
+    static const uint8_t kNoByte = 0;
+    if (result == nullptr) {
+        if (length != nullptr) *length = 0;
+        return nullptr;
+    }
+    const orva::Bytes& bytes = result->rendering.commands;
+    if (length != nullptr) *length = bytes.size();
+    return bytes.empty() ? &kNoByte : bytes.data();
+}
+
+ORVA_POS_API const char* orva_pos_result_reason(const orva_pos_result* result) {
+    return result != nullptr ? result->rendering.reason.c_str() : "no result";
+}
+
+ORVA_POS_API size_t orva_pos_result_finding_count(const orva_pos_result* result) {
+    return result != nullptr ? result->rendering.findings.size() : 0;
+}
+
+ORVA_POS_API int orva_pos_result_finding_severity(const orva_pos_result* result, size_t index) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? finding->severity : -1;
+}
+
+ORVA_POS_API const char* orva_pos_result_finding_code(const orva_pos_result* result, size_t index) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? finding->code.c_str() : nullptr;
+}
+
+ORVA_POS_API const char* orva_pos_result_finding_key(const orva_pos_result* result, size_t index) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? finding->key.c_str() : nullptr;
+}
+
+ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result* result, size_t index) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? finding->location.c_str() : nullptr;
+}
+
+ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? finding->message.c_str() : nullptr;
+}
+
+ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
+                                size_t reason_size) {
+    CopyReason("", reason, reason_size);
+    if (queue == nullptr || (bytes == nullptr && length != 0)) {
+        CopyReason("no printer queue name, or no bytes with a length", reason, reason_size);
+        return ORVA_STATUS_UNKNOWN_ERROR;
+    }
+    if (*queue == '\0') {
+        CopyReason("the printer queue name is empty", reason, reason_size);
+        return ORVA_STATUS_DRIVER_ERROR;
+    }
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR, [&] {
+        const spool::RawJobOutcome job = spool::SendRawJob(spool::SystemQueues(), queue, bytes, length);
+        CopyReason(job.reason, reason, reason_size);
+        return job.status;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,87 @@
+#include "engine/render_request.h"
+
+#include <ctime>
+
+#include "engine/line_sink_stream.h"
+#include "model/json.h"
+#include "model/template_record.h"
+#include "platform/code_page.h"
+#include "render/input_limits.h"
+#include "render/parse_template.h"
+#include "render/record_cache.h"
+
+namespace orva::engine {
+
+namespace {
+
+Rendering Failure(int status, std::string reason) {
+    Rendering rendering;
+    rendering.status = status;
+    rendering.reason = std::move(reason);
+    return rendering;
+}
+
+// The context of one rendering: nothing goes to a file, a log or the console.
+RenderContext EngineContext(const RenderOptions& options, std::ostream* console) {
+    RenderContext context;
+    if (options.codePage.empty()) {
+        context.utf8ToAnsi = platform::PrinterTextConverter();
+    } else {
+        context.utf8ToAnsi = [codePage = options.codePage](const std::string& text) {
+            return platform::Utf8ToAnsi(text, codePage);
+        };
+    }
+    context.log = [](int, const std::string&) {};
+    if (options.clock) {
+        context.epochSeconds = options.clock;
+    } else {
+        context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
+    }
+    context.console = console;
+    return context;
+}
+
+// Whether the record's command kind is one that reads its documents.
+bool RendersDocuments(const ParsedRecord& parsed) {
+    return parsed.record.command == "ESC" || parsed.record.command == "TSC";
+}
+
+}  // namespace
+
+Rendering RenderFromMemory(const std::string& record, const std::string& data, const RenderOptions& options) {
+    if (record.size() > model::kMaxRecordBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record is over 32 MiB");
+    if (data.size() > kMaxDataBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the data is over 16 MiB");
+
+    const std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(record);
+    switch (parsed->status) {
+    case model::RecordParse::kOk: break;
+    case model::RecordParse::kEmpty: return Failure(ORVA_STATUS_TEMPLATE_NOT_EXIST, "the record is empty");
+    case model::RecordParse::kNotJson:
+        return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record is not a JSON object");
+    case model::RecordParse::kBadMember:
+        return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record's layout and style documents are not texts");
+    }
+    if (RendersDocuments(*parsed)) {
+        if (!parsed->layout) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record's layout document is not JSON");
+        if (!parsed->style) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record's style document is not JSON");
+    }
+    // The renderers parse the data again; this parse only tells a host that
+    // its data is not JSON, where get_command renders nothing with success.
+    if (!model::Parse(data)) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the data is not JSON");
+
+    Rendering rendering;
+    if (options.ruleLine) {
+        LineSinkStream console(options.ruleLine);
+        rendering.status = parse_template(*parsed, data, EngineContext(options, &console), rendering.commands);
+        console.Finish();
+    } else {
+        rendering.status = parse_template(*parsed, data, EngineContext(options, nullptr), rendering.commands);
+    }
+    if (rendering.status != ORVA_STATUS_SUCCESS) {
+        rendering.commands.clear();
+        rendering.reason = "the template could not be rendered with this data";
+    }
+    return rendering;
+}
+
+}  // namespace orva::engine

@@ -1,0 +1,36 @@
+// Raw printing: command bytes as one raw job to a printer queue, with the
+// reason in words when the queue cannot take them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/spooler.h"
+
+namespace orva::spool {
+
+// Opens a printer queue by name; null when it cannot be used.
+using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& printerName)>;
+
+// The queues of the machine's print system, every exchange with the print
+// server bounded by ORVA_POS_TIMEOUT (read when this is called).
+QueueOpener SystemQueues();
+
+struct RawJobOutcome {
+    int status = 0;
+    std::string reason;  // empty after a success
+};
+
+// Sends size bytes to the named queue as one raw document named "PRINT DOC".
+// 0 when the print system took the job (not necessarily printed yet); 0 as
+// well for no bytes to a queue that exists, which sends no job at all.
+// ORVA_STATUS_DRIVER_ERROR when the queue does not exist, cannot be reached
+// or refused the document or any of its bytes, or the print server did not
+// answer in time; no job of the call is left behind then, and the reason
+// names the queue and gives the print system's own text.
+RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
+                         std::size_t size);
+
+}  // namespace orva::spool

@@ -1,0 +1,360 @@
+// The engine (orva_pos.h) through the built library: renderings from memory
+// give get_command's bytes, with no file, no log and no standard output.
+#include "orva_pos.h"
+#include "orva_pos_sdk.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/label_records.h"
+#include "support/picture_records.h"
+#include "support/receipt_records.h"
+#include "support/scratch_dir.h"
+
+namespace {
+
+using namespace orva::testing;
+
+struct ResultFree {
+    void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
+};
+using ResultPtr = std::unique_ptr<orva_pos_result, ResultFree>;
+
+struct OptionsFree {
+    void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }
+};
+using OptionsPtr = std::unique_ptr<orva_pos_options, OptionsFree>;
+
+// What the engine gave for one rendering.
+struct Rendered {
+    int status = -1;
+    std::string bytes;
+    std::string reason;
+};
+
+Rendered Engine(const std::string& record, const std::string& data, const orva_pos_options* options = nullptr) {
+    orva_pos_result* raw = nullptr;
+    Rendered rendered;
+    rendered.status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options, &raw);
+    ResultPtr result(raw);
+    EXPECT_NE(result, nullptr);
+    if (!result) return rendered;
+    EXPECT_EQ(orva_pos_result_status(result.get()), rendered.status);
+    size_t length = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(result.get(), &length);
+    rendered.bytes.assign(reinterpret_cast<const char*>(bytes), length);
+    rendered.reason = orva_pos_result_reason(result.get());
+    return rendered;
+}
+
+// get_command's bytes for the record stored in dir, its status in status.
+std::string GetCommand(const ScratchDir& dir, const std::string& record, const std::string& data, int& status) {
+    dir.Put("E#N", record);
+    std::vector<char> out(size_t(16) << 20);
+    status = get_command("E", data.data(), int(data.size()), "N", out.data(), int(out.size()));
+    const ByteList bytes = FromHex(out.data());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Example(const std::string& name) { return ScratchDir::ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/" + name); }
+
+struct Ticket {
+    std::string name;
+    std::string record;
+    std::string data;
+};
+
+// Every example, and records of each kind of element the tests build.
+std::vector<Ticket> Tickets() {
+    std::vector<Ticket> tickets;
+    for (const char* name : {"receipt_80mm", "receipt_58mm", "kitchen_ticket", "label_60x40"})
+        tickets.push_back({name, Example(std::string(name) + ".record.json"), Example(std::string(name) + ".data.json")});
+    const std::string text = "[" + Element("k", "Text", "default", "\"value\":\"\xE5\x90\x88\xE8\xAE\xA1 \xC2\xA5" "12\"") + "]";
+    tickets.push_back({"GBK text", Record("ESC", "80", text, "{\"k\":" + Style("", 1, "1.2", 1) + "}"), "{}"});
+    tickets.push_back({"striped picture", Record("ESC", "80", "[" + ReceiptPicture(Striped(40, 12)) + "]",
+                                                 ReceiptStyles("0.5", 1)), "{}"});
+    tickets.push_back({"black picture on 58 mm",
+                       Record("ESC", "58", "[" + ReceiptPicture(Picture(120, 8, kBlack)) + "]", ReceiptStyles("0.8")),
+                       "{}"});
+    tickets.push_back({"label picture", PictureLabelRecord("[" + LabelPicture(Striped(24, 16)) + "]",
+                                                           LabelStyles(16, 16, 300, 100, 1)), "{}"});
+    tickets.push_back({"label text", LabelRecord("60", "40", Layout({LabelElement("Text", "default", R"({"value":"A1"})")}),
+                                                 Styles(LabelStyle())), "{}"});
+    tickets.push_back({"unknown command kind", Record("XYZ", "80", "[]", "{}"), "{}"});
+    return tickets;
+}
+
+// Captures what this process writes to its standard output (descriptor 1).
+class StdoutCapture {
+public:
+    StdoutCapture() : file_(std::tmpfile()) {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        dup2(fileno(file_), 1);
+    }
+    ~StdoutCapture() {
+        Release();
+        std::fclose(file_);
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    std::string Text() {
+        Release();
+        std::rewind(file_);
+        std::string text;
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file_)) > 0) text.append(chunk, got);
+        return text;
+    }
+
+private:
+    void Release() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        std::cout.flush();
+        dup2(saved_, 1);
+        close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST(EngineRender, GivesTheBytesOfGetCommandForEveryExampleAndFixture) {
+    ScratchDir dir;
+    for (const Ticket& ticket : Tickets()) {
+        SCOPED_TRACE(ticket.name);
+        int status = -1;
+        std::string expected;
+        {
+            StdoutCapture rulesLines;  // get_command's rules print there
+            expected = GetCommand(dir, ticket.record, ticket.data, status);
+        }
+        ASSERT_EQ(status, 0);
+        if (ticket.name != "unknown command kind") {
+            ASSERT_GT(expected.size(), 3u);
+        }
+        const Rendered rendered = Engine(ticket.record, ticket.data);
+        EXPECT_EQ(rendered.status, 0);
+        EXPECT_EQ(rendered.reason, "");
+        EXPECT_TRUE(rendered.bytes == expected) << rendered.bytes.size() << " bytes, expected " << expected.size();
+    }
+}
+
+TEST(EngineRender, RecordOrDataThatIsNotJsonGivesTheJsonStatusAndNoBytes) {
+    const std::string receipt = Record("ESC", "80", "[]", "{}");
+    struct Case {
+        const char* name;
+        std::string record;
+        std::string data;
+        int status;
+    };
+    const Case cases[] = {
+        {"record not JSON", "not a record", "{}", 1},
+        {"record cut short", receipt.substr(0, receipt.size() / 2), "{}", 1},
+        {"data not JSON", receipt, "{\"a\":", 1},
+        {"data a plain word", receipt, "ticket", 1},
+        {"layout document not JSON", Record("ESC", "80", "[{", "{}"), "{}", 1},
+        {"style document not JSON", Record("TSC", "80", "[]", "{", "30"), "{}", 1},
+        {"empty record", "", "{}", 3},
+        {"documents not texts", R"({"command":"ESC","innerJson":[],"innerStyleJson":{}})", "{}", 999},
+        // The twin that renders: an empty receipt is ESC @ and CR.
+        {"both JSON", receipt, "{}", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rendered rendered = Engine(c.record, c.data);
+        EXPECT_EQ(rendered.status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(rendered.bytes, "\x1B\x40\x0D");
+            EXPECT_EQ(rendered.reason, "");
+        } else {
+            EXPECT_EQ(rendered.bytes, "");
+            EXPECT_NE(rendered.reason, "");
+        }
+    }
+}
+
+TEST(EngineRender, NullPointersAreRefused) {
+    orva_pos_result* result = nullptr;
+    EXPECT_EQ(orva_pos_render(nullptr, 0, "{}", 2, nullptr, nullptr), 999);
+    EXPECT_EQ(orva_pos_render(nullptr, 5, "{}", 2, nullptr, &result), 999);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(orva_pos_result_status(result), 999);
+    orva_pos_result_free(result);
+    result = nullptr;
+    EXPECT_EQ(orva_pos_render("{}", 2, nullptr, 3, nullptr, &result), 999);
+    orva_pos_result_free(result);
+    // Null objects read as nothing, and freeing them does nothing.
+    size_t length = 7;
+    EXPECT_EQ(orva_pos_result_bytes(nullptr, &length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(orva_pos_result_status(nullptr), 999);
+    EXPECT_EQ(orva_pos_result_finding_count(nullptr), 0u);
+    orva_pos_result_free(nullptr);
+    orva_pos_options_free(nullptr);
+    EXPECT_EQ(orva_pos_options_set_code_page(nullptr, "windows-1252"), 999);
+    EXPECT_EQ(orva_pos_options_set_clock(nullptr, nullptr, nullptr), 999);
+    EXPECT_EQ(orva_pos_options_set_rule_output(nullptr, nullptr, nullptr), 999);
+}
+
+TEST(EngineRender, ResultsAreOwnedByTheHostAndFreedOnce) {
+    // Results outlive one another and the call that made them; each is freed
+    // once, in another order than made (AddressSanitizer checks the memory).
+    const std::string record = Example("receipt_58mm.record.json");
+    const std::string data = Example("receipt_58mm.data.json");
+    std::vector<ResultPtr> results;
+    for (int i = 0; i < 4; ++i) {
+        orva_pos_result* raw = nullptr;
+        ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
+        results.emplace_back(raw);
+    }
+    size_t first = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(results[0].get(), &first);
+    const std::string kept(reinterpret_cast<const char*>(bytes), first);
+    results.erase(results.begin() + 1, results.end());
+    size_t again = 0;
+    EXPECT_EQ(orva_pos_result_bytes(results[0].get(), &again), bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), again), kept);
+}
+
+TEST(EngineRender, FindingsAreAnEmptyListForNow) {
+    orva_pos_result* raw = nullptr;
+    const std::string record = Example("receipt_80mm.record.json");
+    const std::string data = Example("receipt_80mm.data.json");
+    ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
+    ResultPtr result(raw);
+    EXPECT_EQ(orva_pos_result_finding_count(result.get()), 0u);
+    EXPECT_EQ(orva_pos_result_finding_severity(result.get(), 0), -1);
+    EXPECT_EQ(orva_pos_result_finding_code(result.get(), 0), nullptr);
+    EXPECT_EQ(orva_pos_result_finding_key(result.get(), 0), nullptr);
+    EXPECT_EQ(orva_pos_result_finding_location(result.get(), 0), nullptr);
+    EXPECT_EQ(orva_pos_result_finding_message(result.get(), 0), nullptr);
+}
+
+TEST(EngineRender, WritesNoFileAndNothingToStandardOutput) {
+    ScratchDir dir(/*withWorkDir=*/false);
+    // A receipt whose rules write diagnostic lines (get_command prints them).
+    const std::string record = Example("receipt_80mm.record.json");
+    const std::string data = Example("receipt_80mm.data.json");
+    std::string bytes;
+    std::string printed;
+    {
+        StdoutCapture capture;
+        bytes = Engine(record, data).bytes;
+        Engine("not a record", data);
+        printed = capture.Text();
+    }
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(EngineRender, LoadingTheEngineAloneCreatesNothing) {
+    // A process of its own that loads only liborva_pos: its output is the
+    // bytes and nothing else, and its directory holds only the two inputs.
+    ScratchDir dir(/*withWorkDir=*/false);
+    std::ofstream(dir.path() / "record.json", std::ios::binary) << Example("receipt_80mm.record.json");
+    std::ofstream(dir.path() / "data.json", std::ios::binary) << Example("receipt_80mm.data.json");
+    const std::string output = CommandOutput(std::string(ORVA_ENGINE_PROBE_PATH) + " record.json data.json 2>/dev/null");
+    EXPECT_EQ(output, Engine(Example("receipt_80mm.record.json"), Example("receipt_80mm.data.json")).bytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.json", "record.json"}));
+}
+
+TEST(EngineRender, RuleLinesGoToTheHostsSinkOnly) {
+    OptionsPtr options(orva_pos_options_new());
+    ASSERT_NE(options, nullptr);
+    std::vector<std::string> lines;
+    ASSERT_EQ(orva_pos_options_set_rule_output(
+                  options.get(),
+                  [](void* user, const char* line, size_t length) {
+                      static_cast<std::vector<std::string>*>(user)->emplace_back(line, length);
+                  },
+                  &lines),
+              0);
+    std::string printed;
+    {
+        StdoutCapture capture;
+        EXPECT_EQ(Engine(Example("receipt_80mm.record.json"), Example("receipt_80mm.data.json"), options.get()).status, 0);
+        printed = capture.Text();
+    }
+    EXPECT_EQ(printed, "");
+    // The lines get_command prints for this receipt, one call each.
+    const std::vector<std::string> expected = {"map size :0", "", "map size :1", "discount ", "128.5",
+                                               "(38.000000+36.000000+42.500000+12.000000)=128.500000"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(EngineRender, CodePageAndClockAreTheHostsToChoose) {
+    const std::string record =
+        Record("ESC", "80", "[" + Element("k", "Text", "default", "\"value\":\"\xC3\xA9\"") + "]", "{\"k\":" + Style() + "}");
+    OptionsPtr options(orva_pos_options_new());
+    ASSERT_EQ(orva_pos_options_set_code_page(options.get(), "windows-1252"), 0);
+    const std::string latin = Engine(record, "{}", options.get()).bytes;
+    // é is E9 in windows-1252 and A8 A6 in GBK (the default).
+    EXPECT_NE(latin.find("\xE9"), std::string::npos);
+    EXPECT_NE(Engine(record, "{}").bytes.find("\xA8\xA6"), std::string::npos);
+    ASSERT_EQ(orva_pos_options_set_code_page(options.get(), nullptr), 0);
+    EXPECT_EQ(Engine(record, "{}", options.get()).bytes, Engine(record, "{}").bytes);
+
+    // The clock is asked once per rendering, on the rendering thread.
+    std::atomic<int> asked{0};
+    ASSERT_EQ(orva_pos_options_set_clock(
+                  options.get(),
+                  [](void* user) -> int64_t {
+                      ++*static_cast<std::atomic<int>*>(user);
+                      return 1797942600;
+                  },
+                  &asked),
+              0);
+    EXPECT_EQ(Engine(Example("receipt_80mm.record.json"), Example("receipt_80mm.data.json"), options.get()).status, 0);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(EngineRender, SixteenThreadsGiveIdenticalBytes) {
+    const std::vector<Ticket> tickets = Tickets();
+    std::vector<std::string> expected;
+    for (const Ticket& ticket : tickets) expected.push_back(Engine(ticket.record, ticket.data).bytes);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 40; ++round) {
+                const size_t which = size_t(t + round) % tickets.size();
+                const Ticket& ticket = tickets[which];
+                orva_pos_result* result = nullptr;
+                const int status = orva_pos_render(ticket.record.data(), ticket.record.size(), ticket.data.data(),
+                                                   ticket.data.size(), nullptr, &result);
+                size_t length = 0;
+                const uint8_t* bytes = orva_pos_result_bytes(result, &length);
+                if (status != 0 || std::string(reinterpret_cast<const char*>(bytes), length) != expected[which]) ++wrong;
+                orva_pos_result_free(result);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(EngineVersion, IsTheProjectsVersion) { EXPECT_STREQ(orva_pos_version(), "1.4.0"); }
+
+}  // namespace
