@@ -5,6 +5,7 @@
 #include "files.h"
 #include "hex.h"
 #include "library.h"
+#include "paper_commands.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -23,7 +24,9 @@ std::string CommandText(const Arguments& args, const std::string& content) {
 int RunPrint(const Arguments& args) {
     args.ExpectPositional(2, 2, args.Positional().empty() ? "QUEUE and FILE" : "FILE (\"-\" for standard input)");
     const std::string& queue = args.Positional()[0];
-    const std::string commands = CommandText(args, ReadInput(args.Positional()[1]));
+    std::string commands = CommandText(args, ReadInput(args.Positional()[1]));
+    const PaperCommands paper = PaperCommandsOf(args);
+    if (paper.any()) commands = BytesToHex(AppendPaperCommands(HexToBytes(commands), paper));
     const size_t byteCount = HexToBytes(commands).size();
     if (byteCount == 0) std::cerr << "orva-pos: print: no commands in the file: no job is sent\n";
     const int status = PrintToDriver(queue, commands);
@@ -37,13 +40,18 @@ int RunPrint(const Arguments& args) {
 const Subcommand kPrintCommand = {
     "print",
     "send printer commands to a print queue as one raw job",
-    "usage: orva-pos print QUEUE FILE [--hex | --raw]\n"
+    "usage: orva-pos print QUEUE FILE [--hex | --raw] [--cut] [--feed N] [--drawer]\n"
     "\n"
     "Sends the printer commands in FILE to the print queue QUEUE as one raw job\n"
     "(print_to_driver). FILE holds raw command bytes (as render -o writes them)\n"
     "or the library's hexadecimal text (as render --hex writes it); \"-\" reads\n"
     "standard input. Text made only of hexadecimal digits and white space is\n"
     "taken as hexadecimal text; --hex or --raw says which it is instead.\n"
+    "\n"
+    "--feed N (lines, 0-255), --cut (feed past the cutter, partial cut) and\n"
+    "--drawer (open the cash drawer on pin 2) add to a receipt's bytes what their\n"
+    "end lacks, in that order, as a template's Feed, Cut and Drawer send them; an\n"
+    "end that already cuts gets no feed. Label programs refuse them.\n"
     "\n"
     "QUEUE is a CUPS queue as lpstat -p lists it; make it raw (no driver) so the\n"
     "bytes reach the printer untouched. The CUPS server is the one libcups\n"
@@ -53,8 +61,13 @@ const Subcommand kPrintCommand = {
     "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data.\n"
     "\n"
     "Example:\n"
-    "  orva-pos print RECEIPT out/receipt_80mm.bin\n",
-    {{"--hex", nullptr, false}, {"--raw", nullptr, false}},
+    "  orva-pos print RECEIPT out/receipt_80mm.bin\n"
+    "  orva-pos print RECEIPT made-elsewhere.bin --feed 3 --cut --drawer\n",
+    {{"--hex", nullptr, false},
+     {"--raw", nullptr, false},
+     {"--cut", nullptr, false},
+     {"--feed", nullptr, true},
+     {"--drawer", nullptr, false}},
     RunPrint,
 };
 
