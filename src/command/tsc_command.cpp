@@ -17,11 +17,8 @@ constexpr char kTextFont[] = "\"TSS24.BF2\"";  // TEXT: the 24-dot font with the
 constexpr int kTextRotation = 0;
 constexpr int kTextAlignment = 1;  // left
 
-constexpr char kBarcodeSymbology[] = "\"128\"";
 constexpr int kBarcodeReadable = 2;  // human-readable text centred below the bars
 constexpr int kBarcodeRotation = 0;
-constexpr int kBarcodeNarrow = 2;
-constexpr int kBarcodeWide = 2;
 
 // The BARCODE types of the symbologies and their bar widths in dots; the
 // symbologies of two bar widths need a wide bar clearly wider than the narrow one.
@@ -102,13 +99,11 @@ TscCommand& TscCommand::PrintText(int x, int y, int xMultiplier, int yMultiplier
 TscCommand& TscCommand::SetColor(int red) { return Command("COLOR ", {Decimal(red != 0 ? 1 : 0)}); }
 
 TscCommand& TscCommand::PrintBarcode(int x, int y, int height, const std::string& content) {
-    return Command("BARCODE ", {Decimal(x), Decimal(y), kBarcodeSymbology, Decimal(height), Decimal(kBarcodeReadable),
-                                Decimal(kBarcodeRotation), Decimal(kBarcodeNarrow), Decimal(kBarcodeWide),
-                                Quoted(content)});
+    return PrintBarcode(x, y, height, Symbology::kCode128, content);
 }
 
 TscCommand& TscCommand::PrintBarcode(int x, int y, int height, Symbology symbology, const std::string& data) {
-    const BarcodeType* type = &kBarcodeTypes[0];
+    const BarcodeType* type = &kBarcodeTypes[0];  // Code 128
     for (const BarcodeType& entry : kBarcodeTypes)
         if (entry.symbology == symbology) type = &entry;
     const std::string content = type->dropsCheckDigit && !data.empty() ? data.substr(0, data.size() - 1) : data;
