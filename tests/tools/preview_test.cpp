@@ -144,6 +144,7 @@ TEST_F(ToolPreview, EverySymbologyDecodesToItsData) {
         {true, "EAN8", "9638507", "EAN-8:96385074"},
         {true, "UPCA", "036000291452", "UPC-A:036000291452"},
         {true, "ITF", "123456", "I2/5:123456"},
+        {true, "CODABAR", "40156", "Codabar:A40156A"},
     };
     std::ofstream(dir.path() / "data.json") << "{}";
     for (const Case& c : cases) {

@@ -219,6 +219,7 @@ TEST_F(Labels, BarcodeSymbologies) {
         {"CODE39 refuses lower case", "CODE39", "a-1", ""},
         {"ITF", "ITF", "1234", "COLOR 1\r\nBARCODE 0,0,\"25\",80,2,0,2,5,\"1234\"\r\n"},
         {"ITF of odd length", "ITF", "123", ""},
+        {"CODABAR, guards added", "CODABAR", "40156", "COLOR 1\r\nBARCODE 0,0,\"CODA\",80,2,0,2,5,\"A40156A\"\r\n"},
         {"unknown symbology", "EAN", "123", ""},
     };
     for (const Case& c : cases) {
