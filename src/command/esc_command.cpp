@@ -47,6 +47,7 @@ constexpr char kPrintBarcode[] = "EscCommand::PrintBarcode";
 constexpr char kBarcodeLengthError[] = ": para 2 p_byteIn length error\n";
 constexpr char kBarcodeByteErrorOpen[] = ": para 2 p_byteIn[";
 constexpr char kBarcodeByteErrorClose[] = "] error\n";
+constexpr char kBarcodeFieldTooLong[] = ": data cut to the 255 bytes of its length byte\n";
 
 // Alignment modes ESC a understands: 0/1/2 and their ASCII digits.
 constexpr uint8_t kAlignModes[] = {0x00, 0x01, 0x02, 0x30, 0x31, 0x32};
@@ -91,6 +92,55 @@ int64_t Budget(int64_t width, int size) {
 // 16s + s kept to 8 bits: a cell's GS ! byte (multiplier s+1 in width and height).
 // Not the text elements' (s << 4) | s (SizeByteOr): outside 0..15 they differ.
 uint8_t SizeByteSum(int size) { return uint8_t(unsigned(size) * 16u + unsigned(size)); }
+
+// GS k m of the symbologies that carry their length (all but CODE39).
+struct BarcodeSystem {
+    Symbology symbology;
+    uint8_t m;
+};
+constexpr BarcodeSystem kBarcodeSystems[] = {
+    {Symbology::kUpcA, 65}, {Symbology::kEan13, 67},   {Symbology::kEan8, 68},
+    {Symbology::kItf, 70},  {Symbology::kCodabar, 71}, {Symbology::kCode128, 73},
+};
+constexpr uint8_t kCode39System = 4;  // GS k 4: NUL-terminated data
+
+// Code 128 data as GS k 73 takes it: "{B" or "{C" selects a code set; in set
+// B a '{' is written "{{", in set C each byte is a pair of digits (0-99).
+// Set C takes a run of at least 4 digits at the start or the end of the data,
+// 6 in between, or data of just 2 digits; a run of odd length leaves its first
+// digit to set B. Everything else is set B, which holds all printable ASCII.
+std::string Code128Field(const std::string& data) {
+    std::string field;
+    char set = 0;
+    auto select = [&](char wanted) {
+        if (set != wanted) field += {'{', wanted};
+        set = wanted;
+    };
+    size_t i = 0;
+    while (i < data.size()) {
+        size_t run = 0;
+        while (i + run < data.size() && data[i + run] >= '0' && data[i + run] <= '9') ++run;
+        const bool edge = i == 0 || i + run == data.size();
+        if (run >= (edge ? 4u : 6u) || (run == 2 && data.size() == 2)) {
+            if (run % 2 != 0) {
+                select('B');
+                field += data[i++];
+                --run;
+            }
+            select('C');
+            for (; run > 0; run -= 2, i += 2) field += char((data[i] - '0') * 10 + (data[i + 1] - '0'));
+        } else {
+            select('B');
+            if (data[i] == '{') field += '{';
+            field += data[i++];
+        }
+    }
+    return field;
+}
+
+constexpr uint8_t kCutFull = 65;     // GS V 65 n: feed, full cut
+constexpr uint8_t kCutPartial = 66;  // GS V 66 n: feed, partial cut
+constexpr uint8_t kCutFeed = 0;      // n: no feed beyond the cutting position
 
 // Raster pictures: 8 dots per millimetre, 4 dots of 2 bits per data byte.
 constexpr int64_t kDotsPerMm = 8;
@@ -198,6 +248,35 @@ EscCommand& EscCommand::PrintBarcode(int /*type*/, const char* p_byteIn) {
     Append({0x1D, 0x6B, 0x04});  // GS k 4 d1..dk NUL: CODE39
     AppendBytes(reinterpret_cast<const uint8_t*>(data), length);
     return Append({0x00});
+}
+
+EscCommand& EscCommand::PrintBarcode(Symbology symbology, const std::string& data) {
+    if (symbology == Symbology::kCode39) {
+        // GS k 4 d1..dk NUL: the checked data holds no NUL
+        Append({0x1D, 0x6B, kCode39System});
+        AppendBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+        return Append({0x00});
+    }
+    uint8_t m = 0;
+    for (const BarcodeSystem& system : kBarcodeSystems)
+        if (system.symbology == symbology) m = system.m;
+    const std::string field = symbology == Symbology::kCode128 ? Code128Field(data) : data;
+    // GS k m n d1..dn: one length byte; CheckBarcodeData keeps the data well within it.
+    const size_t length = std::min<size_t>(field.size(), 255);
+    if (length < field.size()) Record(kPrintBarcode, kBarcodeFieldTooLong);
+    Append({0x1D, 0x6B, m, uint8_t(length)});
+    return AppendBytes(reinterpret_cast<const uint8_t*>(field.data()), length);
+}
+
+EscCommand& EscCommand::Feed(uint8_t lines) { return Append({0x1B, 0x64, lines}); }  // ESC d n: print, feed n lines
+
+EscCommand& EscCommand::Cut(CutMode mode) {
+    return Append({0x1D, 0x56, mode == CutMode::kFull ? kCutFull : kCutPartial, kCutFeed});  // GS V m n
+}
+
+EscCommand& EscCommand::KickDrawer(DrawerPin pin, uint8_t onUnits, uint8_t offUnits) {
+    // ESC p m t1 t2: m 0 is connector pin 2, m 1 pin 5
+    return Append({0x1B, 0x70, uint8_t(pin == DrawerPin::kPin5 ? 1 : 0), onUnits, offUnits});
 }
 
 EscCommand& EscCommand::PrintQrCode(const std::string& data) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "command/orva_command.h"
+#include "command/barcode_symbology.h"
 #include "command/bytes.h"
+#include "command/orva_command.h"
 
 namespace orva {
 
@@ -24,6 +25,12 @@ struct ColumnCell {
     double ratio = 0;   // share of the line width: 0.5 is half the line
     bool wrap = false;  // true: text that does not fit continues on the next lines; false: it is cut off
 };
+
+// How GS V cuts the paper.
+enum class CutMode { kFull, kPartial };
+
+// The drawer connector pin that ESC p pulses.
+enum class DrawerPin { kPin2, kPin5 };
 
 // A text cut to a column budget by EscCommand::SplitByWidth.
 struct TextSplit {
@@ -82,6 +89,21 @@ public:
     // the command always carries type 4 whatever type says. Empty data and every
     // byte outside 0-9, A-Z, space, '$', '%', '+' record a diagnostic.
     EscCommand& PrintBarcode(int type, const char* p_byteIn);
+    // A barcode of the symbology from data that CheckBarcodeData accepted
+    // (BarcodeData::data), unchecked here. CODE39 is GS k 4 as above;
+    // the others are GS k m n with the length: UPC-A 65, EAN-13 67, EAN-8
+    // 68, ITF 70, CODABAR 71 with the data as it is, CODE128 73 with the
+    // code sets chosen for the data (set C for runs of digits, else set B).
+    EscCommand& PrintBarcode(Symbology symbology, const std::string& data);
+    // ESC d n: prints what the line holds and feeds n lines.
+    EscCommand& Feed(uint8_t lines);
+    // GS V 65 0 (full) or GS V 66 0 (partial): feeds the paper until the last
+    // printed line is past the cutter, then cuts.
+    EscCommand& Cut(CutMode mode);
+    // ESC p m t1 t2: a pulse on the drawer pin, onUnits x 2 ms on, then
+    // offUnits x 2 ms off (a printer takes an off time shorter than the on
+    // time as the on time).
+    EscCommand& KickDrawer(DrawerPin pin, uint8_t onUnits, uint8_t offUnits);
     // A model 2 QR code, module size 8 dots, error correction M. The length
     // field holds data.size() + 3, so data beyond 65 532 bytes cannot be
     // expressed; that limit is the caller's.

@@ -17,11 +17,24 @@ constexpr char kTextFont[] = "\"TSS24.BF2\"";  // TEXT: the 24-dot font with the
 constexpr int kTextRotation = 0;
 constexpr int kTextAlignment = 1;  // left
 
-constexpr char kBarcodeSymbology[] = "\"128\"";
 constexpr int kBarcodeReadable = 2;  // human-readable text centred below the bars
 constexpr int kBarcodeRotation = 0;
-constexpr int kBarcodeNarrow = 2;
-constexpr int kBarcodeWide = 2;
+
+// The BARCODE types of the symbologies and their bar widths in dots; the
+// symbologies of two bar widths need a wide bar clearly wider than the narrow one.
+struct BarcodeType {
+    Symbology symbology;
+    const char* type;  // quoted
+    int narrow;
+    int wide;
+    bool dropsCheckDigit;  // the printer appends the check digit itself
+};
+constexpr BarcodeType kBarcodeTypes[] = {
+    {Symbology::kCode128, "\"128\"", 2, 2, false}, {Symbology::kCode39, "\"39\"", 2, 5, false},
+    {Symbology::kItf, "\"25\"", 2, 5, false},      {Symbology::kCodabar, "\"CODA\"", 2, 5, false},
+    {Symbology::kEan13, "\"EAN13\"", 2, 2, true},  {Symbology::kEan8, "\"EAN8\"", 2, 2, true},
+    {Symbology::kUpcA, "\"UPCA\"", 2, 2, true},
+};
 
 constexpr char kQrErrorCorrection[] = "H";
 constexpr int kQrCellWidth = 4;
@@ -86,8 +99,16 @@ TscCommand& TscCommand::PrintText(int x, int y, int xMultiplier, int yMultiplier
 TscCommand& TscCommand::SetColor(int red) { return Command("COLOR ", {Decimal(red != 0 ? 1 : 0)}); }
 
 TscCommand& TscCommand::PrintBarcode(int x, int y, int height, const std::string& content) {
-    return Command("BARCODE ", {Decimal(x), Decimal(y), kBarcodeSymbology, Decimal(height), Decimal(kBarcodeReadable),
-                                Decimal(kBarcodeRotation), Decimal(kBarcodeNarrow), Decimal(kBarcodeWide),
+    return PrintBarcode(x, y, height, Symbology::kCode128, content);
+}
+
+TscCommand& TscCommand::PrintBarcode(int x, int y, int height, Symbology symbology, const std::string& data) {
+    const BarcodeType* type = &kBarcodeTypes[0];  // Code 128
+    for (const BarcodeType& entry : kBarcodeTypes)
+        if (entry.symbology == symbology) type = &entry;
+    const std::string content = type->dropsCheckDigit && !data.empty() ? data.substr(0, data.size() - 1) : data;
+    return Command("BARCODE ", {Decimal(x), Decimal(y), type->type, Decimal(height), Decimal(kBarcodeReadable),
+                                Decimal(kBarcodeRotation), Decimal(type->narrow), Decimal(type->wide),
                                 Quoted(content)});
 }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command/orva_command.h"
+#include "command/barcode_symbology.h"
 #include "command/bytes.h"
+#include "command/orva_command.h"
 
 namespace orva {
 
@@ -59,6 +60,12 @@ public:
     // BARCODE x,y,"128",height,2,0,2,2,"content": Code 128, human-readable
     // text centred below, unrotated, narrow and wide bars 2 dots.
     TscCommand& PrintBarcode(int x, int y, int height, const std::string& content);
+    // BARCODE x,y,"type",height,2,0,narrow,wide,"data" from data that
+    // CheckBarcodeData accepted (BarcodeData::data): types "128", "39", "25"
+    // (ITF), "CODA", "EAN13", "EAN8", "UPCA". CODE39, ITF and CODABAR take
+    // narrow bars of 2 dots and wide ones of 5, the others 2 and 2. EAN-13,
+    // EAN-8 and UPC-A go without their check digit, which the printer adds.
+    TscCommand& PrintBarcode(int x, int y, int height, Symbology symbology, const std::string& data);
     // QRCODE x,y,H,4,A,0,"content": error correction H, cell 4 dots,
     // automatic encoding, unrotated.
     TscCommand& PrintQrCode(int x, int y, const std::string& content);

@@ -82,7 +82,8 @@ TEST_F(Receipts, BundledExampleRenders) {
     EXPECT_NE(text.find("\xC2\xE9\xC6\xC5\xB6\xB9\xB8\xAF"), std::string::npos);       // 麻婆豆腐
     EXPECT_NE(text.find(std::string("\x1D\x6B\x04" "A10086\0", 10)), std::string::npos);  // CODE39
     EXPECT_NE(text.find("https://orva.example/o/A10086\x1D\x28\x6B\x03"), std::string::npos);  // QR data, then print
-    EXPECT_EQ(text.back(), '\x0D');
+    // The last line, then the partial cut after the feed to the cutter (GS V 66 0), then the final CR.
+    EXPECT_EQ(text.substr(text.size() - 7), std::string("\x0D\x0A\x1D\x56\x42\x00\x0D", 7));
 }
 
 }  // namespace

@@ -199,6 +199,75 @@ TEST(EscCommand, PrintBarcodeAlwaysSendsCode39) {
     }
 }
 
+// GS k with each symbology, from data CheckBarcodeData accepted.
+TEST(EscCommand, PrintBarcodeOfEachSymbology) {
+    using orva::Symbology;
+    struct Case {
+        const char* name;
+        Symbology symbology;
+        std::string data;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"CODE39 as type 4", Symbology::kCode39, "A-1", {0x1D, 0x6B, 0x04, 0x41, 0x2D, 0x31, 0x00}},
+        {"EAN-13", Symbology::kEan13, "5901234123457",
+         {0x1D, 0x6B, 0x43, 0x0D, 0x35, 0x39, 0x30, 0x31, 0x32, 0x33, 0x34, 0x31, 0x32, 0x33, 0x34, 0x35, 0x37}},
+        {"EAN-8", Symbology::kEan8, "96385074", {0x1D, 0x6B, 0x44, 0x08, 0x39, 0x36, 0x33, 0x38, 0x35, 0x30, 0x37, 0x34}},
+        {"UPC-A", Symbology::kUpcA, "036000291452",
+         {0x1D, 0x6B, 0x41, 0x0C, 0x30, 0x33, 0x36, 0x30, 0x30, 0x30, 0x32, 0x39, 0x31, 0x34, 0x35, 0x32}},
+        {"ITF", Symbology::kItf, "1234", {0x1D, 0x6B, 0x46, 0x04, 0x31, 0x32, 0x33, 0x34}},
+        {"CODABAR", Symbology::kCodabar, "A40156B", {0x1D, 0x6B, 0x47, 0x07, 0x41, 0x34, 0x30, 0x31, 0x35, 0x36, 0x42}},
+        // CODE128: {B 7B 42, {C 7B 43; set C carries digit pairs as values 0-99
+        {"CODE128 text in set B", Symbology::kCode128, "Ab1", {0x1D, 0x6B, 0x49, 0x05, 0x7B, 0x42, 0x41, 0x62, 0x31}},
+        {"CODE128 brace doubled", Symbology::kCode128, "{x", {0x1D, 0x6B, 0x49, 0x05, 0x7B, 0x42, 0x7B, 0x7B, 0x78}},
+        {"CODE128 digits in set C", Symbology::kCode128, "123456", {0x1D, 0x6B, 0x49, 0x05, 0x7B, 0x43, 0x0C, 0x22, 0x38}},
+        {"CODE128 two digits in set C", Symbology::kCode128, "07", {0x1D, 0x6B, 0x49, 0x03, 0x7B, 0x43, 0x07}},
+        {"CODE128 three digits stay in B", Symbology::kCode128, "123", {0x1D, 0x6B, 0x49, 0x05, 0x7B, 0x42, 0x31, 0x32, 0x33}},
+        {"CODE128 odd run: first digit in B", Symbology::kCode128, "12345",
+         {0x1D, 0x6B, 0x49, 0x07, 0x7B, 0x42, 0x31, 0x7B, 0x43, 0x17, 0x2D}},
+        {"CODE128 four digits at the end", Symbology::kCode128, "A1234",
+         {0x1D, 0x6B, 0x49, 0x07, 0x7B, 0x42, 0x41, 0x7B, 0x43, 0x0C, 0x22}},
+        {"CODE128 four digits between letters stay in B", Symbology::kCode128, "A1234B",
+         {0x1D, 0x6B, 0x49, 0x08, 0x7B, 0x42, 0x41, 0x31, 0x32, 0x33, 0x34, 0x42}},
+        {"CODE128 six digits between letters, and back", Symbology::kCode128, "A123456B",
+         {0x1D, 0x6B, 0x49, 0x0B, 0x7B, 0x42, 0x41, 0x7B, 0x43, 0x0C, 0x22, 0x38, 0x7B, 0x42, 0x42}},
+        {"CODE128 digits first, then text", Symbology::kCode128, "1234AB",
+         {0x1D, 0x6B, 0x49, 0x08, 0x7B, 0x43, 0x0C, 0x22, 0x7B, 0x42, 0x41, 0x42}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EscCommand esc(80);
+        esc.PrintBarcode(c.symbology, c.data);
+        EXPECT_EQ(esc.GetCommand(), WithInit(c.expected));
+        EXPECT_EQ(esc.Diagnostics(), "");
+    }
+}
+
+TEST(EscCommand, PaperAndDrawerCommands) {
+    struct Case {
+        const char* name;
+        std::function<void(EscCommand&)> operation;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"feed 3", [](EscCommand& e) { e.Feed(3); }, {0x1B, 0x64, 0x03}},
+        {"feed 0", [](EscCommand& e) { e.Feed(0); }, {0x1B, 0x64, 0x00}},
+        {"feed 255", [](EscCommand& e) { e.Feed(255); }, {0x1B, 0x64, 0xFF}},
+        {"partial cut", [](EscCommand& e) { e.Cut(orva::CutMode::kPartial); }, {0x1D, 0x56, 0x42, 0x00}},
+        {"full cut", [](EscCommand& e) { e.Cut(orva::CutMode::kFull); }, {0x1D, 0x56, 0x41, 0x00}},
+        {"drawer pin 2", [](EscCommand& e) { e.KickDrawer(orva::DrawerPin::kPin2, 50, 250); },
+         {0x1B, 0x70, 0x00, 0x32, 0xFA}},
+        {"drawer pin 5", [](EscCommand& e) { e.KickDrawer(orva::DrawerPin::kPin5, 25, 0); },
+         {0x1B, 0x70, 0x01, 0x19, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EscCommand esc(58);
+        c.operation(esc);
+        EXPECT_EQ(esc.GetCommand(), WithInit(c.expected));
+    }
+}
+
 TEST(EscCommand, DiagnosticsAccumulateAndKeepTheLast) {
     EscCommand esc(80);
     esc.SetAlign(5).PrintBarcode(4, "a").SetAlign(1);

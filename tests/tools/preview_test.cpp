@@ -31,13 +31,14 @@ std::string DataMember(const std::string& example, const std::string& member) {
 }
 
 // What zbarimg reads in a picture: one "SYMBOLOGY:data" per symbol found.
+// UPC-A is read as such (zbar's default reads it as EAN-13 with a leading 0).
 std::set<std::string> Decode(const fs::path& png) {
     const std::string zbarimg = ORVA_ZBARIMG;
     if (zbarimg.empty() || !fs::exists(zbarimg)) {
         ADD_FAILURE() << "zbarimg is missing: scripts/setup installs Debian's zbar-tools";
         return {};
     }
-    const ToolRun run = RunProgram({zbarimg, "--quiet", png.string()});
+    const ToolRun run = RunProgram({zbarimg, "--quiet", "-Supca.enable", png.string()});
     std::set<std::string> symbols;
     std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);)
@@ -90,6 +91,70 @@ TEST_F(ToolPreview, DemoPreviewsDecodeToTheExamplesData) {
         }
         EXPECT_EQ(Decode(png), expected);
         EXPECT_NE(run.out.find(png.lexically_relative(dir.path()).string()), std::string::npos) << run.out;
+    }
+}
+
+// A record of one "Barcode" element of the value and style "symbology", as
+// the template service stores it (documents as JSON texts).
+std::string BarcodeRecord(bool label, const std::string& symbology, const std::string& value) {
+    struct Deleter {
+        void operator()(cJSON* json) const { cJSON_Delete(json); }
+        void operator()(char* text) const { cJSON_free(text); }
+    };
+    const std::string element = std::string(R"([{"id":1,"key":"code","title":"Code","type":"Barcode",)") +
+                                R"("action":"default","isField":0,"exist":1,"value":")" + value + R"("}])";
+    const std::string style = std::string(R"({"code":{"bold":0,"row_height":"1.2","fontSize":0,"scale":1,)") +
+                              R"("color":0,"fontColor":"#000","backgroundColor":"#fff","align":1,"fontFamily":"SimSun",)" +
+                              R"("width":1,"reverse":0,"x":20,"y":20,"height":80,"symbology":")" + symbology + R"("}})";
+    const std::unique_ptr<cJSON, Deleter> record(cJSON_CreateObject());
+    cJSON_AddStringToObject(record.get(), "command", label ? "TSC" : "ESC");
+    cJSON_AddStringToObject(record.get(), "width", label ? "60" : "80");
+    if (label) cJSON_AddStringToObject(record.get(), "height", "40");
+    cJSON_AddStringToObject(record.get(), "innerJson", element.c_str());
+    cJSON_AddStringToObject(record.get(), "innerStyleJson", style.c_str());
+    cJSON_AddStringToObject(record.get(), "outerJson", "{}");
+    const std::unique_ptr<char, Deleter> text(cJSON_PrintUnformatted(record.get()));
+    return text.get();
+}
+
+// Each symbology of receipts and labels, previewed and read back by zbarimg:
+// the check digits the library added, the code sets it chose, the start and
+// stop characters of CODABAR.
+TEST_F(ToolPreview, EverySymbologyDecodesToItsData) {
+    struct Case {
+        bool label;
+        const char* symbology;
+        const char* value;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {false, "CODE39", "A-10086", "CODE-39:A-10086"},
+        {false, "CODE128", "Order-12345678", "CODE-128:Order-12345678"},
+        {false, "CODE128", "12345678", "CODE-128:12345678"},
+        {false, "EAN13", "590123412345", "EAN-13:5901234123457"},
+        {false, "EAN13", "4006381333931", "EAN-13:4006381333931"},
+        {false, "EAN8", "9638507", "EAN-8:96385074"},
+        {false, "UPCA", "03600029145", "UPC-A:036000291452"},
+        {false, "ITF", "12345678", "I2/5:12345678"},
+        {false, "CODABAR", "A40156B", "Codabar:A40156B"},
+        {false, "CODABAR", "40156", "Codabar:A40156A"},
+        {true, "128", "a-1", "CODE-128:a-1"},
+        {true, "CODE39", "A-1", "CODE-39:A-1"},
+        {true, "EAN13", "5901234123457", "EAN-13:5901234123457"},
+        {true, "EAN8", "9638507", "EAN-8:96385074"},
+        {true, "UPCA", "036000291452", "UPC-A:036000291452"},
+        {true, "ITF", "123456", "I2/5:123456"},
+        {true, "CODABAR", "40156", "Codabar:A40156A"},
+    };
+    std::ofstream(dir.path() / "data.json") << "{}";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label ? "label " : "receipt ") + c.symbology + " " + c.value);
+        std::ofstream(dir.path() / "code.record.json", std::ios::binary) << BarcodeRecord(c.label, c.symbology, c.value);
+        fs::remove(dir.path() / "code.png");
+        const ToolRun run = RunTool({"render", "code.record.json", "data.json", "--preview", "code.png"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("preview:"), std::string::npos) << run.err;
+        EXPECT_EQ(Decode(dir.path() / "code.png"), std::set<std::string>{c.decoded});
     }
 }
 

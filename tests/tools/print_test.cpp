@@ -1,5 +1,6 @@
 // orva-pos print with a real print system: a private CUPS scheduler, a raw
 // queue and a socket printer on 127.0.0.1 that keeps every byte it is sent.
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,53 @@ TEST_F(ToolPrint, RenderedExampleReachesThePrinterWhole) {
     ASSERT_EQ(jobs.size(), 2u) << server_->ErrorLog();
     EXPECT_TRUE(jobs[0] == bytes) << "raw file: " << jobs[0].size() << " bytes, expected " << bytes.size();
     EXPECT_TRUE(jobs[1] == bytes) << "hex file: " << jobs[1].size() << " bytes, expected " << bytes.size();
+}
+
+// --feed, --cut and --drawer reach the printer after the file's bytes, as
+// raw bytes and as hexadecimal text alike; a bundled receipt, already cut,
+// gets only the drawer kick.
+TEST_F(ToolPrint, PaperCommandsFollowTheFileBytes) {
+    server_->AddRawQueue("orva_tool_paper", printer.port());
+    const std::string receipt("\x1B\x40" "A\r\n\r", 6);
+    std::ofstream(dir.path() / "made-elsewhere.bin", std::ios::binary) << receipt;
+    std::ofstream(dir.path() / "made-elsewhere.hex") << "1B 40 41 0D 0A 0D ";
+    const std::string paper("\x1B\x64\x02" "\x1D\x56\x42\x00" "\x1B\x70\x00\x32\xFA", 12);
+    for (const char* file : {"made-elsewhere.bin", "made-elsewhere.hex"}) {
+        const ToolRun run = RunTool({"print", "orva_tool_paper", file, "--feed", "2", "--cut", "--drawer"}, "",
+                                    {"CUPS_SERVER=" + server_->socketPath()});
+        EXPECT_EQ(run.exitCode, 0) << file << ": " << run.err;
+    }
+    dir.Put("demo#receipt", ExampleRecord("receipt_80mm"));
+    const std::string example = FromHex(DirectCommand("demo", "receipt", ExampleData("receipt_80mm")).hex);
+    ASSERT_EQ(example.substr(example.size() - 5), std::string("\x1D\x56\x42\x00\x0D", 5));
+    ASSERT_EQ(RunTool({"render", ExampleFile("receipt_80mm", "record"), ExampleFile("receipt_80mm", "data"), "-o",
+                       "receipt.bin"})
+                  .exitCode,
+              0);
+    const ToolRun cut = RunTool({"print", "orva_tool_paper", "receipt.bin", "--cut", "--drawer"}, "",
+                                {"CUPS_SERVER=" + server_->socketPath()});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+
+    const std::vector<std::string> jobs = printer.WaitForJobs(3);
+    ASSERT_EQ(jobs.size(), 3u) << server_->ErrorLog();
+    EXPECT_TRUE(jobs[0] == receipt + paper) << jobs[0].size() << " bytes";
+    EXPECT_TRUE(jobs[1] == receipt + paper) << jobs[1].size() << " bytes";
+    EXPECT_TRUE(jobs[2] == example + std::string("\x1B\x70\x00\x32\xFA", 5)) << jobs[2].size() << " bytes";
+}
+
+TEST_F(ToolPrint, PaperCommandsRefuseALabelAndABadFeed) {
+    server_->AddRawQueue("orva_tool_paper_refused", printer.port());
+    std::ofstream(dir.path() / "label.bin", std::ios::binary) << "SIZE 60 mm,40 mm\r\nCLS\r\nPRINT 1\r\n";
+    std::ofstream(dir.path() / "receipt.hex") << "1B 40 41 0D 0A 0D ";
+    const ToolRun label = RunTool({"print", "orva_tool_paper_refused", "label.bin", "--cut"}, "",
+                                  {"CUPS_SERVER=" + server_->socketPath()});
+    EXPECT_EQ(label.exitCode, 64);
+    EXPECT_NE(label.err.find("label program"), std::string::npos) << label.err;
+    const ToolRun feed = RunTool({"print", "orva_tool_paper_refused", "receipt.hex", "--feed", "256"}, "",
+                                 {"CUPS_SERVER=" + server_->socketPath()});
+    EXPECT_EQ(feed.exitCode, 64);
+    EXPECT_NE(feed.err.find("--feed"), std::string::npos) << feed.err;
+    EXPECT_TRUE(printer.Jobs().empty());
 }
 
 TEST_F(ToolPrint, QueueThatDoesNotExistGivesStatusFour) {

@@ -73,6 +73,10 @@ TEST_F(ToolRender, ExamplesSpeakTheirPrinterLanguage) {
         const std::string bytes = FromHex(Expected(name));
         const bool label = name.rfind("label", 0) == 0;
         EXPECT_EQ(bytes.rfind(label ? "SIZE 60 mm,40 mm\r\n" : "\x1B\x40", 0), 0u);
+        // Receipts end fed past the cutter and cut (GS V 66 0), then the final CR.
+        if (!label) {
+            EXPECT_EQ(bytes.substr(bytes.size() - 7), std::string("\r\n\x1D\x56\x42\x00\r", 7));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "hex.h"
 #include "library.h"
+#include "paper_commands.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -24,7 +25,9 @@ int RunPrint(const Arguments& args) {
     args.ExpectPositional(2, 2, args.Positional().empty() ? "QUEUE and FILE" : "FILE (\"-\" for standard input)");
     const std::string& queue = args.Positional()[0];
     const std::string commands = CommandText(args, ReadInput(args.Positional()[1]));
-    const std::string bytes = HexToBytes(commands);
+    std::string bytes = HexToBytes(commands);
+    const PaperCommands paper = PaperCommandsOf(args);
+    if (paper.any()) bytes = AppendPaperCommands(bytes, paper);
     const size_t byteCount = bytes.size();
     if (byteCount == 0) std::cerr << "orva-pos: print: no commands in the file: no job is sent\n";
     // The engine's print: the same raw job as print_to_driver's, and the reason of a failure.
@@ -39,13 +42,18 @@ int RunPrint(const Arguments& args) {
 const Subcommand kPrintCommand = {
     "print",
     "send printer commands to a print queue as one raw job",
-    "usage: orva-pos print QUEUE FILE [--hex | --raw]\n"
+    "usage: orva-pos print QUEUE FILE [--hex | --raw] [--cut] [--feed N] [--drawer]\n"
     "\n"
     "Sends the printer commands in FILE to the print queue QUEUE as one raw job\n"
     "(orva_pos_print). FILE holds raw command bytes (as render -o writes them)\n"
     "or the library's hexadecimal text (as render --hex writes it); \"-\" reads\n"
     "standard input. Text made only of hexadecimal digits and white space is\n"
     "taken as hexadecimal text; --hex or --raw says which it is instead.\n"
+    "\n"
+    "--feed N (lines, 0-255), --cut (feed past the cutter, partial cut) and\n"
+    "--drawer (open the cash drawer on pin 2) add to a receipt's bytes what their\n"
+    "end lacks, in that order, as a template's Feed, Cut and Drawer send them; an\n"
+    "end that already cuts gets no feed. Label programs refuse them.\n"
     "\n"
     "QUEUE is a CUPS queue as lpstat -p lists it; make it raw (no driver) so the\n"
     "bytes reach the printer untouched. The CUPS server is the one libcups\n"
@@ -56,8 +64,13 @@ const Subcommand kPrintCommand = {
     "the message says which, naming the queue, in the print system's words.\n"
     "\n"
     "Example:\n"
-    "  orva-pos print RECEIPT out/receipt_80mm.bin\n",
-    {{"--hex", nullptr, false}, {"--raw", nullptr, false}},
+    "  orva-pos print RECEIPT out/receipt_80mm.bin\n"
+    "  orva-pos print RECEIPT made-elsewhere.bin --feed 3 --cut --drawer\n",
+    {{"--hex", nullptr, false},
+     {"--raw", nullptr, false},
+     {"--cut", nullptr, false},
+     {"--feed", nullptr, true},
+     {"--drawer", nullptr, false}},
     RunPrint,
 };
 

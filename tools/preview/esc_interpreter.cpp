@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,51 @@ const BarcodeKind kBarcodeKinds[] = {
     {70, Symbology::Itf, "ITF"},         {71, Symbology::Codabar, "CODABAR"}, {72, Symbology::Code93, "CODE93"},
     {73, Symbology::Code128, "CODE128"},
 };
+
+// The text of GS k 73 data: "{A", "{B" and "{C" select a code set, "{{" is a
+// '{' in sets A and B, and in set C each byte (0-99) stands for two digits.
+// The data must start with a code set. Nullopt, with the reason in error,
+// for data a printer refuses, and for the shift and function characters
+// ("{S", "{1"-"{4"), which the preview does not draw.
+std::optional<std::string> Code128Text(const std::string& data, std::string& error) {
+    std::string text;
+    char set = 0;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const char byte = data[i];
+        if (byte == '{' && i + 1 < data.size()) {
+            const char code = data[++i];
+            if (code == 'A' || code == 'B' || code == 'C') {
+                set = code;
+            } else if (code == '{' && (set == 'A' || set == 'B')) {
+                text += '{';
+            } else {
+                error = std::string("the code set character {") + code + " is not drawn";
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (set == 0) {
+            error = "the data does not start with its code set ({A, {B or {C)";
+            return std::nullopt;
+        }
+        if (set == 'C') {
+            const unsigned value = static_cast<unsigned char>(byte);
+            if (value > 99) {
+                error = "the byte " + std::to_string(value) + " is no pair of digits of code set C";
+                return std::nullopt;
+            }
+            text += char('0' + value / 10);
+            text += char('0' + value % 10);
+        } else {
+            text += byte;
+        }
+    }
+    if (text.empty()) {
+        error = "no data after the code set";
+        return std::nullopt;
+    }
+    return text;
+}
 
 // What a command does to the paper: drawn by a handler; silent (nothing to
 // draw: cutting, the drawer, status); or not drawn by the preview although a
@@ -486,9 +532,17 @@ size_t EscPrinter::Barcode(const uint8_t* p, size_t left) {
         warnings_.Add("GS k " + std::to_string(m) + ": no such barcode system, skipped");
         return taken;
     }
-    // CODE128 data starts with its code set, "{A", "{B" or "{C"; the encoder chooses the sets itself.
-    std::string encoded = data;
-    if (kind->symbology == Symbology::Code128 && encoded.size() >= 2 && encoded[0] == '{') encoded.erase(0, 2);
+    // CODE128 data names its code sets; the encoder chooses the sets itself from the text.
+    if (kind->symbology == Symbology::Code128) {
+        std::string error;
+        const std::optional<std::string> text = Code128Text(data, error);
+        if (!text) {
+            warnings_.Add("CODE128 barcode not printed: " + error);
+            return taken;
+        }
+        data = *text;
+    }
+    const std::string& encoded = data;
     if (!line_.empty()) PrintLine();
     const Symbol symbol = EncodeSymbol(kind->symbology, encoded);
     if (!symbol.ok()) {

@@ -25,7 +25,11 @@ const ZintKind kZintKinds[] = {
     {Symbology::Qr, BARCODE_QRCODE},
 };
 
-int ZintOf(Symbology symbology) {
+// EAN data as long as its code with the check digit is encoded with that
+// digit, which the encoder verifies.
+int ZintOf(Symbology symbology, size_t length) {
+    if ((symbology == Symbology::Ean13 && length == 13) || (symbology == Symbology::Ean8 && length == 8))
+        return BARCODE_EANX_CHK;
     for (const ZintKind& kind : kZintKinds)
         if (kind.symbology == symbology) return kind.zint;
     return BARCODE_CODE128;
@@ -54,7 +58,7 @@ Symbol EncodeSymbol(Symbology symbology, std::string_view data, QrLevel level) {
         result.error = "the encoder has no memory";
         return result;
     }
-    symbol->symbology = ZintOf(symbology);
+    symbol->symbology = ZintOf(symbology, data.size());
     symbol->input_mode = DATA_MODE;  // the bytes as they are, as the printer takes them
     if (symbology == Symbology::Qr) symbol->option_1 = int(level);
     const int status =

@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "command/barcode_symbology.h"
 #include "command/bitmap_commands.h"
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
@@ -65,8 +66,21 @@ void PrintText(Label& label, const Element& element) {
 void PrintBarcode(Label& label, const Element& element) {
     const cJSON* style = element.style;
     const std::string content = Content(element.node, label.data, /*expandTabs=*/false, label.context);
-    // The bar height is taken in dots as it stands.
-    label.tsc.PrintBarcode(X(style), Y(style), model::Int(style, "height"), content).NewLine();
+    const int height = model::Int(style, "height");  // in dots as it stands
+    // Without "symbology" the content goes to Code 128 as it is.
+    if (!model::Has(style, "symbology")) {
+        label.tsc.SetColor(model::Int(style, "color")).NewLine();
+        label.tsc.PrintBarcode(X(style), Y(style), height, content).NewLine();
+        return;
+    }
+    const std::optional<Symbology> symbology = SymbologyNamed(model::Text(style, "symbology"));
+    const BarcodeData checked = symbology ? CheckBarcodeData(*symbology, content)
+                                          : BarcodeData{std::string(), "no such symbology"};
+    // A refused barcode prints nothing, not even its colour: checked.refusal
+    // is the finding that a template check reports.
+    if (!checked.ok()) return;
+    label.tsc.SetColor(model::Int(style, "color")).NewLine();
+    label.tsc.PrintBarcode(X(style), Y(style), height, *symbology, checked.data).NewLine();
 }
 
 void PrintQrcode(Label& label, const Element& element) {

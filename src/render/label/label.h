@@ -25,6 +25,8 @@ using model::Element;
 void PrintTime(Label& label, const Element& element);
 void PrintLine(Label& label, const Element& element);
 void PrintText(Label& label, const Element& element);
+// Barcodes: Code 128 of the content as it is, or the style's "symbology"
+// with its data rules; a refused one prints nothing (its COLOR line neither).
 void PrintBarcode(Label& label, const Element& element);
 void PrintQrcode(Label& label, const Element& element);
 // Pictures: the COLOR 0 and COLOR 1 bitmaps; throws PictureError, failing the

@@ -31,7 +31,7 @@ constexpr ElementType kElementTypes[] = {
     {"Line", Gate::kAlways, ColorLine::kYes, PrintLine},
     {"Image", Gate::kVisible, ColorLine::kNo, PrintImage},  // pictures set their own colours
     {"Text", Gate::kVisible, ColorLine::kYes, PrintText},
-    {"Barcode", Gate::kVisible, ColorLine::kYes, PrintBarcode},
+    {"Barcode", Gate::kVisible, ColorLine::kNo, PrintBarcode},  // no colour for a refused barcode
     {"Qrcode", Gate::kVisible, ColorLine::kYes, PrintQrcode},
 };
 

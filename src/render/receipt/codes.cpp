@@ -1,6 +1,8 @@
-// Receipt elements printed as codes: CODE39 barcodes and QR codes.
+// Receipt elements printed as codes: barcodes and QR codes.
+#include <optional>
 #include <string>
 
+#include "command/barcode_symbology.h"
 #include "command/command_limits.h"
 #include "render/receipt/receipt.h"
 #include "model/members.h"
@@ -29,12 +31,28 @@ std::string Content(const Receipt& receipt, const Element& element) {
 
 LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
     const cJSON* style = element.style;
+    // Without "symbology": CODE39 of the content as it is, whatever it holds.
+    const bool named = model::Has(style, "symbology");
+    std::optional<Symbology> symbology;
+    BarcodeData checked;
+    if (named) {
+        symbology = SymbologyNamed(model::Text(style, "symbology"));
+        checked = symbology ? CheckBarcodeData(*symbology, Content(receipt, element))
+                            : BarcodeData{std::string(), "no such symbology"};
+        // A refused barcode prints nothing but its line end: checked.refusal
+        // is the finding that a template check reports.
+        if (!checked.ok()) return LineEnd::kYes;
+    }
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
     // The human-readable line is printed unless "displayValue" is 0.
     if (!model::Has(style, "displayValue") || model::Int(style, "displayValue") != 0) receipt.esc.SetHriBelow();
-    // The barcode's data ends at a NUL, and control bytes must not leave it as commands.
-    const std::string content = model::PrintableText(Content(receipt, element));
-    receipt.esc.PrintBarcode(kCode39, content.c_str());
+    if (named) {
+        receipt.esc.PrintBarcode(*symbology, checked.data);
+    } else {
+        // The barcode's data ends at a NUL, and control bytes must not leave it as commands.
+        const std::string content = model::PrintableText(Content(receipt, element));
+        receipt.esc.PrintBarcode(kCode39, content.c_str());
+    }
     return LineEnd::kYes;
 }
 

@@ -34,6 +34,9 @@ constexpr ElementType kElementTypes[] = {
     {"Grid", PrintGrid},
     {"Image", PrintImage},
     {"Controller", PrintImage},
+    {"Feed", PrintFeed},
+    {"Cut", PrintCut},
+    {"Drawer", PrintDrawer},
 };
 
 Handler HandlerFor(const std::string& type) {

@@ -41,7 +41,9 @@ LineEnd PrintEmpty(Receipt& receipt, const Element& element);
 LineEnd PrintFieldText(Receipt& receipt, const Element& element);
 LineEnd PrintGrid(Receipt& receipt, const Element& element);
 LineEnd PrintTable(Receipt& receipt, const Element& element);
-// Codes.
+// Codes. A barcode is CODE39 of its content as it is, or of the style's
+// "symbology" with that symbology's data rules; a refused one prints nothing
+// but its line end.
 LineEnd PrintBarcode(Receipt& receipt, const Element& element);
 // Throws CommandTooLarge, failing the rendering, for QR data over 65,532 bytes.
 LineEnd PrintQrcode(Receipt& receipt, const Element& element);
@@ -49,6 +51,14 @@ LineEnd PrintQrcode(Receipt& receipt, const Element& element);
 // "width" share of the printable width wide. Throws PictureError, failing the
 // rendering, for a picture that does not decode or has no printed size.
 LineEnd PrintImage(Receipt& receipt, const Element& element);
+// Paper handling: "Feed" (style "lines", default 3), "Cut" (style "mode",
+// "partial" by default or "full"), "Drawer" (style "pin" 2 or 5, default 2,
+// "pulseOn" and "pulseOff" in milliseconds, 0-510, default 100 and 500).
+// They end without a line end, which would feed paper; a value out of range
+// prints nothing.
+LineEnd PrintFeed(Receipt& receipt, const Element& element);
+LineEnd PrintCut(Receipt& receipt, const Element& element);
+LineEnd PrintDrawer(Receipt& receipt, const Element& element);
 // Element types whose printing the receipt does not have: nothing but the line end.
 LineEnd PrintNothing(Receipt& receipt, const Element& element);
 

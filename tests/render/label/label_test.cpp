@@ -196,6 +196,40 @@ TEST_F(Labels, LinesBarcodesQrCodesAndTimes) {
     }
 }
 
+// "symbology" picks the BARCODE type; data outside its rules prints nothing, not even its COLOR line.
+TEST_F(Labels, BarcodeSymbologies) {
+    struct Case {
+        const char* name;
+        std::string symbology;
+        std::string value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"CODE128", "CODE128", "a-1", "COLOR 1\r\nBARCODE 0,0,\"128\",80,2,0,2,2,\"a-1\"\r\n"},
+        {"128", "128", "a-1", "COLOR 1\r\nBARCODE 0,0,\"128\",80,2,0,2,2,\"a-1\"\r\n"},
+        {"CODE128 refuses double-byte text", "CODE128", "\u5408", ""},
+        {"EAN-13 goes without its check digit", "EAN13", "5901234123457",
+         "COLOR 1\r\nBARCODE 0,0,\"EAN13\",80,2,0,2,2,\"590123412345\"\r\n"},
+        {"EAN-13 of 12 digits", "EAN13", "590123412345",
+         "COLOR 1\r\nBARCODE 0,0,\"EAN13\",80,2,0,2,2,\"590123412345\"\r\n"},
+        {"EAN-13 of a wrong check digit", "EAN13", "5901234123450", ""},
+        {"EAN-8", "EAN8", "96385074", "COLOR 1\r\nBARCODE 0,0,\"EAN8\",80,2,0,2,2,\"9638507\"\r\n"},
+        {"UPC-A", "UPCA", "036000291452", "COLOR 1\r\nBARCODE 0,0,\"UPCA\",80,2,0,2,2,\"03600029145\"\r\n"},
+        {"39", "39", "A-1", "COLOR 1\r\nBARCODE 0,0,\"39\",80,2,0,2,5,\"A-1\"\r\n"},
+        {"CODE39 refuses lower case", "CODE39", "a-1", ""},
+        {"ITF", "ITF", "1234", "COLOR 1\r\nBARCODE 0,0,\"25\",80,2,0,2,5,\"1234\"\r\n"},
+        {"ITF of odd length", "ITF", "123", ""},
+        {"CODABAR, guards added", "CODABAR", "40156", "COLOR 1\r\nBARCODE 0,0,\"CODA\",80,2,0,2,5,\"A40156A\"\r\n"},
+        {"unknown symbology", "EAN", "123", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(LabelElement("Barcode", "default", R"({"value":")" + c.value + R"("})"),
+                       LabelStyle(R"({"height":80,"color":1,"symbology":")" + c.symbology + R"("})"), "{}"),
+                  c.expected);
+    }
+}
+
 TEST_F(Labels, Visibility) {
     struct Case {
         const char* name;

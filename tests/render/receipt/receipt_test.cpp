@@ -150,6 +150,49 @@ TEST(Receipts, BarcodesAndQrCodes) {
                    kCrLf, kCr}));
 }
 
+// "symbology" picks the barcode; data outside its rules prints nothing but the line end.
+TEST(Receipts, BarcodeSymbologies) {
+    struct Case {
+        const char* name;
+        std::string symbology;  // the style member, or empty for none
+        std::string value;
+        ByteList barcode;  // empty: refused
+    };
+    const Case cases[] = {
+        {"no symbology: CODE39 as it is, lower case too", "", "a-1", {0x1D, 0x6B, 0x04, 0x61, 0x2D, 0x31, 0x00}},
+        {"CODE39", "\"CODE39\"", "A-1", {0x1D, 0x6B, 0x04, 0x41, 0x2D, 0x31, 0x00}},
+        {"CODE39 refuses lower case", "\"CODE39\"", "a-1", {}},
+        {"CODE128, set B", "\"CODE128\"", "a-1", {0x1D, 0x6B, 0x49, 0x05, 0x7B, 0x42, 0x61, 0x2D, 0x31}},
+        {"CODE128, set C", "\"code128\"", "1234", {0x1D, 0x6B, 0x49, 0x04, 0x7B, 0x43, 0x0C, 0x22}},
+        {"CODE128 refuses a TAB", "\"CODE128\"", "a\\tb", {}},
+        {"EAN-13, check digit added", "\"EAN13\"", "590123412345",
+         {0x1D, 0x6B, 0x43, 0x0D, 0x35, 0x39, 0x30, 0x31, 0x32, 0x33, 0x34, 0x31, 0x32, 0x33, 0x34, 0x35, 0x37}},
+        {"EAN-13, check digit verified", "\"EAN13\"", "4006381333931",
+         {0x1D, 0x6B, 0x43, 0x0D, 0x34, 0x30, 0x30, 0x36, 0x33, 0x38, 0x31, 0x33, 0x33, 0x33, 0x39, 0x33, 0x31}},
+        {"EAN-13 of a wrong check digit", "\"EAN13\"", "4006381333932", {}},
+        {"EAN-8", "\"EAN8\"", "9638507", {0x1D, 0x6B, 0x44, 0x08, 0x39, 0x36, 0x33, 0x38, 0x35, 0x30, 0x37, 0x34}},
+        {"UPC-A", "\"UPCA\"", "03600029145",
+         {0x1D, 0x6B, 0x41, 0x0C, 0x30, 0x33, 0x36, 0x30, 0x30, 0x30, 0x32, 0x39, 0x31, 0x34, 0x35, 0x32}},
+        {"ITF", "\"ITF\"", "123456", {0x1D, 0x6B, 0x46, 0x06, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36}},
+        {"ITF of odd length", "\"ITF\"", "12345", {}},
+        {"CODABAR, guards added", "\"CODABAR\"", "40156", {0x1D, 0x6B, 0x47, 0x07, 0x41, 0x34, 0x30, 0x31, 0x35, 0x36, 0x41}},
+        {"unknown symbology", "\"QR\"", "ABC", {}},
+        {"symbology not a text", "4", "ABC", {}},
+        {"empty data", "\"CODE128\"", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string extra = c.symbology.empty() ? "" : "\"symbology\":" + c.symbology;
+        const ByteList bytes = Receipt("[" + Element("code", "Barcode", "default", "\"value\":\"" + c.value + "\"") + "]",
+                                       "{\"code\":" + Style(extra, 0, "1", 1) + "}");
+        if (c.barcode.empty()) {
+            EXPECT_EQ(bytes, Cat({kInit, kCrLf, kCr}));
+        } else {
+            EXPECT_EQ(bytes, Cat({kInit, Align(1), Red(0), {0x1D, 0x48, 0x02}, c.barcode, kCrLf, kCr}));
+        }
+    }
+}
+
 // Data from online orders must not reach the printer as commands.
 TEST(Receipts, ControlBytesInDataPrintAsBlanks) {
     const std::string layout = "[" + Element("note", "Text", "placeholder") + "," +

@@ -148,6 +148,18 @@ TEST(EscPreview, BarcodeWithTextBelow) {
     EXPECT_GT(ink.height, 162);
 }
 
+// GS k 73 data read by its code sets: the same bars for set C pairs as for
+// the digits in set B, and a doubled brace as one.
+TEST(EscPreview, Code128DataIsReadByItsCodeSets) {
+    const preview::PreviewResult setC = Draw(Bytes({0x1D, 0x6B, 0x49, 0x04, '{', 'C', 12, 34}));
+    const preview::PreviewResult setB = Draw(Bytes({0x1D, 0x6B, 0x49, 0x06, '{', 'B', '1', '2', '3', '4'}));
+    ASSERT_TRUE(setC.warnings.empty()) << setC.warnings.front();
+    ASSERT_TRUE(setB.warnings.empty()) << setB.warnings.front();
+    EXPECT_EQ(cv::norm(setC.image, setB.image, cv::NORM_INF), 0);
+    const preview::PreviewResult brace = Draw(Bytes({0x1D, 0x6B, 0x49, 0x05, '{', 'B', '{', '{', 'x'}));
+    EXPECT_TRUE(brace.warnings.empty()) << brace.warnings.front();
+}
+
 TEST(EscPreview, FaultsGiveAPictureAndAWarning) {
     struct Case {
         const char* name;
@@ -167,6 +179,12 @@ TEST(EscPreview, FaultsGiveAPictureAndAWarning) {
         {"QR data cut", Bytes({'A', 0x0A, 0x1D, 0x28, 0x6B, 0x20, 0x00, 0x31, 0x50, 0x30, 'x'}), "middle of a command"},
         {"CODE39 of lower-case letters", Bytes({'A', 0x0A, 0x1D, 0x6B, 0x04, 'a', 'b', 0x00}),
          "CODE39 barcode \"ab\" not printed: the byte a is not in CODE39"},
+        {"CODE128 without its code set", Bytes({'A', 0x0A, 0x1D, 0x6B, 0x49, 0x02, 'A', 'B'}),
+         "CODE128 barcode not printed: the data does not start with its code set"},
+        {"CODE128 set C byte above 99", Bytes({'A', 0x0A, 0x1D, 0x6B, 0x49, 0x03, '{', 'C', 100}),
+         "CODE128 barcode not printed: the byte 100 is no pair of digits of code set C"},
+        {"CODE128 shift", Bytes({'A', 0x0A, 0x1D, 0x6B, 0x49, 0x05, '{', 'B', 'a', '{', 'S'}),
+         "CODE128 barcode not printed: the code set character {S is not drawn"},
         {"QR printed with nothing stored", Bytes({'A', 0x0A, 0x1D, 0x28, 0x6B, 0x03, 0x00, 0x31, 0x51, 0x30}),
          "QR code not printed"},
         {"line without a line feed", Bytes({'A'}), "the last line has no line feed"},
