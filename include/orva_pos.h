@@ -141,6 +141,15 @@ ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* 
  * When reason is not NULL, reason_size bytes there receive the reason in
  * words (naming the queue and giving the print system's own text), cut to
  * fit and always terminated; "" after a success.
+ *
+ * A queue named socket://HOST[:PORT] is a printer on the network: the bytes
+ * go over TCP to HOST (a name, an IPv4 address, or an IPv6 address in
+ * brackets) at PORT (1-65535, 9100 when left out), connecting within
+ * ORVA_POS_CONNECT_TIMEOUT seconds and each send within ORVA_POS_TIMEOUT.
+ * SUCCESS means the printer took every byte; 0 bytes contact nothing. A
+ * refused connection, a time-out, a name not resolved or a malformed address
+ * give ORVA_STATUS_DRIVER_ERROR with the reason; bytes the printer took
+ * before a failure may have printed (there is no queue to withdraw them from).
  */
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
                                 size_t reason_size);

@@ -27,7 +27,8 @@ std::string SignIv();
 std::string CaBundle();
 
 // ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT: the longest wait in whole
-// seconds for a connection to the service, and for a whole transfer. A value
+// seconds for a connection to the service, and for a whole transfer; for a
+// printer on the network, for the connection and for each send or answer. A value
 // that is not a whole number from 1 to kMaxTimeoutSeconds gives the default:
 // a till must never wait without a bound.
 inline constexpr long kDefaultConnectTimeoutSeconds = 10;

@@ -8,6 +8,11 @@
 
 namespace orva::platform {
 
+// The print system's own words for the last failure of a queue call made on
+// this thread (libcups's last error; the system's message of the last error
+// on Windows); empty when it has none.
+std::string PrintSystemErrorText();
+
 // An open printer queue, through which raw documents (bytes handed to the
 // printer untouched, no driver rendering) are sent one at a time.
 //
@@ -30,6 +35,10 @@ public:
     // system accepted the job (it may still be waiting for the printer);
     // false when no document was started or the job was refused.
     virtual bool FinishDocument() = 0;
+
+    // The words for the last failure of this queue: the print system's own
+    // text unless the queue keeps its own (a printer reached directly).
+    virtual std::string ErrorText() const { return PrintSystemErrorText(); }
 };
 
 using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
@@ -43,10 +52,5 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 // that stops answering makes the step fail instead of holding the till. The
 // Windows spooler is a local service called without a time-out.
 PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds);
-
-// The print system's own words for the last failure of a queue call made on
-// this thread (libcups's last error; the system's message of the last error
-// on Windows); empty when it has none.
-std::string PrintSystemErrorText();
 
 }  // namespace orva::platform

@@ -12,7 +12,9 @@ namespace orva::spool {
 // to a queue that exists, which sends no job at all. 4 when the queue does
 // not exist or refused the document or any of its bytes, or the print server
 // did not answer within ORVA_POS_TIMEOUT at any step; no job of that call is
-// left behind then. Both texts must be zero-terminated, neither null.
+// left behind then. A name socket://HOST[:PORT] sends the bytes over TCP to
+// that printer on the network instead (SystemQueues). Both texts must be
+// zero-terminated, neither null.
 int PrintToDriver(const char* printerName, const char* commandHex);
 
 // The same on queues opened by openQueue.

@@ -1,7 +1,11 @@
 #include "spool/raw_job.h"
 
+#include <optional>
+
 #include "orva_pos_sdk.h"
 #include "platform/settings.h"
+#include "spool/socket_address.h"
+#include "spool/socket_queue.h"
 
 namespace orva::spool {
 
@@ -9,30 +13,41 @@ namespace {
 
 constexpr const char* kDocumentName = "PRINT DOC";
 
-// "what: the print system's words", or what alone when it has none.
-RawJobOutcome Refused(const std::string& what) {
-    const std::string systemText = platform::PrintSystemErrorText();
-    return {ORVA_STATUS_DRIVER_ERROR, systemText.empty() ? what : what + ": " + systemText};
+// "what: words", or what alone when there are none.
+RawJobOutcome Refused(const std::string& what, const std::string& words) {
+    return {ORVA_STATUS_DRIVER_ERROR, words.empty() ? what : what + ": " + words};
 }
 
 }  // namespace
 
 QueueOpener SystemQueues() {
+    const long connectTimeoutSeconds = settings::ConnectTimeoutSeconds();
     const long timeoutSeconds = settings::TimeoutSeconds();
-    return [timeoutSeconds](const std::string& name) { return platform::OpenPrinterQueue(name, timeoutSeconds); };
+    return [connectTimeoutSeconds, timeoutSeconds](const std::string& name) -> platform::PrinterQueuePtr {
+        if (!IsSocketName(name)) return platform::OpenPrinterQueue(name, timeoutSeconds);
+        const std::optional<SocketAddress> address = ParseSocketName(name);
+        if (!address) return nullptr;
+        return OpenSocketQueue(*address, connectTimeoutSeconds, timeoutSeconds);
+    };
 }
 
 RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
                          std::size_t size) {
     const std::string quoted = "\"" + printerName + "\"";
+    if (IsSocketName(printerName) && !ParseSocketName(printerName))
+        return Refused("no printer queue " + quoted + " could be opened",
+                       "not a network printer address socket://HOST[:PORT] (port 1-65535)");
     platform::PrinterQueuePtr queue = openQueue(printerName);
-    if (!queue) return Refused("no printer queue " + quoted + " could be opened");
+    if (!queue) return Refused("no printer queue " + quoted + " could be opened", platform::PrintSystemErrorText());
     // No byte is due: a job without data would only sit in the queue.
     if (size == 0) return {ORVA_STATUS_SUCCESS, {}};
     // A step that fails ends the call; closing the queue then cancels the job.
-    if (!queue->StartRawDocument(kDocumentName)) return Refused("the printer queue " + quoted + " refused the job");
-    if (!queue->Write(bytes, size)) return Refused("the printer queue " + quoted + " did not take all the bytes");
-    if (!queue->FinishDocument()) return Refused("the printer queue " + quoted + " refused the document");
+    if (!queue->StartRawDocument(kDocumentName))
+        return Refused("the printer queue " + quoted + " refused the job", queue->ErrorText());
+    if (!queue->Write(bytes, size))
+        return Refused("the printer queue " + quoted + " did not take all the bytes", queue->ErrorText());
+    if (!queue->FinishDocument())
+        return Refused("the printer queue " + quoted + " refused the document", queue->ErrorText());
     return {ORVA_STATUS_SUCCESS, {}};
 }
 

@@ -15,7 +15,10 @@ namespace orva::spool {
 using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& printerName)>;
 
 // The queues of the machine's print system, every exchange with the print
-// server bounded by ORVA_POS_TIMEOUT (read when this is called).
+// server bounded by ORVA_POS_TIMEOUT (read when this is called); a name
+// socket://HOST[:PORT] (socket_address.h) is instead a printer on the network
+// reached over TCP at that host alone, connecting within
+// ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT.
 QueueOpener SystemQueues();
 
 struct RawJobOutcome {
@@ -29,7 +32,9 @@ struct RawJobOutcome {
 // ORVA_STATUS_DRIVER_ERROR when the queue does not exist, cannot be reached
 // or refused the document or any of its bytes, or the print server did not
 // answer in time; no job of the call is left behind then, and the reason
-// names the queue and gives the print system's own text.
+// names the queue and gives the print system's own text (for a network
+// printer: refused, time-out, name not resolved). A name that begins with
+// socket:// and is not a well-formed address fails so without opening.
 RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
                          std::size_t size);
 

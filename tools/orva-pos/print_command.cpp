@@ -58,14 +58,20 @@ const Subcommand kPrintCommand = {
     "QUEUE is a CUPS queue as lpstat -p lists it; make it raw (no driver) so the\n"
     "bytes reach the printer untouched. The CUPS server is the one libcups\n"
     "picks: CUPS_SERVER, else ServerName in client.conf, else the local one.\n"
+    "QUEUE socket://HOST[:PORT] is a printer on the network, reached directly\n"
+    "over TCP at PORT (9100 when left out); HOST is a name, an IPv4 address or\n"
+    "an IPv6 address in brackets. ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT\n"
+    "bound the connection and each send.\n"
     "\n"
     "Exit status 0: the print system accepted the job (not: paper came out).\n"
-    "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data;\n"
+    "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data\n"
+    "(a network printer: refused, did not answer in time, name not resolved);\n"
     "the message says which, naming the queue, in the print system's words.\n"
     "\n"
     "Example:\n"
     "  orva-pos print RECEIPT out/receipt_80mm.bin\n"
-    "  orva-pos print RECEIPT made-elsewhere.bin --feed 3 --cut --drawer\n",
+    "  orva-pos print RECEIPT made-elsewhere.bin --feed 3 --cut --drawer\n"
+    "  orva-pos print socket://192.168.1.50 out/receipt_80mm.bin\n",
     {{"--hex", nullptr, false},
      {"--raw", nullptr, false},
      {"--cut", nullptr, false},

@@ -1,0 +1,125 @@
+// Printers on the network, named socket://HOST[:PORT]: print_to_driver and
+// orva_pos_print through the built libraries, to listeners on 127.0.0.1.
+#include "orva_pos.h"
+#include "orva_pos_sdk.h"
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/cups_server.h"
+#include "support/network_printers.h"
+
+namespace {
+
+using orva::testing::NeverReadingPrinter;
+using orva::testing::RefusingPort;
+using orva::testing::SocketPrinter;
+
+// Short time-outs for the failures, restored afterwards.
+class NetworkPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ORVA_POS_CONNECT_TIMEOUT", "1", 1);
+        setenv("ORVA_POS_TIMEOUT", "1", 1);
+    }
+    void TearDown() override {
+        unsetenv("ORVA_POS_CONNECT_TIMEOUT");
+        unsetenv("ORVA_POS_TIMEOUT");
+    }
+
+    static std::string Name(int port) { return "socket://127.0.0.1:" + std::to_string(port); }
+
+    struct Printed {
+        int status;
+        std::string reason;
+    };
+    static Printed EnginePrint(const std::string& name, const std::string& bytes) {
+        char reason[ORVA_POS_REASON_SIZE] = "unset";
+        const int status = orva_pos_print(name.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                          bytes.size(), reason, sizeof reason);
+        return {status, reason};
+    }
+};
+
+// ESC @, "Ab", NUL, 0xFF, LF, GS V 66 0: every byte value class a job carries.
+const std::string kJobHex = "1B 40 41 62 00 FF 0A 1D 56 42 00";
+const std::string kJobBytes("\x1B\x40\x41\x62\x00\xFF\x0A\x1D\x56\x42\x00", 11);
+
+TEST_F(NetworkPrintTest, PrintToDriverSendsTheJobByteForByte) {
+    SocketPrinter printer;
+    EXPECT_EQ(print_to_driver(Name(printer.port()).c_str(), kJobHex.c_str()), 0);
+    const std::vector<std::string> jobs = printer.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], kJobBytes);
+}
+
+TEST_F(NetworkPrintTest, EnginePrintSendsTheJobByteForByte) {
+    SocketPrinter printer;
+    const Printed printed = EnginePrint(Name(printer.port()), kJobBytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_SUCCESS);
+    EXPECT_EQ(printed.reason, "");
+    const std::vector<std::string> jobs = printer.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], kJobBytes);
+}
+
+TEST_F(NetworkPrintTest, AnIpv6LiteralInBracketsIsReached) {
+    // The loopback of IPv6 may be missing in a container: then "::1" is refused as any closed port.
+    RefusingPort closed;
+    const Printed printed = EnginePrint("socket://[::1]:" + std::to_string(closed.port()), kJobBytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_NE(printed.reason.find("cannot connect to ::1 port " + std::to_string(closed.port())), std::string::npos)
+        << printed.reason;
+}
+
+TEST_F(NetworkPrintTest, ARefusedPortFailsWithTheReason) {
+    RefusingPort closed;
+    EXPECT_EQ(print_to_driver(closed.Name().c_str(), kJobHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+    const Printed printed = EnginePrint(closed.Name(), kJobBytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_EQ(printed.reason, "the printer queue \"" + closed.Name() +
+                                  "\" refused the job: cannot connect to 127.0.0.1 port " +
+                                  std::to_string(closed.port()) +
+                                  ": the connection was refused (nothing listens on that port)");
+}
+
+TEST_F(NetworkPrintTest, APrinterThatNeverReadsFailsAtTheTimeOut) {
+    NeverReadingPrinter stuck;
+    // Far more than the socket buffers of both ends hold.
+    const std::string bytes(64u << 20, 'A');
+    const Printed printed = EnginePrint(stuck.Name(), bytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_EQ(printed.reason, "the printer queue \"" + stuck.Name() +
+                                  "\" did not take all the bytes: the printer at 127.0.0.1 port " +
+                                  std::to_string(stuck.port()) + " took no byte within the time-out");
+    const std::string hex = "41 42 43 ";
+    std::string manyHex;
+    manyHex.reserve(hex.size() * (16u << 20));
+    for (int i = 0; i < (16 << 20); ++i) manyHex += hex;
+    EXPECT_EQ(print_to_driver(stuck.Name().c_str(), manyHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+}
+
+TEST_F(NetworkPrintTest, AMalformedNetworkNameFailsWithoutContactingAnything) {
+    const char* const names[] = {
+        "socket://",           "socket://:9100",           "socket://127.0.0.1:0",    "socket://127.0.0.1:65536",
+        "socket://host:",      "socket://host:91x",        "socket://host/queue",     "socket://user@host",
+        "socket://[::1",       "socket://[::1]x",          "socket://host name",      "socket://-host",
+        "socket://::1:9100",   "socket://127.0.0.1:+9100", "socket://host:9100/",     "socket://[]:9100",
+    };
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(print_to_driver(name, kJobHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+        const Printed printed = EnginePrint(name, kJobBytes);
+        EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+        EXPECT_EQ(printed.reason, std::string("no printer queue \"") + name +
+                                      "\" could be opened: not a network printer address socket://HOST[:PORT] "
+                                      "(port 1-65535)");
+    }
+}
+
+}  // namespace
