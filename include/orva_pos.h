@@ -154,6 +154,39 @@ ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* 
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
                                 size_t reason_size);
 
+/* ---- Printer status ----------------------------------------------------- */
+
+/*
+ * What a receipt printer on the network says of itself when asked with the
+ * real-time status requests DLE EOT 1 to 4 (10 04 n). The flags are 1 or 0.
+ */
+typedef struct orva_pos_printer_state {
+    int reached;        /* the connection to the printer was made */
+    int answered;       /* all four answers came in time; the flags below hold only then */
+    int online;         /* DLE EOT 1 bit 3 clear */
+    int cover_open;     /* DLE EOT 2 bit 2 */
+    int paper_near_end; /* DLE EOT 4 bits 2-3 (the near-end sensor) */
+    int paper_out;      /* DLE EOT 4 bits 5-6, or DLE EOT 2 bit 5 (stopped at the paper end) */
+    int drawer_open;    /* DLE EOT 1 bit 2 (drawer connector pin 3 high) */
+    int error;          /* DLE EOT 2 bit 6, or any cause DLE EOT 3 gives (cutter, unrecoverable, auto-recoverable) */
+    uint8_t answers[4]; /* the status bytes as received, for DLE EOT 1 to 4; 0 for those that did not come */
+} orva_pos_printer_state;
+
+/*
+ * Asks the printer named printer, socket://HOST[:PORT] as orva_pos_print
+ * takes it, for its status: connects within ORVA_POS_CONNECT_TIMEOUT seconds,
+ * sends each request and waits at most ORVA_POS_TIMEOUT seconds for each
+ * answer. Nothing is printed. ORVA_STATUS_SUCCESS when all four answers came
+ * (whatever they say: read the flags). ORVA_STATUS_DRIVER_ERROR when the name
+ * is not such an address (a print system's queue cannot be asked), the
+ * printer cannot be reached (reached is 0), or it did not answer in time or
+ * answered with a byte that is not a status byte (reached 1, answered 0).
+ * ORVA_STATUS_UNKNOWN_ERROR for a null printer or state. *state is always
+ * written when not null; reason as for orva_pos_print.
+ */
+ORVA_POS_API int orva_pos_printer_status(const char* printer, orva_pos_printer_state* state, char* reason,
+                                         size_t reason_size);
+
 #ifdef __cplusplus
 }
 #endif

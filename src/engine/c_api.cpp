@@ -9,6 +9,7 @@
 
 #include "engine/render_request.h"
 #include "render/guard.h"
+#include "spool/printer_status.h"
 #include "spool/raw_job.h"
 
 #ifndef ORVA_POS_VERSION
@@ -177,6 +178,32 @@ ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t 
         const spool::RawJobOutcome job = spool::SendRawJob(spool::SystemQueues(), queue, bytes, length);
         CopyReason(job.reason, reason, reason_size);
         return job.status;
+    });
+}
+
+ORVA_POS_API int orva_pos_printer_status(const char* printer, orva_pos_printer_state* state, char* reason,
+                                         size_t reason_size) {
+    CopyReason("", reason, reason_size);
+    if (state != nullptr) *state = orva_pos_printer_state{};
+    if (printer == nullptr || state == nullptr) {
+        CopyReason("no printer name, or no state to fill", reason, reason_size);
+        return ORVA_STATUS_UNKNOWN_ERROR;
+    }
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR, [&] {
+        const spool::StatusOutcome outcome = spool::QueryPrinterStatus(printer);
+        state->reached = outcome.reached ? 1 : 0;
+        state->answered = outcome.answered ? 1 : 0;
+        if (outcome.answered) {
+            state->online = outcome.state.online ? 1 : 0;
+            state->cover_open = outcome.state.coverOpen ? 1 : 0;
+            state->paper_near_end = outcome.state.paperNearEnd ? 1 : 0;
+            state->paper_out = outcome.state.paperOut ? 1 : 0;
+            state->drawer_open = outcome.state.drawerOpen ? 1 : 0;
+            state->error = outcome.state.error ? 1 : 0;
+        }
+        for (size_t i = 0; i < outcome.answers.size(); ++i) state->answers[i] = outcome.answers[i];
+        CopyReason(outcome.reason, reason, reason_size);
+        return outcome.status;
     });
 }
 

@@ -13,7 +13,9 @@ namespace {
 class SocketQueue : public platform::PrinterQueue {
 public:
     SocketQueue(SocketAddress address, long connectTimeoutSeconds, long timeoutSeconds)
-        : address_(std::move(address)), connectTimeoutSeconds_(connectTimeoutSeconds), timeoutSeconds_(timeoutSeconds) {}
+        : address_(std::move(address)),
+          connectTimeoutSeconds_(connectTimeoutSeconds),
+          timeoutSeconds_(timeoutSeconds) {}
 
     bool StartRawDocument(const std::string& /*documentName*/) override {
         // A raw port takes bytes only: the job's title goes nowhere.

@@ -12,7 +12,8 @@ foreach(name ${names})
 endforeach()
 list(SORT found)
 set(expected orva_pos_options_free orva_pos_options_new orva_pos_options_set_clock orva_pos_options_set_code_page
-  orva_pos_options_set_rule_output orva_pos_print orva_pos_render orva_pos_result_bytes orva_pos_result_finding_code
+  orva_pos_options_set_rule_output orva_pos_print orva_pos_printer_status orva_pos_render orva_pos_result_bytes
+  orva_pos_result_finding_code
   orva_pos_result_finding_count orva_pos_result_finding_key orva_pos_result_finding_location
   orva_pos_result_finding_message orva_pos_result_finding_severity orva_pos_result_free orva_pos_result_reason
   orva_pos_result_status orva_pos_version)

@@ -1,0 +1,86 @@
+#include "spool/printer_status.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "orva_pos_sdk.h"
+#include "platform/settings.h"
+#include "platform/socket_printer.h"
+#include "spool/socket_address.h"
+
+namespace orva::spool {
+
+namespace {
+
+constexpr std::uint8_t kDle = 0x10;
+constexpr std::uint8_t kEot = 0x04;
+
+constexpr std::uint8_t kBit2 = 0x04;
+constexpr std::uint8_t kBit3 = 0x08;
+constexpr std::uint8_t kBit5 = 0x20;
+constexpr std::uint8_t kBit6 = 0x40;
+
+std::string HexByte(std::uint8_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+}  // namespace
+
+bool IsStatusByte(std::uint8_t byte) { return (byte & 0x93) == 0x12; }
+
+PrinterState DecodePrinterState(const StatusBytes& answers) {
+    const std::uint8_t printer = answers[0];  // DLE EOT 1: printer status
+    const std::uint8_t offline = answers[1];  // DLE EOT 2: offline causes
+    const std::uint8_t errors = answers[2];   // DLE EOT 3: error causes
+    const std::uint8_t paper = answers[3];    // DLE EOT 4: roll paper sensor
+    PrinterState state;
+    state.online = (printer & kBit3) == 0;
+    state.drawerOpen = (printer & kBit2) != 0;
+    state.coverOpen = (offline & kBit2) != 0;
+    state.paperNearEnd = (paper & (kBit2 | kBit3)) != 0;
+    state.paperOut = (paper & (kBit5 | kBit6)) != 0 || (offline & kBit5) != 0;
+    state.error = (offline & kBit6) != 0 || (errors & (kBit2 | kBit3 | kBit5 | kBit6)) != 0;
+    return state;
+}
+
+StatusOutcome QueryPrinterStatus(const std::string& printerName) {
+    StatusOutcome outcome;
+    outcome.status = ORVA_STATUS_DRIVER_ERROR;
+    const std::string quoted = "\"" + printerName + "\"";
+    const std::optional<SocketAddress> address = ParseSocketName(printerName);
+    if (!address) {
+        outcome.reason = "the status of " + quoted + " cannot be asked: not a network printer address " +
+                         "socket://HOST[:PORT] (port 1-65535)";
+        return outcome;
+    }
+    platform::SocketPrinter printer(address->host, address->port, settings::ConnectTimeoutSeconds(),
+                                    settings::TimeoutSeconds());
+    if (!printer.Open()) {
+        outcome.reason = "the printer " + quoted + " cannot be reached: " + printer.ErrorText();
+        return outcome;
+    }
+    outcome.reached = true;
+    // One request at a time: each answer is known to belong to its request.
+    for (std::uint8_t n = 1; n <= 4; ++n) {
+        const std::uint8_t request[] = {kDle, kEot, n};
+        std::uint8_t& answer = outcome.answers[n - 1];
+        if (!printer.Send(request, sizeof request) || !printer.ReceiveByte(answer)) {
+            outcome.reason = "the printer " + quoted + " is not answering: " + printer.ErrorText();
+            return outcome;
+        }
+        if (!IsStatusByte(answer)) {
+            outcome.reason = "the printer " + quoted + " is not answering as a receipt printer: DLE EOT " +
+                             std::to_string(n) + " got " + HexByte(answer);
+            return outcome;
+        }
+    }
+    outcome.answered = true;
+    outcome.state = DecodePrinterState(outcome.answers);
+    outcome.status = ORVA_STATUS_SUCCESS;
+    outcome.reason.clear();
+    return outcome;
+}
+
+}  // namespace orva::spool
