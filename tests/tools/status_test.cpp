@@ -182,7 +182,7 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
     const ToolRun overview = RunTool({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_NE(overview.out.find("Exit status:"), std::string::npos);
-    for (const char* name : {"render", "preview", "print", "demo", "types", "fetch", "token", "version", "help"}) {
+    for (const char* name : {"render", "preview", "print", "status", "demo", "types", "fetch", "token", "version", "help"}) {
         SCOPED_TRACE(name);
         const ToolRun run = RunTool({name, "--help"});
         EXPECT_EQ(run.exitCode, 0);

@@ -101,6 +101,24 @@ Outcome PrintBytes(const std::string& queue, const std::string& bytes) {
     return {status, reason};
 }
 
+PrinterStatus AskPrinterStatus(const std::string& printer) {
+    orva_pos_printer_state state;
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    PrinterStatus result;
+    result.outcome.status = orva_pos_printer_status(printer.c_str(), &state, reason, sizeof reason);
+    result.outcome.reason = reason;
+    result.reached = state.reached != 0;
+    result.answered = state.answered != 0;
+    result.online = state.online != 0;
+    result.coverOpen = state.cover_open != 0;
+    result.paperNearEnd = state.paper_near_end != 0;
+    result.paperOut = state.paper_out != 0;
+    result.drawerOpen = state.drawer_open != 0;
+    result.error = state.error != 0;
+    for (int i = 0; i < 4; ++i) result.answers[i] = state.answers[i];
+    return result;
+}
+
 TextResult GetTemplateTypes() {
     return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return get_template_type(buffer, size); });
 }

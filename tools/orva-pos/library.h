@@ -54,6 +54,21 @@ BytesResult RenderRecordBytes(const std::string& record, const std::string& data
 // The engine's raw print of bytes to a queue.
 Outcome PrintBytes(const std::string& queue, const std::string& bytes);
 
+// The engine's status request to a printer on the network.
+struct PrinterStatus {
+    Outcome outcome;
+    bool reached = false;
+    bool answered = false;
+    bool online = false;
+    bool coverOpen = false;
+    bool paperNearEnd = false;
+    bool paperOut = false;
+    bool drawerOpen = false;
+    bool error = false;
+    unsigned char answers[4] = {0, 0, 0, 0};  // to DLE EOT 1-4
+};
+PrinterStatus AskPrinterStatus(const std::string& printer);
+
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);

@@ -19,8 +19,8 @@ extern const Subcommand kVersionCommand;
 extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
-    &kRenderCommand, &kPreviewCommand, &kPrintCommand,   &kDemoCommand, &kTypesCommand,
-    &kFetchCommand,  &kTokenCommand,   &kVersionCommand, &kHelpCommand,
+    &kRenderCommand, &kPreviewCommand, &kPrintCommand,   &kStatusCommand, &kDemoCommand,
+    &kTypesCommand,  &kFetchCommand,   &kTokenCommand,   &kVersionCommand, &kHelpCommand,
 };
 
 const Subcommand* FindCommand(const std::string& name) {
@@ -37,6 +37,7 @@ const char* const kExitStatusHelp =
     "  21, 41, 42, 44, 50\n"
     "          the template service's codes 201, 401, 402, 404, 500\n"
     "  99      status 999, unknown error\n"
+    "  5, 6    status only: the printer is not ready, or is not answering\n"
     "  64      bad arguments          66  an input that cannot be read\n"
     "  73      an output that cannot be written\n"
     "  70      any other status, or a failure of the tool itself\n"

@@ -21,6 +21,7 @@ extern const Subcommand kRenderCommand;
 extern const Subcommand kDemoCommand;
 extern const Subcommand kPreviewCommand;
 extern const Subcommand kPrintCommand;
+extern const Subcommand kStatusCommand;
 extern const Subcommand kTypesCommand;
 extern const Subcommand kFetchCommand;
 extern const Subcommand kTokenCommand;
