@@ -68,7 +68,7 @@ TEST_F(NetworkPrintTest, EnginePrintSendsTheJobByteForByte) {
     EXPECT_EQ(jobs[0], kJobBytes);
 }
 
-TEST_F(NetworkPrintTest, AnIpv6LiteralInBracketsIsReached) {
+TEST_F(NetworkPrintTest, AnIpv6LiteralInBracketsIsTheAddressContacted) {
     // The loopback of IPv6 may be missing in a container: then "::1" is refused as any closed port.
     RefusingPort closed;
     const Printed printed = EnginePrint("socket://[::1]:" + std::to_string(closed.port()), kJobBytes);
@@ -88,6 +88,18 @@ TEST_F(NetworkPrintTest, ARefusedPortFailsWithTheReason) {
                                   ": the connection was refused (nothing listens on that port)");
 }
 
+TEST_F(NetworkPrintTest, AHostNameThatDoesNotResolveFailsWithTheReason) {
+    // .invalid is reserved never to resolve.
+    const std::string name = "socket://no-such-printer.invalid:9100";
+    EXPECT_EQ(print_to_driver(name.c_str(), kJobHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+    const Printed printed = EnginePrint(name, kJobBytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    const std::string expected = "the printer queue \"" + name +
+                                 "\" refused the job: the printer's host name no-such-printer.invalid could not be "
+                                 "resolved: ";
+    EXPECT_EQ(printed.reason.rfind(expected, 0), 0u) << printed.reason;
+}
+
 TEST_F(NetworkPrintTest, APrinterThatNeverReadsFailsAtTheTimeOut) {
     NeverReadingPrinter stuck;
     // Far more than the socket buffers of both ends hold.
@@ -102,6 +114,13 @@ TEST_F(NetworkPrintTest, APrinterThatNeverReadsFailsAtTheTimeOut) {
     manyHex.reserve(hex.size() * (16u << 20));
     for (int i = 0; i < (16 << 20); ++i) manyHex += hex;
     EXPECT_EQ(print_to_driver(stuck.Name().c_str(), manyHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+}
+
+TEST_F(NetworkPrintTest, NoBytesContactNothing) {
+    // A closed port would refuse any connection: success shows none was tried.
+    RefusingPort closed;
+    EXPECT_EQ(print_to_driver(closed.Name().c_str(), ""), ORVA_STATUS_SUCCESS);
+    EXPECT_EQ(EnginePrint(closed.Name(), "").status, ORVA_STATUS_SUCCESS);
 }
 
 TEST_F(NetworkPrintTest, AMalformedNetworkNameFailsWithoutContactingAnything) {
