@@ -19,6 +19,8 @@ std::string PrintSystemErrorText();
 // Destroying the queue closes it. A document that was started and not
 // finished is cancelled then: a job reported as failed must neither print
 // later nor wait in the queue for data that will never come.
+// A printer reached directly, with no spooler between, is the exception: the
+// bytes it took before a failure cannot be withdrawn.
 class PrinterQueue {
 public:
     virtual ~PrinterQueue() = default;

@@ -34,7 +34,9 @@ struct RawJobOutcome {
 // answer in time; no job of the call is left behind then, and the reason
 // names the queue and gives the print system's own text (for a network
 // printer: refused, time-out, name not resolved). A name that begins with
-// socket:// and is not a well-formed address fails so without opening.
+// socket:// and is not a well-formed address fails so without opening. A
+// network printer has no queue to cancel from: bytes it took before a
+// failure may print.
 RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
                          std::size_t size);
 
