@@ -165,8 +165,8 @@ TEST_F(ApiTest, RecordLookup) {
         {"WIDTHNUM", "N", 0, "1B 40 0D "},
         {"TOP", "", 0, "1B 40 0D "},              // a top-level template has nothing after the "#"
         {"BADDOC", "N", 999, "XXXXXXXXXXXXXXX"},  // documents must be JSON texts
-        {"NUL", "N", 0, ""},                      // cut at its NUL: no documents, nothing rendered
-        {"NODOCS", "N", 0, ""},                   // documents only as a pair: both empty, not JSON
+        {"NUL", "N", 1, "XXXXXXXXXXXXXXX"},       // cut at its NUL: no documents, which is no JSON
+        {"NODOCS", "N", 1, "XXXXXXXXXXXXXXX"},    // documents only as a pair: both empty, not JSON
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);

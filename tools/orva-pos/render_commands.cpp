@@ -26,7 +26,7 @@ constexpr const char* kDefaultDemoOutput = "out";
 void WarnIfEmpty(const std::string& bytes) {
     if (bytes.empty())
         std::cerr << "orva-pos: the template gave no commands (the record's \"command\" is neither \"ESC\" nor "
-                     "\"TSC\", or the stored record's data is not JSON)\n";
+                     "\"TSC\")\n";
 }
 
 // The command language that the bytes are written in.

@@ -1,0 +1,73 @@
+#include "render/element_findings.h"
+
+#include "model/members.h"
+
+namespace orva {
+
+namespace {
+
+std::string Quoted(const std::vector<const char*>& names) {
+    std::string text;
+    for (const char* name : names) {
+        if (!text.empty()) text += ", ";
+        text += '"';
+        text += name;
+        text += '"';
+    }
+    return text;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool EqualButForCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+void ReportLackingMembers(const RenderContext& context, const cJSON* element, size_t index,
+                          const std::vector<const char*>& lacking, bool style) {
+    const std::string key = model::Text(element, "key");
+    const std::string what = style ? "its style entry \"" + key + "\" lacks " : "it lacks ";
+    context.Report(kFindingError, style ? "element.style_member_missing" : "element.member_missing", key,
+                   LayoutPlace(index),
+                   "the element is left out: " + what + (lacking.size() == 1 ? "the member " : "the members ") +
+                       Quoted(lacking) + "; add " + (lacking.size() == 1 ? "it" : "them"));
+}
+
+void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size_t index) {
+    const cJSON* key = model::Member(element, "key");
+    if (!cJSON_IsString(key)) {
+        context.Report(kFindingError, "element.key_not_text", "", LayoutPlace(index),
+                       "the element is left out: its \"key\" is not a text, so it names no style entry");
+        return;
+    }
+    context.Report(kFindingError, "element.style_missing", key->valuestring, LayoutPlace(index),
+                   std::string("the element is left out: the style document has no entry \"") + key->valuestring +
+                       "\"; add one under the element's key");
+}
+
+void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
+                       std::initializer_list<const char*> knownTypes, const char* renderer) {
+    const std::string type = model::Text(element, "type");
+    std::string message = std::string("the ") + renderer + " does not print elements of type \"" + type + "\"";
+    for (const char* known : knownTypes) {
+        if (EqualButForCase(type, known)) {
+            message += std::string("; did you mean \"") + known + "\"? (types are compared exactly)";
+            break;
+        }
+    }
+    context.Report(kFindingWarning, "element.unknown_type", model::Text(element, "key"), LayoutPlace(index),
+                   std::move(message));
+}
+
+std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates) {
+    for (const std::string& candidate : candidates)
+        if (EqualButForCase(name, candidate)) return candidate;
+    return {};
+}
+
+}  // namespace orva

@@ -1,0 +1,33 @@
+// The findings of the layout walks shared by receipts and labels: an element
+// left out for what it lacks, an element type the renderer does not know.
+#pragma once
+
+#include <cjson/cJSON.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "render/render_context.h"
+
+namespace orva {
+
+// Reports, as an error, that the element at index of the layout is left out
+// because it lacks the members lacking (its own when style is false, its
+// style entry's when true).
+void ReportLackingMembers(const RenderContext& context, const cJSON* element, size_t index,
+                          const std::vector<const char*>& lacking, bool style);
+
+// Reports, as an error, that the element at index is left out because the
+// style document has no entry under its key.
+void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size_t index);
+
+// Reports, as a warning, that the element at index has a type the renderer
+// does not print; names the known type it differs from only in case.
+void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
+                       std::initializer_list<const char*> knownTypes, const char* renderer);
+
+// A case-insensitive match of name among candidates; "" when there is none.
+std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);
+
+}  // namespace orva

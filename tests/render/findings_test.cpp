@@ -1,0 +1,141 @@
+// The findings of a rendering: one broken template or data per fault, each
+// with its code, element key and place, and the bytes exactly as a rendering
+// without a findings sink gives them.
+#include "render/parse_template.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orva::Bytes;
+using orva::Finding;
+using orva::parse_template;
+using orva::ParseRecord;
+using orva::RenderContext;
+
+RenderContext PlainContext() {
+    RenderContext context;
+    context.utf8ToAnsi = [](const std::string& text) { return text; };
+    context.log = [](int, const std::string&) {};
+    context.epochSeconds = [] { return int64_t(0); };
+    return context;
+}
+
+// A record of a command kind with its two documents as texts.
+std::string Record(const std::string& command, const std::string& layout, const std::string& style) {
+    auto quoted = [](const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (c == '\n') {
+                out += "\\n";
+                continue;
+            }
+            out += c;
+        }
+        return out + "\"";
+    };
+    return "{\"command\":\"" + command + "\",\"width\":\"80\",\"innerJson\":" + quoted(layout) +
+           ",\"innerStyleJson\":" + quoted(style) + "}";
+}
+
+constexpr char kReceiptStyle[] =
+    R"({"bold":0,"row_height":0,"scale":0,"color":0,"backgroundColor":0,"align":"left","fontFamily":"","width":100,"reverse":0})";
+constexpr char kLabelStyle[] =
+    R"({"bold":0,"scale":1,"backgroundColor":0,"fontFamily":"","fontSize":12,"color":0,"width":10,"height":10,"reverse":0,"x":0,"y":0})";
+constexpr char kEmptyLabel[] = "SIZE 80 mm,30 mm\r\nGAP 2 mm,2 mm\r\nCLS\r\nPRINT 1\r\n";
+
+Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+struct Case {
+    const char* name;
+    std::string record;
+    std::string data;
+    int status;
+    Bytes bytes;
+    int severity;
+    const char* code;
+    const char* key;
+    const char* location;
+    const char* messagePart;  // the message names the cause
+};
+
+TEST(Findings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
+    const std::string receiptStyles = std::string(R"({"a":)") + kReceiptStyle + "}";
+    const std::string labelStyles = std::string(R"({"a":)") + kLabelStyle + "}";
+    const Bytes emptyReceipt = {0x1B, 0x40, 0x0D};
+    const Case cases[] = {
+        {"element without type", Record("ESC", R"([{"id":1,"key":"a","title":"t","action":"text"}])", receiptStyles),
+         "{}", 0, emptyReceipt, 2, "element.member_missing", "a", "innerJson[0]", "\"type\""},
+        {"element without id, key, title and action", Record("ESC", R"([{"type":"Cut"}])", receiptStyles), "{}", 0,
+         emptyReceipt, 2, "element.member_missing", "", "innerJson[0]", "\"id\", \"key\", \"title\", \"action\""},
+        {"no style entry",
+         Record("ESC", R"([{"id":1,"key":"z","title":"t","type":"Text","action":"text"}])", receiptStyles), "{}", 0,
+         emptyReceipt, 2, "element.style_missing", "z", "innerJson[0]", "no entry \"z\""},
+        {"style entry without row_height",
+         Record("ESC", R"([{"id":1,"key":"a","title":"t","type":"Text","action":"text"}])",
+                R"({"a":{"bold":0,"scale":0,"color":0,"backgroundColor":0,"align":"left","fontFamily":"","width":100,"reverse":0}})"),
+         "{}", 0, emptyReceipt, 2, "element.style_member_missing", "a", "innerJson[0]", "\"row_height\""},
+        {"unknown type in lower case",
+         Record("ESC", R"([{"id":1,"key":"a","title":"t","type":"text","action":"text"}])", receiptStyles), "{}", 0,
+         {0x1B, 0x40, 0x0D, 0x0A, 0x0D}, 1, "element.unknown_type", "a", "innerJson[0]", "did you mean \"Text\""},
+        {"layout not JSON", Record("ESC", "[\n{\"id\":", "{}"), "{}", 1, {}, 2, "json.layout", "", "innerJson",
+         "line 2, column 7"},
+        {"style not JSON", Record("TSC", "[]", "{\"a\" 1}"), "{}", 1, {}, 2, "json.style", "", "innerStyleJson",
+         "line 1, column 6"},
+        {"data not JSON", Record("ESC", "[]", "{}"), "{\"qty\":", 1, {}, 2, "json.data", "", "data",
+         "line 1, column 8"},
+        {"record not JSON", "{\"command\":", "{}", 999, {}, 2, "json.record", "", "record", "line 1, column 12"},
+        {"command kind in lower case", Record("esc", "[]", "{}"), "{}", 0, {}, 2, "record.unknown_command", "",
+         "command", "did you mean \"ESC\""},
+        {"label style entry without x",
+         Record("TSC", R"([{"id":1,"key":"a","title":"t","type":"Text","action":"text","value":"v","isField":0}])",
+                R"({"a":{"bold":0,"scale":1,"backgroundColor":0,"fontFamily":"","fontSize":12,"color":0,"width":10,"height":10,"reverse":0,"y":0}})"),
+         "{}", 0, Of(kEmptyLabel), 2, "element.style_member_missing", "a", "innerJson[0]", "\"x\""},
+        {"label element without value",
+         Record("TSC", R"([{"id":1,"key":"a","title":"t","type":"Text","action":"text","isField":0}])", labelStyles),
+         "{}", 0, Of(kEmptyLabel), 2, "element.member_missing", "a", "innerJson[0]", "\"value\""},
+        {"label type a receipt has",
+         Record("TSC", R"([{"id":1,"key":"a","title":"t","type":"Table","action":"text","value":"v","isField":0}])",
+                labelStyles),
+         "{}", 0, Of(kEmptyLabel), 1, "element.unknown_type", "a", "innerJson[0]", "type \"Table\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Finding> findings;
+        RenderContext context = PlainContext();
+        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        Bytes result{0x01};
+        EXPECT_EQ(parse_template(*ParseRecord(c.record), c.data, context, result), c.status);
+        EXPECT_EQ(result, c.bytes);
+        // Without a sink the same bytes.
+        Bytes silent{0x01};
+        EXPECT_EQ(parse_template(*ParseRecord(c.record), c.data, PlainContext(), silent), c.status);
+        EXPECT_EQ(silent, c.bytes);
+
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].severity, c.severity);
+        EXPECT_EQ(findings[0].code, c.code);
+        EXPECT_EQ(findings[0].key, c.key);
+        EXPECT_EQ(findings[0].location, c.location);
+        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+    }
+}
+
+TEST(Findings, AWellFormedTemplateGivesNone) {
+    std::vector<Finding> findings;
+    RenderContext context = PlainContext();
+    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    const std::string record =
+        Record("ESC", R"([{"id":1,"key":"a","title":"t","type":"Cut","action":"text"}])",
+               std::string(R"({"a":)") + kReceiptStyle + "}");
+    Bytes result;
+    EXPECT_EQ(parse_template(*ParseRecord(record), "{}", context, result), 0);
+    EXPECT_EQ(result, (Bytes{0x1B, 0x40, 0x1D, 0x56, 0x42, 0x00, 0x0D}));
+    EXPECT_TRUE(findings.empty());
+}
+
+}  // namespace
