@@ -1,5 +1,6 @@
 #include "render/element_findings.h"
 
+#include "model/json.h"
 #include "model/members.h"
 
 namespace orva {
@@ -26,7 +27,40 @@ bool EqualButForCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// What a JSON value is, in words.
+const char* KindName(const cJSON* item) {
+    if (cJSON_IsNumber(item)) return "a number";
+    if (cJSON_IsBool(item)) return "a boolean";
+    if (cJSON_IsNull(item)) return "null";
+    if (cJSON_IsArray(item)) return "an array";
+    if (cJSON_IsObject(item)) return "an object";
+    return "no text";
+}
+
 }  // namespace
+
+void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
+                          const std::string& memberName, const std::string& key, const std::string& place) {
+    if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
+    const cJSON* member = source.Find(memberName);
+    if (member == nullptr) {
+        context.Report(kFindingWarning, "data.member_missing", key, place,
+                       "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
+        return;
+    }
+    if (cJSON_IsString(member)) return;
+    std::string message = "the data member \"" + memberName + "\" is " + KindName(member) +
+                          ", and a placeholder prints only texts, so it prints nothing";
+    if (cJSON_IsNumber(member) || cJSON_IsBool(member)) {
+        const model::Json copy(cJSON_Duplicate(member, false));
+        char* printed = copy ? cJSON_PrintUnformatted(copy.get()) : nullptr;
+        if (printed != nullptr) {
+            message += std::string("; send it as the text \"") + printed + "\"";
+            cJSON_free(printed);
+        }
+    }
+    context.Report(kFindingError, "data.not_text", key, place, std::move(message));
+}
 
 void ReportLackingMembers(const RenderContext& context, const cJSON* element, size_t index,
                           const std::vector<const char*>& lacking, bool style) {

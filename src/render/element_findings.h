@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/template_model.h"
 #include "render/render_context.h"
 
 namespace orva {
@@ -26,6 +27,12 @@ void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size
 // does not print; names the known type it differs from only in case.
 void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
                        std::initializer_list<const char*> knownTypes, const char* renderer);
+
+// Reports a placeholder's data member that is missing (a warning: templates
+// have optional fields) or present but no text (an error: it prints as
+// nothing), for the element key at place. Nothing for any other binding.
+void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
+                          const std::string& memberName, const std::string& key, const std::string& place);
 
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);

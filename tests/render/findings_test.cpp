@@ -125,6 +125,45 @@ TEST(Findings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     }
 }
 
+TEST(Findings, APlaceholderPrintsOnlyTextsAndSaysWhatItGotInstead) {
+    const std::string record =
+        Record("ESC", R"([{"id":1,"key":"k","title":"t","type":"Cut","action":"text"},)"
+                      R"({"id":2,"key":"qty","title":"t","type":"Text","action":"placeholder"}])",
+               std::string(R"({"k":)") + kReceiptStyle + R"(,"qty":)" + kReceiptStyle + "}");
+    // What a receipt with an empty text prints: the bytes every case below must give.
+    Bytes emptyText;
+    ASSERT_EQ(parse_template(*ParseRecord(record), R"({"qty":""})", PlainContext(), emptyText), 0);
+    struct DataCase {
+        const char* data;
+        int severity;
+        const char* code;
+        const char* messagePart;
+    };
+    const DataCase cases[] = {
+        {R"({"qty":2})", 2, "data.not_text", "is a number, and a placeholder prints only texts, so it prints nothing; "
+                                             "send it as the text \"2\""},
+        {R"({"qty":true})", 2, "data.not_text", "is a boolean"},
+        {R"({"qty":null})", 2, "data.not_text", "is null"},
+        {R"({"qty":{"n":1}})", 2, "data.not_text", "is an object"},
+        {R"({"quantity":"2"})", 1, "data.member_missing", "no member \"qty\""},
+    };
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.data);
+        std::vector<Finding> findings;
+        RenderContext context = PlainContext();
+        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        Bytes result;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, context, result), 0);
+        EXPECT_EQ(result, emptyText);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].severity, c.severity);
+        EXPECT_EQ(findings[0].code, c.code);
+        EXPECT_EQ(findings[0].key, "qty");
+        EXPECT_EQ(findings[0].location, "innerJson[1]");
+        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+    }
+}
+
 TEST(Findings, AWellFormedTemplateGivesNone) {
     std::vector<Finding> findings;
     RenderContext context = PlainContext();

@@ -5,6 +5,7 @@
 #include "command/barcode_symbology.h"
 #include "command/command_limits.h"
 #include "render/receipt/receipt.h"
+#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 
@@ -22,6 +23,8 @@ constexpr size_t kMaxQrData = 65535 - 3;
 // or the element's own value, converted.
 std::string Content(const Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
+    const std::string key = model::Text(element.node, "key");
+    CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
     return model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
                        receipt.context.utf8ToAnsi)
         .text;

@@ -79,6 +79,7 @@ void PrintElements(Receipt& receipt) {
             if (context.findings) ReportLackingMembers(context, node, place, model::LackingStyle(style), true);
             continue;
         }
+        receipt.place = LayoutPlace(place);
         Handler print = HandlerFor(model::Text(node, "type"));
         if (print == nullptr) {
             // Unknown types print nothing but still end their line.
