@@ -19,7 +19,7 @@ extern const Subcommand kVersionCommand;
 extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
-    &kRenderCommand, &kPreviewCommand, &kPrintCommand,   &kDemoCommand, &kTypesCommand,
+    &kRenderCommand, &kCheckCommand, &kPreviewCommand, &kPrintCommand,   &kDemoCommand, &kTypesCommand,
     &kFetchCommand,  &kTokenCommand,   &kVersionCommand, &kHelpCommand,
 };
 
