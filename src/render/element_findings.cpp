@@ -40,10 +40,12 @@ const char* KindName(const cJSON* item) {
 }  // namespace
 
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
-                          const std::string& memberName, const std::string& key, const std::string& place) {
+                          const std::string& memberName, const std::string& key, const std::string& place,
+                          MissingMember missing) {
     if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
     const cJSON* member = source.Find(memberName);
     if (member == nullptr) {
+        if (missing == MissingMember::kFine) return;
         context.Report(kFindingWarning, "data.member_missing", key, place,
                        "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
         return;

@@ -30,9 +30,13 @@ void ReportUnknownType(const RenderContext& context, const cJSON* element, size_
 
 // Reports a placeholder's data member that is missing (a warning: templates
 // have optional fields) or present but no text (an error: it prints as
-// nothing), for the element key at place. Nothing for any other binding.
+// nothing), for the element key at place. Nothing for any other binding, and
+// nothing for a missing member when missing is not worth a word (a cell of a
+// table row, which a missing member leaves out on purpose).
+enum class MissingMember { kWarn, kFine };
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
-                          const std::string& memberName, const std::string& key, const std::string& place);
+                          const std::string& memberName, const std::string& key, const std::string& place,
+                          MissingMember missing = MissingMember::kWarn);
 
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);

@@ -164,6 +164,37 @@ TEST(Findings, APlaceholderPrintsOnlyTextsAndSaysWhatItGotInstead) {
     }
 }
 
+TEST(Findings, ATableRowMemberThatIsNoTextIsAnErrorAndAMissingOneIsFine) {
+    const std::string record = Record(
+        "ESC",
+        R"([{"id":1,"key":"t","title":"t","type":"Table","action":"placeholder","tableName":"items",)"
+        R"("layout":{"title":[],"columns":[[{"key":"qty","type":"Text","action":"placeholder"}]]}}])",
+        std::string(R"({"t":)") + kReceiptStyle + R"(,"qty":{"ratio":1,"row_height":"1"}})");
+    Bytes emptyCell;
+    ASSERT_EQ(parse_template(*ParseRecord(record), R"({"items":[{"qty":""}]})", PlainContext(), emptyCell), 0);
+    Bytes noCell;
+    ASSERT_EQ(parse_template(*ParseRecord(record), R"({"items":[{}]})", PlainContext(), noCell), 0);
+    struct RowCase {
+        const char* data;
+        const Bytes& bytes;
+        size_t findings;
+    };
+    for (const RowCase& c : {RowCase{R"({"items":[{"qty":2}]})", emptyCell, 1}, RowCase{R"({"items":[{}]})", noCell, 0}}) {
+        SCOPED_TRACE(c.data);
+        std::vector<Finding> findings;
+        RenderContext context = PlainContext();
+        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        Bytes result;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, context, result), 0);
+        EXPECT_EQ(result, c.bytes);
+        ASSERT_EQ(findings.size(), c.findings);
+        if (c.findings == 0) continue;
+        EXPECT_EQ(findings[0].code, "data.not_text");
+        EXPECT_EQ(findings[0].key, "qty");
+        EXPECT_EQ(findings[0].location, "innerJson[0]");
+    }
+}
+
 TEST(Findings, AWellFormedTemplateGivesNone) {
     std::vector<Finding> findings;
     RenderContext context = PlainContext();
