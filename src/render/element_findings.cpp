@@ -100,6 +100,12 @@ void ReportUnknownType(const RenderContext& context, const cJSON* element, size_
                    std::move(message));
 }
 
+void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, const std::string& symbology,
+                          const std::string& refusal, const std::string& place) {
+    context.Report(kFindingError, "barcode.data_refused", model::Text(element, "key"), place,
+                   "the barcode is left out: its data cannot be printed as \"" + symbology + "\": " + refusal);
+}
+
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates) {
     for (const std::string& candidate : candidates)
         if (EqualButForCase(name, candidate)) return candidate;

@@ -38,6 +38,11 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
                           const std::string& memberName, const std::string& key, const std::string& place,
                           MissingMember missing = MissingMember::kWarn);
 
+// Reports, as an error, a barcode left out because its data is outside the
+// symbology's character set or form (refusal says how).
+void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, const std::string& symbology,
+                          const std::string& refusal, const std::string& place);
+
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);
 

@@ -72,6 +72,7 @@ void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& 
             if (context.findings) ReportLackingMembers(context, node, place, LackingStyle(style), true);
             continue;
         }
+        label.place = LayoutPlace(place);
         if (type->color == ColorLine::kYes) label.tsc.SetColor(model::Int(style, "color")).NewLine();
         type->print(label, Element{node, style});
     }

@@ -42,9 +42,12 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
         symbology = SymbologyNamed(model::Text(style, "symbology"));
         checked = symbology ? CheckBarcodeData(*symbology, Content(receipt, element))
                             : BarcodeData{std::string(), "no such symbology"};
-        // A refused barcode prints nothing but its line end: checked.refusal
-        // is the finding that a template check reports.
-        if (!checked.ok()) return LineEnd::kYes;
+        // A refused barcode prints nothing but its line end.
+        if (!checked.ok()) {
+            ReportRefusedBarcode(receipt.context, element.node, model::Text(style, "symbology"), checked.refusal,
+                                 receipt.place);
+            return LineEnd::kYes;
+        }
     }
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
     // The human-readable line is printed unless "displayValue" is 0.
