@@ -106,6 +106,23 @@ void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, co
                    "the barcode is left out: its data cannot be printed as \"" + symbology + "\": " + refusal);
 }
 
+void CheckFormulaFields(const RenderContext& context, const std::string& formula,
+                        const std::vector<std::string>& fieldNames, const std::string& key, const std::string& place) {
+    for (size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 2)) {
+        const size_t close = formula.find('}', open + 2);
+        if (close == std::string::npos) break;
+        const std::string name = formula.substr(open + 2, close - open - 2);
+        bool bound = false;
+        for (const std::string& known : fieldNames) bound = bound || known == name;
+        if (bound) continue;
+        std::string message = "the formula \"" + formula + "\" names the field \"" + name +
+                              "\", which no element binds, so it counts as 0";
+        const std::string near = SameButForCase(name, fieldNames);
+        if (!near.empty()) message += "; did you mean \"" + near + "\"? (field names are compared exactly)";
+        context.Report(kFindingError, "formula.unknown_field", key, place, std::move(message));
+    }
+}
+
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates) {
     for (const std::string& candidate : candidates)
         if (EqualButForCase(name, candidate)) return candidate;

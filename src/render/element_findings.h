@@ -43,6 +43,12 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
 void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, const std::string& symbology,
                           const std::string& refusal, const std::string& place);
 
+// Reports, as an error once per formula, each "#{name}" of a calculation
+// formula that no element binds (fieldNames: the names that are bound),
+// naming the bound field it differs from only in case.
+void CheckFormulaFields(const RenderContext& context, const std::string& formula,
+                        const std::vector<std::string>& fieldNames, const std::string& key, const std::string& place);
+
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);
 

@@ -69,6 +69,27 @@ TEST_F(ToolCheck, ListsTheFindingsAndExits65OnAnError) {
     EXPECT_NE(missing.err.find("pos_sdk_temp/shop#gone"), std::string::npos) << missing.err;
 }
 
+TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
+    const std::string example = ExampleRecord("receipt_80mm");
+    const std::string formula = "sum(#{amount})";
+    ASSERT_NE(example.find(formula), std::string::npos);
+    struct Case {
+        const char* field;
+        const char* hint;
+    };
+    for (const Case& c : {Case{"Amount", "; did you mean \"amount\"? (field names are compared exactly)"},
+                          Case{"amout", ""}}) {
+        SCOPED_TRACE(c.field);
+        std::string record = example;
+        record.replace(record.find(formula), formula.size(), std::string("sum(#{") + c.field + "})");
+        const ToolRun run = RunTool({"check", Write("typo.record.json", record), ExampleFile("receipt_80mm", "data")});
+        EXPECT_EQ(run.exitCode, 65);
+        EXPECT_EQ(run.out, std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
+                               c.field + "})\" names the field \"" + c.field +
+                               "\", which no element binds, so it counts as 0" + c.hint + "\n");
+    }
+}
+
 TEST_F(ToolCheck, DataThatIsNotJsonIsNamedWithItsLineAndColumn) {
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), "-"}, "{\n\"qty\": }");
     EXPECT_EQ(run.exitCode, 65);

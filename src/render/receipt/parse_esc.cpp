@@ -1,6 +1,7 @@
 #include "render/receipt/parse_esc.h"
 
 #include <cstring>
+#include <set>
 #include <ostream>
 
 #include "log/log_level.h"
@@ -80,6 +81,7 @@ void PrintElements(Receipt& receipt) {
             continue;
         }
         receipt.place = LayoutPlace(place);
+        receipt.key = model::Text(node, "key");
         Handler print = HandlerFor(model::Text(node, "type"));
         if (print == nullptr) {
             // Unknown types print nothing but still end their line.
@@ -116,12 +118,22 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     const model::MemberIndex styleIndex(styles);
     const model::MemberIndex dataIndex(data.get());
     const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
-    const RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
+    RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
     receipt::Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
+    // Each formula's fields are checked once, on its first calculation.
+    std::set<std::string> checkedFormulas;
+    if (context.findings) {
+        lookups.calculate = [&receipt, &fields, &checkedFormulas, calculate = lookups.calculate](
+                                const std::string& formula, std::ostream& trace) {
+            if (checkedFormulas.insert(formula).second)
+                CheckFormulaFields(receipt.context, formula, fields.FieldNames(), receipt.key, receipt.place);
+            return calculate(formula, trace);
+        };
+    }
     trace(__LINE__);
     trace(__LINE__);  // the layout's walk
     receipt::PrintElements(receipt);

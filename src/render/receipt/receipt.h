@@ -28,6 +28,7 @@ struct Receipt {
     const RuleEnvironment& rules;      // the clock, code page and console of the rules
     TemplateMemo& memo;                // what was read from the documents so far
     std::string place = {};            // the place of the element being printed ("innerJson[2]")
+    std::string key = {};              // and its key
 };
 
 using model::Element;
