@@ -76,6 +76,11 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     // A document or data that is not JSON is a failure, never an empty success.
     if (!DocumentsAreJson(parsed, model::Parse(data), data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
+    if (record.command == "ESC" && record.width != 58 && record.width != 80)
+        context.Report(kFindingWarning, "record.width", "", "width",
+                       "the paper width " + std::to_string(record.width) +
+                           " is neither 58 nor 80 (millimetres), so the receipt is laid out for 80 mm paper");
+
     try {
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));

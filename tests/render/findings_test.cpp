@@ -89,6 +89,8 @@ TEST(Findings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
         {"data not JSON", Record("ESC", "[]", "{}"), "{\"qty\":", 1, {}, 2, "json.data", "", "data",
          "line 1, column 8"},
         {"record not JSON", "{\"command\":", "{}", 999, {}, 2, "json.record", "", "record", "line 1, column 12"},
+        {"receipt on 76 mm paper", std::string(R"({"command":"ESC","width":"76","innerJson":"[]","innerStyleJson":"{}"})"),
+         "{}", 0, emptyReceipt, 1, "record.width", "", "width", "laid out for 80 mm paper"},
         {"command kind in lower case", Record("esc", "[]", "{}"), "{}", 0, {}, 2, "record.unknown_command", "",
          "command", "did you mean \"ESC\""},
         {"label style entry without x",
