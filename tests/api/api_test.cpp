@@ -192,6 +192,15 @@ TEST_F(ApiTest, FindingsAreWarnLinesOfTheLogBoundedPerRendering) {
               std::string::npos)
         << dir.Get("orva_log.log");
 
+    // Data that is not JSON: the JSON status, the buffer as it was, and where the text breaks.
+    char kept[8] = "XXXXXXX";
+    EXPECT_EQ(Command("F", "{\"qty\" 2}", "N", kept, sizeof kept), 1);
+    EXPECT_STREQ(kept, "XXXXXXX");
+    EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command F#N: error json.data at data: the data is not JSON "
+                                           "(line 1, column 8), so nothing is rendered\r\n"),
+              std::string::npos)
+        << dir.Get("orva_log.log");
+
     // Twenty-five elements without a type: twenty lines and a count of the other five.
     std::string layout = "[";
     for (int i = 0; i < 25; ++i) layout += std::string(i > 0 ? "," : "") + R"({\"id\":1,\"key\":\"a\"})";
