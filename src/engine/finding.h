@@ -1,18 +1,16 @@
-// One thing a rendering noticed about its template: a picture too wide for
-// the paper, a binding to a field the data lacks. Findings never change the
-// bytes; they tell the host what to fix.
+// One thing a rendering noticed about its template: the renderers' finding,
+// handed to the host through the result's finding accessors.
 #pragma once
 
-#include <string>
+#include "orva_pos.h"
+#include "render/finding.h"
 
 namespace orva::engine {
 
-struct Finding {
-    int severity = 0;       // an orva_pos_severity
-    std::string code;       // stable, for programs: "image.too_wide"
-    std::string key;        // the element's key in the layout
-    std::string location;   // where in the template: a path in the layout
-    std::string message;    // in plain words, for people
-};
+using Finding = orva::Finding;
+
+static_assert(int(kFindingNote) == ORVA_POS_SEVERITY_INFO, "severities are the public ones");
+static_assert(int(kFindingWarning) == ORVA_POS_SEVERITY_WARNING, "severities are the public ones");
+static_assert(int(kFindingError) == ORVA_POS_SEVERITY_ERROR, "severities are the public ones");
 
 }  // namespace orva::engine

@@ -22,8 +22,9 @@ Rendering Failure(int status, std::string reason) {
 }
 
 // The context of one rendering: nothing goes to a file, a log or the console.
-RenderContext EngineContext(const RenderOptions& options, std::ostream* console) {
+RenderContext EngineContext(const RenderOptions& options, std::ostream* console, std::vector<Finding>& findings) {
     RenderContext context;
+    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
     if (options.codePage.empty()) {
         context.utf8ToAnsi = platform::PrinterTextConverter();
     } else {
@@ -46,6 +47,16 @@ bool RendersDocuments(const ParsedRecord& parsed) {
     return parsed.record.command == "ESC" || parsed.record.command == "TSC";
 }
 
+// The reason of a JSON failure, by the finding that names the text.
+std::string JsonReason(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) {
+        if (finding.code == "json.layout") return "the record's layout document is not JSON";
+        if (finding.code == "json.style") return "the record's style document is not JSON";
+        if (finding.code == "json.data") return "the data is not JSON";
+    }
+    return "a text is not JSON";
+}
+
 }  // namespace
 
 Rendering RenderFromMemory(const std::string& record, const std::string& data, const RenderOptions& options) {
@@ -56,28 +67,37 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     switch (parsed->status) {
     case model::RecordParse::kOk: break;
     case model::RecordParse::kEmpty: return Failure(ORVA_STATUS_TEMPLATE_NOT_EXIST, "the record is empty");
-    case model::RecordParse::kNotJson:
-        return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record is not a JSON object");
+    case model::RecordParse::kNotJson: {
+        Rendering failed = Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record is not a JSON object");
+        failed.findings.push_back(Finding{kFindingError, "json.record", "", "record",
+                                          "the record is not a JSON object (" + parsed->notJsonPlace + ")"});
+        return failed;
+    }
     case model::RecordParse::kBadMember:
         return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record's layout and style documents are not texts");
     }
-    if (RendersDocuments(*parsed)) {
-        if (!parsed->layout) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record's layout document is not JSON");
-        if (!parsed->style) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the record's style document is not JSON");
+    if (!RendersDocuments(*parsed) && !model::Parse(data)) {
+        // A kind that renders nothing still reads data that is JSON.
+        Rendering failed = Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the data is not JSON");
+        failed.findings.push_back(Finding{kFindingError, "json.data", "", "data",
+                                          "the data is not JSON (" + model::JsonErrorPlace(data) + ")"});
+        return failed;
     }
-    // The renderers parse the data again; this parse only tells a host that
-    // its data is not JSON, where get_command renders nothing with success.
-    if (!model::Parse(data)) return Failure(ORVA_STATUS_JSON_FORMAT_ERROR, "the data is not JSON");
 
     Rendering rendering;
     if (options.ruleLine) {
         LineSinkStream console(options.ruleLine);
-        rendering.status = parse_template(*parsed, data, EngineContext(options, &console), rendering.commands);
+        rendering.status =
+            parse_template(*parsed, data, EngineContext(options, &console, rendering.findings), rendering.commands);
         console.Finish();
     } else {
-        rendering.status = parse_template(*parsed, data, EngineContext(options, nullptr), rendering.commands);
+        rendering.status =
+            parse_template(*parsed, data, EngineContext(options, nullptr, rendering.findings), rendering.commands);
     }
-    if (rendering.status != ORVA_STATUS_SUCCESS) {
+    if (rendering.status == ORVA_STATUS_JSON_FORMAT_ERROR) {
+        rendering.commands.clear();
+        rendering.reason = JsonReason(rendering.findings);
+    } else if (rendering.status != ORVA_STATUS_SUCCESS) {
         rendering.commands.clear();
         rendering.reason = "the template could not be rendered with this data";
     }

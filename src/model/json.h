@@ -20,6 +20,10 @@ using Json = std::unique_ptr<cJSON, JsonDeleter>;
 // Parses text up to its first NUL; null when it is not JSON.
 Json Parse(const std::string& text);
 
+// Where the parse of text (up to its first NUL) stops, for a text that is
+// not JSON: "line L, column C", both counted from 1, columns in bytes.
+std::string JsonErrorPlace(const std::string& text);
+
 // node itself, a node cJSON just created; throws std::bad_alloc for null
 // (cJSON could not allocate it).
 cJSON* NewNode(cJSON* node);

@@ -8,6 +8,13 @@ bool HasAll(const cJSON* object, std::initializer_list<const char*> keys) {
     return true;
 }
 
+std::vector<const char*> Lacking(const cJSON* object, std::initializer_list<const char*> keys) {
+    std::vector<const char*> lacking;
+    for (const char* key : keys)
+        if (!Has(object, key)) lacking.push_back(key);
+    return lacking;
+}
+
 const char* TextOrNull(const cJSON* object, const char* key) {
     const cJSON* item = Member(object, key);
     return cJSON_IsString(item) ? item->valuestring : nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <cjson/cJSON.h>
 
@@ -20,6 +21,8 @@ inline cJSON* Member(cJSON* object, const char* key) { return cJSON_GetObjectIte
 inline bool Has(const cJSON* object, const char* key) { return Member(object, key) != nullptr; }
 // Whether object has every one of keys.
 bool HasAll(const cJSON* object, std::initializer_list<const char*> keys);
+// The keys, in the order given, that object lacks.
+std::vector<const char*> Lacking(const cJSON* object, std::initializer_list<const char*> keys);
 
 // A member's string value, owned by the tree; null when absent or not a
 // string (so that an absent text and an empty one stay apart).

@@ -7,7 +7,19 @@
 
 namespace orva::model {
 
-bool HasRequiredMembers(const cJSON* element) { return HasAll(element, {"id", "key", "title", "type", "action"}); }
+namespace {
+
+constexpr std::initializer_list<const char*> kElementMembers = {"id", "key", "title", "type", "action"};
+constexpr std::initializer_list<const char*> kStyleMembers = {
+    "bold", "row_height", "scale", "color", "backgroundColor", "align", "fontFamily", "width", "reverse"};
+
+}  // namespace
+
+bool HasRequiredMembers(const cJSON* element) { return HasAll(element, kElementMembers); }
+
+std::vector<const char*> LackingMembers(const cJSON* element) { return Lacking(element, kElementMembers); }
+
+std::vector<const char*> LackingStyle(const cJSON* style) { return Lacking(style, kStyleMembers); }
 
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
     const cJSON* key = Member(element, "key");
@@ -16,8 +28,7 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
 }
 
 bool HasRequiredStyle(const cJSON* style) {
-    return HasAll(style, {"bold", "row_height", "scale", "color", "backgroundColor", "align", "fontFamily", "width",
-                          "reverse"});
+    return HasAll(style, kStyleMembers);
 }
 
 bool FieldVisible(const cJSON* field) { return Int(field, "exist") == 1 && Int(field, "isFieldShow") == 1; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <cjson/cJSON.h>
 
@@ -27,6 +28,9 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
 // "width", "reverse".
 bool HasRequiredStyle(const cJSON* style);
+// Which of those members an element or style entry lacks, in that order.
+std::vector<const char*> LackingMembers(const cJSON* element);
+std::vector<const char*> LackingStyle(const cJSON* style);
 
 // A field element or cell prints only when "exist" and "isFieldShow" are both 1.
 bool FieldVisible(const cJSON* field);

@@ -6,29 +6,92 @@
 
 #include "log/log_level.h"
 #include "log/source_location.h"
-#include "render/receipt/parse_esc.h"
+#include "model/json.h"
 #include "render/label/parse_tsc.h"
+#include "render/receipt/parse_esc.h"
 
 namespace orva {
+
+namespace {
+
+// Upper-case letters of text, ASCII only.
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return text;
+}
+
+void ReportUnknownCommand(const model::TemplateRecord& record, const RenderContext& context) {
+    std::string message = record.command.empty()
+                              ? "the record has no command kind, so nothing is rendered; give \"command\": \"ESC\" "
+                                "(receipt) or \"TSC\" (label)"
+                              : "the command kind \"" + record.command +
+                                    "\" is neither \"ESC\" (receipt) nor \"TSC\" (label), so nothing is rendered";
+    const std::string upper = UpperAscii(record.command);
+    if (!record.command.empty() && (upper == "ESC" || upper == "TSC"))
+        message += "; did you mean \"" + upper + "\"? (the kind is compared exactly)";
+    context.Report(kFindingError, "record.unknown_command", "", "command", std::move(message));
+}
+
+// Whether the record's documents and the data are JSON; reports the first that is not.
+bool DocumentsAreJson(const ParsedRecord& parsed, const model::Json& data, const std::string& dataText,
+                      const RenderContext& context) {
+    if (!parsed.layout) {
+        context.Report(kFindingError, "json.layout", "", "innerJson",
+                       "the layout text is not JSON (" + parsed.notJsonPlace + "), so nothing is rendered");
+        return false;
+    }
+    if (!parsed.style) {
+        context.Report(kFindingError, "json.style", "", "innerStyleJson",
+                       "the style text is not JSON (" + parsed.notJsonPlace + "), so nothing is rendered");
+        return false;
+    }
+    if (!data) {
+        context.Report(kFindingError, "json.data", "", "data",
+                       "the data is not JSON (" + model::JsonErrorPlace(dataText) + "), so nothing is rendered");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int parse_template(const ParsedRecord& parsed, const std::string& data, const RenderContext& context,
                    Bytes& result) {
     result.clear();
     if (parsed.status == model::RecordParse::kEmpty) return ORVA_STATUS_TEMPLATE_NOT_EXIST;
+    if (parsed.status == model::RecordParse::kNotJson)
+        context.Report(kFindingError, "json.record", "", "record",
+                       "the record is not a JSON object (" + parsed.notJsonPlace + ")");
+    if (parsed.status == model::RecordParse::kBadMember)
+        context.Report(kFindingError, "record.bad_member", "", "record",
+                       "the record's \"innerJson\" and \"innerStyleJson\" must be texts holding JSON");
     if (parsed.status != model::RecordParse::kOk) return ORVA_STATUS_UNKNOWN_ERROR;
     const model::TemplateRecord& record = parsed.record;
+    if (record.command != "ESC" && record.command != "TSC") {
+        // Any other kind (also a missing one or "esc") renders nothing.
+        ReportUnknownCommand(record, context);
+        return ORVA_STATUS_SUCCESS;
+    }
+    // A document or data that is not JSON is a failure, never an empty success.
+    if (!DocumentsAreJson(parsed, model::Parse(data), data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
+
+    if (record.command == "ESC" && record.width != 58 && record.width != 80)
+        context.Report(kFindingWarning, "record.width", "", "width",
+                       "the paper width " + std::to_string(record.width) +
+                           " is neither 58 nor 80 (millimetres), so the receipt is laid out for 80 mm paper");
 
     try {
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
             result = parseEsc(parsed.layout.get(), parsed.style.get(), data, record.width, context);
-        } else if (record.command == "TSC") {
+        } else {
             result = parseTsc(parsed.layout.get(), parsed.style.get(), data, record.width, record.height, context);
         }
-        // Any other kind (also a missing one or "esc") renders nothing.
     } catch (const std::exception& e) {
         // A failed rendering is reported, never handed out as an empty success.
         context.log(kLogInfo, e.what());
+        context.Report(kFindingError, "render.failed", "", "", e.what());
         result.clear();
         return ORVA_STATUS_UNKNOWN_ERROR;
     }

@@ -30,6 +30,13 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
         parsed->layout = model::Parse(parsed->record.layout);
         parsed->style = model::Parse(parsed->record.style);
         parsed->nodes = CountNodes(parsed->layout.get()) + CountNodes(parsed->style.get());
+        if (!parsed->layout) {
+            parsed->notJsonPlace = model::JsonErrorPlace(parsed->record.layout);
+        } else if (!parsed->style) {
+            parsed->notJsonPlace = model::JsonErrorPlace(parsed->record.style);
+        }
+    } else if (parsed->status == model::RecordParse::kNotJson) {
+        parsed->notJsonPlace = model::JsonErrorPlace(text);
     }
     return parsed;
 }

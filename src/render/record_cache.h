@@ -22,6 +22,7 @@ struct ParsedRecord {
     model::TemplateRecord record;
     model::Json layout;  // null when the layout text is not JSON
     model::Json style;   // null when the style text is not JSON
+    std::string notJsonPlace;  // where the record, layout or style text stops being JSON ("" when all are)
     size_t nodes = 0;    // the values of both trees, each array and object counted too
 };
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/bytes.h"
 #include "model/text_converter.h"
+#include "render/finding.h"
 
 namespace orva {
 
@@ -22,6 +24,15 @@ struct RenderContext {
     std::function<int64_t()> epochSeconds;
     // Where the rules write their diagnostic lines (the process's standard output).
     std::ostream* console = nullptr;
+    // Where the findings go; none is kept when it is empty.
+    std::function<void(Finding)> findings;
+
+    // Hands one finding to the sink, if there is one.
+    void Report(int severity, std::string code, std::string key, std::string location,
+                std::string message) const {
+        if (!findings) return;
+        findings(Finding{severity, std::move(code), std::move(key), std::move(location), std::move(message)});
+    }
 };
 
 }  // namespace orva

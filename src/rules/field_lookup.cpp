@@ -52,6 +52,14 @@ std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*ag
     return values_.emplace(name, std::move(values)).first->second;
 }
 
+std::vector<std::string> FieldLookup::FieldNames() const {
+    BindingsOf(std::string());  // indexes the layout once
+    std::vector<std::string> names;
+    names.reserve(bindings_.size());
+    for (const auto& entry : bindings_) names.push_back(entry.first);
+    return names;
+}
+
 double FieldLookup::Calculate(const std::string& formula, std::ostream& trace) const {
     const auto known = formulas_.find(formula);
     if (known != formulas_.end()) return known->second;

@@ -56,6 +56,8 @@ public:
     // The leading number of every binding's text (0 when there is none), in
     // scan order. aggregate does not change the result.
     std::vector<double> LookupValues(const std::string& name, bool aggregate) const;
+    // The names of the fields that elements bind, in no particular order.
+    std::vector<std::string> FieldNames() const;
 
     // ExpandFormula of formula over LookupValues, its trace lines written to trace.
     double Calculate(const std::string& formula, std::ostream& trace) const;

@@ -1,11 +1,13 @@
 #include "sdk/command_request.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "log/easy_log.h"
 #include "model/template_record.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr const char* kParseLogName = "orva_template_parse.log";
 // The parse log is started afresh once it reaches this size.
 constexpr std::uintmax_t kParseLogLimit = 102400000;
+// The most findings of one rendering that the run-time log records.
+constexpr size_t kMostLoggedFindings = 20;
 
 // Appends one record to the parse log in workDir: the name, LF, the name
 // again, LF, the data, LF.
@@ -42,8 +46,11 @@ void AppendParseLog(const std::filesystem::path& workDir, const std::string& nam
 // The code page and the settings of the side effects are read once per
 // rendering: a changed setting applies from the next call on, and no text
 // pays for reading it.
-RenderContext LibraryContext() {
+RenderContext LibraryContext(std::vector<Finding>& findings) {
     RenderContext context;
+    context.findings = [&findings](Finding finding) {
+        if (finding.severity >= kFindingWarning) findings.push_back(std::move(finding));
+    };
     context.utf8ToAnsi = platform::PrinterTextConverter();
     const bool trace = settings::TraceOn();
     context.log = [trace](int level, const std::string& message) {
@@ -57,6 +64,24 @@ RenderContext LibraryContext() {
     case settings::RuleOutput::kOff: context.console = nullptr; break;
     }
     return context;
+}
+
+// The warnings and errors of one rendering as WARN lines of the run-time log:
+// the first kMostLoggedFindings, then one line counting the rest, so that a
+// table of many broken rows cannot flood the log.
+void LogFindings(const std::string& group, const std::string& name, const std::vector<Finding>& findings) {
+    const size_t logged = std::min(findings.size(), kMostLoggedFindings);
+    for (size_t i = 0; i < logged; ++i) {
+        const Finding& finding = findings[i];
+        EasyLog::GetInstance()->Log(kLogWarn, "get_command %s#%s: %s %s%s%s at %s: %s", group.c_str(), name.c_str(),
+                                    finding.severity >= kFindingError ? "error" : "warning", finding.code.c_str(),
+                                    finding.key.empty() ? "" : " key ", finding.key.c_str(),
+                                    finding.location.empty() ? "-" : finding.location.c_str(),
+                                    finding.message.c_str());
+    }
+    if (findings.size() > logged)
+        EasyLog::GetInstance()->Log(kLogWarn, "get_command %s#%s: %lu more findings not logged", group.c_str(),
+                                    name.c_str(), static_cast<unsigned long>(findings.size() - logged));
 }
 
 }  // namespace
@@ -85,8 +110,10 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     const std::optional<std::string> recordText = platform::ReadWholeFileUpTo(recordFile, model::kMaxRecordBytes);
     if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
-    rendered.status =
-        parse_template(*ProcessRecordCache().Get(*recordText), dataText, LibraryContext(), rendered.commands);
+    std::vector<Finding> findings;
+    rendered.status = parse_template(*ProcessRecordCache().Get(*recordText), dataText, LibraryContext(findings),
+                                     rendered.commands);
+    LogFindings(groupText, nameText, findings);
     return rendered;
 }
 

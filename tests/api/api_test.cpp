@@ -165,8 +165,8 @@ TEST_F(ApiTest, RecordLookup) {
         {"WIDTHNUM", "N", 0, "1B 40 0D "},
         {"TOP", "", 0, "1B 40 0D "},              // a top-level template has nothing after the "#"
         {"BADDOC", "N", 999, "XXXXXXXXXXXXXXX"},  // documents must be JSON texts
-        {"NUL", "N", 0, ""},                      // cut at its NUL: no documents, nothing rendered
-        {"NODOCS", "N", 0, ""},                   // documents only as a pair: both empty, not JSON
+        {"NUL", "N", 1, "XXXXXXXXXXXXXXX"},       // cut at its NUL: no documents, which is no JSON
+        {"NODOCS", "N", 1, "XXXXXXXXXXXXXXX"},    // documents only as a pair: both empty, not JSON
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
@@ -174,6 +174,46 @@ TEST_F(ApiTest, RecordLookup) {
         EXPECT_EQ(Command(c.group, "{}", c.name, out, sizeof out), c.status);
         EXPECT_STREQ(out, c.text);
     }
+}
+
+// The warnings and errors of a rendering are WARN lines of the run-time log,
+// at most twenty, then one line counting the rest; the bytes stay.
+TEST_F(ApiTest, FindingsAreWarnLinesOfTheLogBoundedPerRendering) {
+    const std::string style = R"(\"bold\":0,\"row_height\":0,\"scale\":0,\"color\":0,\"backgroundColor\":0,)"
+                              R"(\"align\":\"left\",\"fontFamily\":\"\",\"width\":100,\"reverse\":0)";
+    dir.Put("F#N", R"({"command":"ESC","innerJson":"[{\"id\":1,\"key\":\"a\",\"title\":\"t\",\"action\":\"x\"}]",)"
+                   R"("innerStyleJson":"{\"a\":{)" + style + R"(}}"})");
+    char out[64] = "";
+    EXPECT_EQ(Command("F", "{}", "N", out, sizeof out), 0);
+    EXPECT_STREQ(out, "1B 40 0D ");
+    EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command F#N: error element.member_missing key a at "
+                                           "innerJson[0]: the element is left out: it lacks the member \"type\"; "
+                                           "add it\r\n"),
+              std::string::npos)
+        << dir.Get("orva_log.log");
+
+    // Data that is not JSON: the JSON status, the buffer as it was, and where the text breaks.
+    char kept[8] = "XXXXXXX";
+    EXPECT_EQ(Command("F", "{\"qty\" 2}", "N", kept, sizeof kept), 1);
+    EXPECT_STREQ(kept, "XXXXXXX");
+    EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command F#N: error json.data at data: the data is not JSON "
+                                           "(line 1, column 8), so nothing is rendered\r\n"),
+              std::string::npos)
+        << dir.Get("orva_log.log");
+
+    // Twenty-five elements without a type: twenty lines and a count of the other five.
+    std::string layout = "[";
+    for (int i = 0; i < 25; ++i) layout += std::string(i > 0 ? "," : "") + R"({\"id\":1,\"key\":\"a\"})";
+    dir.Put("MANY#N", R"({"command":"ESC","innerJson":")" + layout + R"(]","innerStyleJson":"{}"})");
+    EXPECT_EQ(Command("MANY", "{}", "N", out, sizeof out), 0);
+    EXPECT_STREQ(out, "1B 40 0D ");
+    const std::string log = dir.Get("orva_log.log");
+    size_t lines = 0;
+    for (size_t at = log.find("get_command MANY#N: error"); at != std::string::npos;
+         at = log.find("get_command MANY#N: error", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 20u);
+    EXPECT_NE(log.find("WARN ] get_command MANY#N: 5 more findings not logged\r\n"), std::string::npos) << log;
 }
 
 TEST_F(ApiTest, EmptyResultNeedsRoomForItsNul) {

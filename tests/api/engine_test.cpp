@@ -248,6 +248,60 @@ TEST(EngineRender, FindingsAreAnEmptyListForNow) {
     EXPECT_EQ(orva_pos_result_finding_message(result.get(), 0), nullptr);
 }
 
+// The findings of a result, one line each: severity, code, key, place.
+std::vector<std::string> FindingLines(const orva_pos_result* result) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < orva_pos_result_finding_count(result); ++i)
+        lines.push_back(std::to_string(orva_pos_result_finding_severity(result, i)) + " " +
+                        orva_pos_result_finding_code(result, i) + " " + orva_pos_result_finding_key(result, i) + " " +
+                        orva_pos_result_finding_location(result, i));
+    return lines;
+}
+
+TEST(EngineRender, EveryBundledExampleGivesNoFinding) {
+    for (const char* name : {"receipt_80mm", "receipt_58mm", "kitchen_ticket", "label_60x40"}) {
+        SCOPED_TRACE(name);
+        orva_pos_result* raw = nullptr;
+        const std::string record = Example(std::string(name) + ".record.json");
+        const std::string data = Example(std::string(name) + ".data.json");
+        ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
+        ResultPtr result(raw);
+        EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{});
+    }
+}
+
+TEST(EngineRender, FindingsReachTheHostWithTheirPlaceAndTheBytesStay) {
+    // The second element has no "type": it is left out, and the result says why.
+    const std::string record = Record("ESC", "80",
+                                      R"([{"id":1,"key":"a","title":"t","type":"Cut","action":"text"},)"
+                                      R"({"id":2,"key":"b","title":"t","action":"text"},)"
+                                      R"({"id":3,"key":"c","title":"t","type":"Cutter","action":"text"}])",
+                                      R"({"a":{"bold":0,"row_height":0,"scale":0,"color":0,"backgroundColor":0,)"
+                                      R"("align":"left","fontFamily":"","width":100,"reverse":0},)"
+                                      R"("c":{"bold":0,"row_height":0,"scale":0,"color":0,"backgroundColor":0,)"
+                                      R"("align":"left","fontFamily":"","width":100,"reverse":0},"b":{}})");
+    orva_pos_result* raw = nullptr;
+    ASSERT_EQ(orva_pos_render(record.data(), record.size(), "{}", 2, nullptr, &raw), 0);
+    ResultPtr result(raw);
+    size_t length = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(result.get(), &length);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length),
+              std::string("\x1B\x40\x1D\x56\x42\x00\x0D\x0A\x0D", 9));
+    EXPECT_EQ(FindingLines(result.get()), (std::vector<std::string>{"2 element.member_missing b innerJson[1]",
+                                                                    "1 element.unknown_type c innerJson[2]"}));
+    EXPECT_STREQ(orva_pos_result_finding_message(result.get(), 0),
+                 "the element is left out: it lacks the member \"type\"; add it");
+    // A text that is not JSON is the JSON status, with its line and column.
+    const std::string brokenData = "{\n  \"qty\": 2,\n  \"amount\"\n}";
+    raw = nullptr;
+    EXPECT_EQ(orva_pos_render(record.data(), record.size(), brokenData.data(), brokenData.size(), nullptr, &raw), 1);
+    ResultPtr broken(raw);
+    EXPECT_EQ(FindingLines(broken.get()), std::vector<std::string>{"2 json.data  data"});
+    EXPECT_STREQ(orva_pos_result_finding_message(broken.get(), 0),
+                 "the data is not JSON (line 4, column 1), so nothing is rendered");
+    EXPECT_STREQ(orva_pos_result_reason(broken.get()), "the data is not JSON");
+}
+
 TEST(EngineRender, WritesNoFileAndNothingToStandardOutput) {
     ScratchDir dir(/*withWorkDir=*/false);
     // A receipt whose rules write diagnostic lines (get_command prints them).

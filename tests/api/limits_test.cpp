@@ -93,15 +93,15 @@ TEST_F(Limits, JsonNestingUpToCJsonsLimit) {
         SCOPED_TRACE(c.name);
         // Data: the receipt is rendered, or empty when the data is not read.
         Rendering data = Receipt("[]", "{}", Nested(c.depth));
-        EXPECT_EQ(data.status, 0);
+        EXPECT_EQ(data.status, c.parses ? 0 : 1);  // a text that does not read is the JSON status
         EXPECT_EQ(data.bytes, c.parses ? empty : ByteList{});
         // Layout: a nested array is no element and prints nothing.
         Rendering layout = Receipt(Nested(c.depth), "{}");
-        EXPECT_EQ(layout.status, 0);
+        EXPECT_EQ(layout.status, c.parses ? 0 : 1);  // a text that does not read is the JSON status
         EXPECT_EQ(layout.bytes, c.parses ? empty : ByteList{});
         // Style document: "k" holds the nesting.
         Rendering style = Receipt("[]", "{\"k\":" + Nested(c.depth - 1) + "}");
-        EXPECT_EQ(style.status, 0);
+        EXPECT_EQ(style.status, c.parses ? 0 : 1);  // a text that does not read is the JSON status
         EXPECT_EQ(style.bytes, c.parses ? empty : ByteList{});
         // The record itself: one that does not read is no record.
         const std::string record = R"({"command":"ESC","width":"80","innerJson":"[]","innerStyleJson":"{}","x":)" +
@@ -205,7 +205,7 @@ TEST_F(Limits, TenMegabyteDataText) {
     EXPECT_EQ(printed.bytes, Cat({kInit, TextBytes(big), kCr}));
     // A ten-megabyte text that is not JSON.
     Rendering broken = Receipt(placeholder, kTextStyles, "{\"k\":\"" + big);
-    EXPECT_EQ(broken.status, 0);
+    EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.bytes, ByteList{});
 }
 

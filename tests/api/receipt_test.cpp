@@ -57,10 +57,10 @@ TEST_F(Receipts, HexTextBufferRule) {
         EXPECT_EQ(get_command("R", "{}", 2, "N", out, c.size), c.status);
         EXPECT_STREQ(out, c.text);
     }
-    // Only the given data length is taken: a cut document is not JSON, and the receipt is empty.
+    // Only the given data length is taken: a cut document is not JSON, the JSON status.
     char out[12] = "#########";
-    EXPECT_EQ(get_command("R", "{\"a\":1}", 4, "N", out, sizeof out), 0);
-    EXPECT_STREQ(out, "");
+    EXPECT_EQ(get_command("R", "{\"a\":1}", 4, "N", out, sizeof out), 1);
+    EXPECT_STREQ(out, "#########");
 }
 
 

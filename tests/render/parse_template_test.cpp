@@ -44,7 +44,8 @@ TEST(ParseTemplate, DispatchByCommandKind) {
     const Case cases[] = {
         // The dispatcher's trace, then the receipt renderer's six.
         {"receipt", R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})", 0, 7, {0x1B, 0x40, 0x0D}},
-        {"receipt without documents", R"({"command":"ESC"})", 0, 3, {}},
+        // Documents that are not JSON (here: absent) are the JSON status, before any trace.
+        {"receipt without documents", R"({"command":"ESC"})", 1, 0, {}},
         {"lower case", R"({"command":"esc"})", 0, 0, {}},
         {"no kind", "{}", 0, 0, {}},
         {"empty record", "", 3, 0, {}},
@@ -68,7 +69,9 @@ TEST(ParseTemplate, AFailedRenderingIsLoggedAndNotASuccess) {
     Recorder recorder;
     recorder.throwOnTrace = true;
     Bytes result;
-    EXPECT_EQ(parse_template(*ParseRecord(R"({"command":"ESC"})"), "{}", recorder.Context(), result), 999);
+    EXPECT_EQ(parse_template(*ParseRecord(R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})"), "{}",
+                             recorder.Context(), result),
+              999);
     ASSERT_EQ(recorder.entries.size(), 2u);
     EXPECT_EQ(recorder.entries[1], std::make_pair(2, std::string("renderer failed")));
 }

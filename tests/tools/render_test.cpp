@@ -132,12 +132,12 @@ TEST_F(ToolRender, DataThatIsNotJsonGivesNoCommandsAndSaysSo) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "orva-pos: orva_pos_render: status 1: the data is not JSON\n");
-    // A stored record is get_command's: no commands, status 0, and the tool says so.
+    // A stored record is get_command's, whose status is the same 1.
     dir.Put("demo#receipt", ExampleRecord("receipt_80mm"));
     const ToolRun stored = RunTool({"render", "--group", "demo", "--name", "receipt", "-", "--hex"}, "{not json");
-    EXPECT_EQ(stored.exitCode, 0);
-    EXPECT_EQ(stored.out, "\n");
-    EXPECT_NE(stored.err.find("the template gave no commands"), std::string::npos) << stored.err;
+    EXPECT_EQ(stored.exitCode, 1);
+    EXPECT_EQ(stored.out, "");
+    EXPECT_EQ(stored.err, "orva-pos: get_command: status 1: json format error.\n");
 }
 
 TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {

@@ -5,6 +5,7 @@ namespace orva::cli {
 
 // Exit codes of the tool's own failures, outside the range that statuses map to.
 inline constexpr int kExitUsage = 64;         // bad arguments (as sysexits' EX_USAGE)
+inline constexpr int kExitFindings = 65;      // check or render --strict: the template or data has an error finding (EX_DATAERR)
 inline constexpr int kExitNoInput = 66;       // an input file cannot be read (EX_NOINPUT)
 inline constexpr int kExitInternal = 70;      // a status the tool does not know, or a failure of its own (EX_SOFTWARE)
 inline constexpr int kExitCannotWrite = 73;   // an output file cannot be written (EX_CANTCREAT)

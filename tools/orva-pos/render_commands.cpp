@@ -8,8 +8,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "orva_pos.h"
+
 #include "errors.h"
 #include "files.h"
+#include "findings_report.h"
 #include "hex.h"
 #include "library.h"
 #include "preview_command.h"
@@ -26,7 +29,7 @@ constexpr const char* kDefaultDemoOutput = "out";
 void WarnIfEmpty(const std::string& bytes) {
     if (bytes.empty())
         std::cerr << "orva-pos: the template gave no commands (the record's \"command\" is neither \"ESC\" nor "
-                     "\"TSC\", or the stored record's data is not JSON)\n";
+                     "\"TSC\")\n";
 }
 
 // The command language that the bytes are written in.
@@ -68,18 +71,34 @@ int RunRender(const Arguments& args) {
 
     // A stored record is get_command's; a record file is rendered from memory
     // by the engine, which reads and writes no file.
+    // The findings come from the engine, also for a stored record (its text
+    // rendered from memory gives get_command's bytes).
+    const std::string name = args.Value("--name").value_or("");
+    // get_command writes the rules' lines of a stored record.
+    const CheckedRendering checked =
+        group ? RenderChecked(StoredRecord(*group, name), data, /*ruleLines=*/false) : RenderChecked(record, data);
+    // A failed rendering says why in its one failure line; orva-pos check lists its findings.
+    if (checked.status == 0)
+        for (const ToolFinding& finding : checked.findings)
+            if (finding.severity >= ORVA_POS_SEVERITY_WARNING)
+                std::cerr << "orva-pos: render: " << FindingLine(finding) << '\n';
+    if (args.Has("--strict") && HasError(checked.findings)) {
+        std::cerr << "orva-pos: render: --strict: nothing written, the template or data has errors\n";
+        return kExitFindings;
+    }
     std::string bytes;
     if (group) {
-        const TextResult result = RenderStoredRecordHex(*group, args.Value("--name").value_or(""), data);
+        const TextResult result = RenderStoredRecordHex(*group, name, data);
         if (result.status != 0) return ReportFailure("get_command", result.status);
         bytes = HexToBytes(result.text);
     } else {
-        BytesResult result = RenderRecordBytes(record, data);
-        if (result.outcome.status != 0) return ReportFailure("orva_pos_render", result.outcome);
-        bytes = std::move(result.bytes);
+        if (checked.status != 0) return ReportFailure("orva_pos_render", Outcome{checked.status, checked.reason});
+        bytes = checked.bytes;
     }
     WarnIfEmpty(bytes);
     if (writeCommands) WriteOutput(output, hex ? BytesToHex(bytes) + "\n" : bytes);
+    // No bytes is never what a render was asked for.
+    if (bytes.empty()) return kExitFindings;
     if (const std::optional<std::string> png = args.Value("--preview")) {
         // A receipt is drawn on the roll its record names.
         preview::PreviewOptions options = LibraryPreviewOptions();
@@ -190,8 +209,8 @@ int RunDemo(const Arguments& args) {
 const Subcommand kRenderCommand = {
     "render",
     "render a template record with ticket data into printer commands",
-    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [-o OUT] [--preview PNG]\n"
-    "       orva-pos render RECORD DATA [--hex] [-o OUT] [--preview PNG]\n"
+    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [--strict] [-o OUT] [--preview PNG]\n"
+    "       orva-pos render RECORD DATA [--hex] [--strict] [-o OUT] [--preview PNG]\n"
     "\n"
     "Renders a template record with the JSON data of one ticket into printer\n"
     "commands: ESC/POS for a receipt record (\"command\": \"ESC\"), TSPL for a\n"
@@ -216,6 +235,10 @@ const Subcommand kRenderCommand = {
     "                 -o or --hex only the picture is written\n"
     "  --font FILE    the glyph font of the preview\n"
     "\n"
+    "Findings (see orva-pos check): the errors and warnings go to standard\n"
+    "error, one line each.\n"
+    "  --strict       write nothing and exit 65 when a finding is an error\n"
+    "\n"
     "Raw bytes are not written to a terminal: give -o or --hex there. The\n"
     "library's diagnostic lines (rule and formula traces) go to standard error.\n"
     "\n"
@@ -225,6 +248,7 @@ const Subcommand kRenderCommand = {
      {"--name", nullptr, true},
      {"--output", "-o", true},
      {"--hex", nullptr, false},
+     {"--strict", nullptr, false},
      {"--preview", nullptr, true},
      {"--font", nullptr, true}},
     RunRender,

@@ -18,6 +18,7 @@ struct Subcommand {
 
 // One file per group of subcommands defines these.
 extern const Subcommand kRenderCommand;
+extern const Subcommand kCheckCommand;
 extern const Subcommand kDemoCommand;
 extern const Subcommand kPreviewCommand;
 extern const Subcommand kPrintCommand;

@@ -12,6 +12,7 @@
 #include "command/bitmap_commands.h"
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
+#include "render/element_findings.h"
 #include "render/label/label_model.h"
 #include "model/members.h"
 #include "model/template_model.h"
@@ -76,9 +77,12 @@ void PrintBarcode(Label& label, const Element& element) {
     const std::optional<Symbology> symbology = SymbologyNamed(model::Text(style, "symbology"));
     const BarcodeData checked = symbology ? CheckBarcodeData(*symbology, content)
                                           : BarcodeData{std::string(), "no such symbology"};
-    // A refused barcode prints nothing, not even its colour: checked.refusal
-    // is the finding that a template check reports.
-    if (!checked.ok()) return;
+    // A refused barcode prints nothing, not even its colour.
+    if (!checked.ok()) {
+        ReportRefusedBarcode(label.context, element.node, model::Text(style, "symbology"), checked.refusal,
+                             label.place);
+        return;
+    }
     label.tsc.SetColor(model::Int(style, "color")).NewLine();
     label.tsc.PrintBarcode(X(style), Y(style), height, *symbology, checked.data).NewLine();
 }

@@ -2,6 +2,8 @@
 // label walk dispatches to, one per element type.
 #pragma once
 
+#include <string>
+
 #include <cjson/cJSON.h>
 
 #include "command/tsc_command.h"
@@ -16,6 +18,7 @@ struct Label {
     const model::MemberIndex& data;  // the business data document, its members by name
     TscCommand& tsc;
     const RenderContext& context;
+    std::string place = {};  // the place of the element being printed ("innerJson[2]")
 };
 
 using model::Element;

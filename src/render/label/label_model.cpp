@@ -16,13 +16,22 @@ constexpr double kTextTopDots = 1.0;
 
 }  // namespace
 
-bool HasRequiredMembers(const cJSON* element) {
-    return model::HasAll(element, {"id", "key", "title", "type", "action", "value"});
-}
+namespace {
+
+constexpr std::initializer_list<const char*> kElementMembers = {"id", "key", "title", "type", "action", "value"};
+constexpr std::initializer_list<const char*> kStyleMembers = {
+    "bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height", "reverse", "x", "y"};
+
+}  // namespace
+
+bool HasRequiredMembers(const cJSON* element) { return model::HasAll(element, kElementMembers); }
+
+std::vector<const char*> LackingMembers(const cJSON* element) { return model::Lacking(element, kElementMembers); }
+
+std::vector<const char*> LackingStyle(const cJSON* style) { return model::Lacking(style, kStyleMembers); }
 
 bool HasRequiredStyle(const cJSON* style) {
-    return model::HasAll(style, {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
-                          "reverse", "x", "y"});
+    return model::HasAll(style, kStyleMembers);
 }
 
 bool Visible(const cJSON* element) {

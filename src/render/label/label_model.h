@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <cjson/cJSON.h>
 
@@ -24,6 +25,9 @@ bool HasRequiredMembers(const cJSON* element);
 // "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
 // "reverse", "x", "y". "fontColor" may be absent.
 bool HasRequiredStyle(const cJSON* style);
+// Which of those members a label element or style entry lacks, in that order.
+std::vector<const char*> LackingMembers(const cJSON* element);
+std::vector<const char*> LackingStyle(const cJSON* style);
 
 // Whether an element prints: "isField" present and 0, or present and 1 with
 // "exist" present and 1. Without "isField" an element does not print.

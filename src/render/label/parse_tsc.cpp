@@ -6,6 +6,7 @@
 #include "model/json.h"
 #include "model/members.h"
 #include "model/template_model.h"
+#include "render/element_findings.h"
 
 namespace orva::label {
 
@@ -45,14 +46,33 @@ const ElementType* TypeOf(const std::string& type) {
 // that pass their checks, in layout order.
 void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& styles) {
     if (!cJSON_IsArray(layout)) return;
+    const RenderContext& context = label.context;
     const cJSON* node = nullptr;
+    size_t index = 0;
     cJSON_ArrayForEach(node, layout) {
-        if (!HasRequiredMembers(node)) continue;
+        const size_t place = index++;
+        if (!HasRequiredMembers(node)) {
+            if (context.findings) ReportLackingMembers(context, node, place, LackingMembers(node), false);
+            continue;
+        }
         const ElementType* type = TypeOf(model::Text(node, "type"));
-        if (type == nullptr) continue;
+        if (type == nullptr) {
+            if (context.findings)
+                ReportUnknownType(context, node, place, {"Time", "Line", "Image", "Text", "Barcode", "Qrcode"},
+                                  "label");
+            continue;
+        }
         if (type->gate == Gate::kVisible && !Visible(node)) continue;
         const cJSON* style = model::StyleEntry(styles, node);
-        if (style == nullptr || !HasRequiredStyle(style)) continue;
+        if (style == nullptr) {
+            if (context.findings) ReportNoStyleEntry(context, node, place);
+            continue;
+        }
+        if (!HasRequiredStyle(style)) {
+            if (context.findings) ReportLackingMembers(context, node, place, LackingStyle(style), true);
+            continue;
+        }
+        label.place = LayoutPlace(place);
         if (type->color == ColorLine::kYes) label.tsc.SetColor(model::Int(style, "color")).NewLine();
         type->print(label, Element{node, style});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
@@ -123,6 +124,8 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (rules.valueSpacing) Consider(SpacingContribution(valueStyle));
 
     // Value: bound from the data (or the field's own text), padded when asked.
+    CheckPlaceholderData(receipt_.context, kind, source, facts.memberName, facts.valueKey, receipt_.place,
+                         place == FieldPlace::kTableRow ? MissingMember::kFine : MissingMember::kWarn);
     const model::BoundText value =
         model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context.utf8ToAnsi);
     if (bound != nullptr) *bound = value.bound;

@@ -5,6 +5,7 @@
 #include "command/barcode_symbology.h"
 #include "command/command_limits.h"
 #include "render/receipt/receipt.h"
+#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 
@@ -22,6 +23,8 @@ constexpr size_t kMaxQrData = 65535 - 3;
 // or the element's own value, converted.
 std::string Content(const Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
+    const std::string key = model::Text(element.node, "key");
+    CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
     return model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
                        receipt.context.utf8ToAnsi)
         .text;
@@ -39,9 +42,12 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
         symbology = SymbologyNamed(model::Text(style, "symbology"));
         checked = symbology ? CheckBarcodeData(*symbology, Content(receipt, element))
                             : BarcodeData{std::string(), "no such symbology"};
-        // A refused barcode prints nothing but its line end: checked.refusal
-        // is the finding that a template check reports.
-        if (!checked.ok()) return LineEnd::kYes;
+        // A refused barcode prints nothing but its line end.
+        if (!checked.ok()) {
+            ReportRefusedBarcode(receipt.context, element.node, model::Text(style, "symbology"), checked.refusal,
+                                 receipt.place);
+            return LineEnd::kYes;
+        }
     }
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
     // The human-readable line is printed unless "displayValue" is 0.

@@ -1,6 +1,7 @@
 #include "render/receipt/parse_esc.h"
 
 #include <cstring>
+#include <set>
 #include <ostream>
 
 #include "log/log_level.h"
@@ -9,6 +10,7 @@
 #include "model/json.h"
 #include "model/members.h"
 #include "model/template_model.h"
+#include "render/element_findings.h"
 #include "rules/field_lookup.h"
 
 namespace orva::receipt {
@@ -42,8 +44,12 @@ constexpr ElementType kElementTypes[] = {
 Handler HandlerFor(const std::string& type) {
     for (const ElementType& entry : kElementTypes)
         if (type == entry.type) return entry.print;
-    return PrintNothing;  // unknown types print nothing but still end their line
+    return nullptr;
 }
+
+constexpr std::initializer_list<const char*> kTypeNames = {"Text",    "Time",   "Line",  "Empty", "Barcode",
+                                                           "Qrcode",  "Table",  "Grid",  "Image", "Controller",
+                                                           "Feed",    "Cut",    "Drawer"};
 
 
 // Swallows the rules' diagnostic lines when the host gives no console.
@@ -56,12 +62,32 @@ public:
 // that pass their checks, in layout order, each with its line end.
 void PrintElements(Receipt& receipt) {
     if (!cJSON_IsArray(receipt.layout)) return;
+    const RenderContext& context = receipt.context;
     const cJSON* node = nullptr;
+    size_t index = 0;
     cJSON_ArrayForEach(node, receipt.layout) {
-        if (!model::HasRequiredMembers(node)) continue;
+        const size_t place = index++;
+        if (!model::HasRequiredMembers(node)) {
+            if (context.findings) ReportLackingMembers(context, node, place, model::LackingMembers(node), false);
+            continue;
+        }
         const cJSON* style = model::StyleEntry(receipt.styles, node);
-        if (style == nullptr || !model::HasRequiredStyle(style)) continue;
-        const Handler print = HandlerFor(model::Text(node, "type"));
+        if (style == nullptr) {
+            if (context.findings) ReportNoStyleEntry(context, node, place);
+            continue;
+        }
+        if (!model::HasRequiredStyle(style)) {
+            if (context.findings) ReportLackingMembers(context, node, place, model::LackingStyle(style), true);
+            continue;
+        }
+        receipt.place = LayoutPlace(place);
+        receipt.key = model::Text(node, "key");
+        Handler print = HandlerFor(model::Text(node, "type"));
+        if (print == nullptr) {
+            // Unknown types print nothing but still end their line.
+            if (context.findings) ReportUnknownType(context, node, place, kTypeNames, "receipt");
+            print = PrintNothing;
+        }
         if (print(receipt, Element{node, style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
     }
 }
@@ -92,12 +118,22 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     const model::MemberIndex styleIndex(styles);
     const model::MemberIndex dataIndex(data.get());
     const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
-    const RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
+    RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
     receipt::Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
+    // Each formula's fields are checked once, on its first calculation.
+    std::set<std::string> checkedFormulas;
+    if (context.findings) {
+        lookups.calculate = [&receipt, &fields, &checkedFormulas, calculate = lookups.calculate](
+                                const std::string& formula, std::ostream& trace) {
+            if (checkedFormulas.insert(formula).second)
+                CheckFormulaFields(receipt.context, formula, fields.FieldNames(), receipt.key, receipt.place);
+            return calculate(formula, trace);
+        };
+    }
     trace(__LINE__);
     trace(__LINE__);  // the layout's walk
     receipt::PrintElements(receipt);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "render/receipt/receipt.h"
+#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
@@ -26,6 +27,8 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
         .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
+    const std::string key = model::Text(element.node, "key");
+    CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
     std::string text = model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/true,
                                    element.node, receipt.context.utf8ToAnsi)
                            .text;

@@ -2,6 +2,8 @@
 // the walk dispatches to, one per element type.
 #pragma once
 
+#include <string>
+
 #include <cjson/cJSON.h>
 
 #include "command/esc_command.h"
@@ -25,6 +27,8 @@ struct Receipt {
     const RuleLookups& lookups;        // rules' view of this template and data
     const RuleEnvironment& rules;      // the clock, code page and console of the rules
     TemplateMemo& memo;                // what was read from the documents so far
+    std::string place = {};            // the place of the element being printed ("innerJson[2]")
+    std::string key = {};              // and its key
 };
 
 using model::Element;

@@ -1,6 +1,7 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
 #include "render/receipt/cells.h"
 #include "model/members.h"
+#include "render/element_findings.h"
 #include "model/template_model.h"
 
 namespace orva::receipt {
@@ -10,6 +11,8 @@ namespace {
 // A plain cell bound by its own "action" from source (the data or a table row).
 model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const CellFacts& facts,
                                const model::Source& source) {
+    CheckPlaceholderData(receipt.context, facts.kind, source, facts.key, facts.key, receipt.place,
+                         MissingMember::kFine);
     return model::Bind(facts.kind, source, facts.key, /*expandTabs=*/true, cell, receipt.context.utf8ToAnsi);
 }
 

@@ -1,0 +1,128 @@
+// orva-pos check and render --strict: the findings of a record and its data,
+// and the exit codes they give.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tools/tool_process.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+using namespace orva::testing;
+
+constexpr char kStyle[] = R"(\"bold\":0,\"row_height\":0,\"scale\":0,\"color\":0,\"backgroundColor\":0,)"
+                          R"(\"align\":\"left\",\"fontFamily\":\"\",\"width\":100,\"reverse\":0)";
+
+// A receipt whose first element cuts and whose second lacks "type".
+std::string BrokenRecord() {
+    return std::string(R"({"command":"ESC","width":"80","innerJson":"[)") +
+           R"({\"id\":1,\"key\":\"a\",\"title\":\"t\",\"type\":\"Cut\",\"action\":\"x\"},)" +
+           R"({\"id\":2,\"key\":\"b\",\"title\":\"t\",\"action\":\"x\"}]",)" + R"("innerStyleJson":"{\"a\":{)" +
+           kStyle + R"(},\"b\":{)" + kStyle + R"(}}"})";
+}
+
+constexpr char kBrokenLine[] =
+    "error element.member_missing b at innerJson[1]: the element is left out: it lacks the member \"type\"; add it\n";
+
+class ToolCheck : public ::testing::Test {
+protected:
+    ScratchDir dir;
+
+    std::string Write(const std::string& name, const std::string& text) {
+        const std::string path = (dir.path() / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+TEST_F(ToolCheck, EveryBundledExampleHasNoFinding) {
+    for (const std::string& name : kExamples) {
+        SCOPED_TRACE(name);
+        const ToolRun run = RunTool({"check", ExampleFile(name, "record"), ExampleFile(name, "data")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "no findings\n");
+    }
+}
+
+TEST_F(ToolCheck, ListsTheFindingsAndExits65OnAnError) {
+    const std::string record = Write("broken.record.json", BrokenRecord());
+    const ToolRun run = RunTool({"check", record});
+    EXPECT_EQ(run.exitCode, 65);
+    EXPECT_EQ(run.out, kBrokenLine);
+
+    const ToolRun json = RunTool({"check", record, "--json"});
+    EXPECT_EQ(json.exitCode, 65);
+    EXPECT_EQ(json.out, R"([{"severity":"error","code":"element.member_missing","key":"b","location":"innerJson[1]",)"
+                        R"("message":"the element is left out: it lacks the member \"type\"; add it"}])"
+                        "\n");
+
+    // A stored record, by the path it was looked for under.
+    dir.Put("shop#broken", BrokenRecord());
+    const ToolRun stored = RunTool({"check", "--group", "shop", "--name", "broken"});
+    EXPECT_EQ(stored.exitCode, 65);
+    EXPECT_EQ(stored.out, kBrokenLine);
+    const ToolRun missing = RunTool({"check", "--group", "shop", "--name", "gone"});
+    EXPECT_EQ(missing.exitCode, 66);
+    EXPECT_NE(missing.err.find("pos_sdk_temp/shop#gone"), std::string::npos) << missing.err;
+}
+
+TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
+    const std::string example = ExampleRecord("receipt_80mm");
+    const std::string formula = "sum(#{amount})";
+    ASSERT_NE(example.find(formula), std::string::npos);
+    struct Case {
+        const char* field;
+        const char* hint;
+    };
+    for (const Case& c : {Case{"Amount", "; did you mean \"amount\"? (field names are compared exactly)"},
+                          Case{"amout", ""}}) {
+        SCOPED_TRACE(c.field);
+        std::string record = example;
+        record.replace(record.find(formula), formula.size(), std::string("sum(#{") + c.field + "})");
+        const ToolRun run = RunTool({"check", Write("typo.record.json", record), ExampleFile("receipt_80mm", "data")});
+        EXPECT_EQ(run.exitCode, 65);
+        EXPECT_EQ(run.out, std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
+                               c.field + "})\" names the field \"" + c.field +
+                               "\", which no element binds, so it counts as 0" + c.hint + "\n");
+    }
+}
+
+TEST_F(ToolCheck, DataThatIsNotJsonIsNamedWithItsLineAndColumn) {
+    const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), "-"}, "{\n\"qty\": }");
+    EXPECT_EQ(run.exitCode, 65);
+    EXPECT_EQ(run.out, "error json.data - at data: the data is not JSON (line 2, column 8), so nothing is rendered\n");
+}
+
+TEST_F(ToolCheck, RenderStrictWritesNothingOnAnError) {
+    const std::string record = Write("broken.record.json", BrokenRecord());
+    const ToolRun strict = RunTool({"render", record, "-", "--strict", "-o", "out.bin"}, "{}");
+    EXPECT_EQ(strict.exitCode, 65);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.bin"));
+    EXPECT_EQ(strict.err, std::string("orva-pos: render: ") + kBrokenLine +
+                              "orva-pos: render: --strict: nothing written, the template or data has errors\n");
+
+    // Plain render writes the same bytes as ever and says what it found.
+    const ToolRun plain = RunTool({"render", record, "-", "--hex"}, "{}");
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.out, "1B 40 1D 56 42 00 0D \n");
+    EXPECT_EQ(plain.err, std::string("orva-pos: render: ") + kBrokenLine);
+
+    // An example renders with --strict as without.
+    const ToolRun example = RunTool(
+        {"render", ExampleFile("receipt_80mm", "record"), ExampleFile("receipt_80mm", "data"), "--strict", "--hex"});
+    EXPECT_EQ(example.exitCode, 0) << example.err;
+    EXPECT_GT(example.out.size(), 1000u);
+}
+
+TEST_F(ToolCheck, RenderOfNoBytesExitsNonZero) {
+    const std::string record = Write("lower.record.json", R"({"command":"esc","innerJson":"[]","innerStyleJson":"{}"})");
+    const ToolRun run = RunTool({"render", record, "-", "--hex"}, "{}");
+    EXPECT_EQ(run.exitCode, 65);
+    EXPECT_EQ(run.out, "\n");
+    EXPECT_NE(run.err.find("did you mean \"ESC\""), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+#include "findings_report.h"
+
+#include <cjson/cJSON.h>
+
+#include <iostream>
+#include <memory>
+
+#include "orva_pos.h"
+
+namespace orva::cli {
+
+namespace {
+
+struct ResultFree {
+    void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
+};
+
+struct JsonFree {
+    void operator()(cJSON* node) const { cJSON_Delete(node); }
+};
+
+std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
+
+}  // namespace
+
+CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines) {
+    CheckedRendering checked;
+    struct OptionsFree {
+        void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }
+    };
+    // The rules' diagnostic lines go to standard error, as render's do.
+    const std::unique_ptr<orva_pos_options, OptionsFree> options(orva_pos_options_new());
+    if (options && ruleLines)
+        orva_pos_options_set_rule_output(
+            options.get(),
+            [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
+            nullptr);
+    orva_pos_result* made = nullptr;
+    checked.status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options.get(), &made);
+    const std::unique_ptr<orva_pos_result, ResultFree> result(made);
+    if (!result) {
+        checked.reason = "no memory";
+        return checked;
+    }
+    checked.reason = orva_pos_result_reason(result.get());
+    size_t length = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(result.get(), &length);
+    checked.bytes.assign(reinterpret_cast<const char*>(bytes), length);
+    for (size_t i = 0; i < orva_pos_result_finding_count(result.get()); ++i)
+        checked.findings.push_back({orva_pos_result_finding_severity(result.get(), i),
+                                    orva_pos_result_finding_code(result.get(), i),
+                                    orva_pos_result_finding_key(result.get(), i),
+                                    orva_pos_result_finding_location(result.get(), i),
+                                    orva_pos_result_finding_message(result.get(), i)});
+    return checked;
+}
+
+const char* SeverityName(int severity) {
+    switch (severity) {
+    case ORVA_POS_SEVERITY_ERROR: return "error";
+    case ORVA_POS_SEVERITY_WARNING: return "warning";
+    default: return "note";
+    }
+}
+
+std::string FindingLine(const ToolFinding& finding) {
+    return std::string(SeverityName(finding.severity)) + " " + finding.code + " " + OrDash(finding.key) + " at " +
+           OrDash(finding.location) + ": " + finding.message;
+}
+
+std::string FindingsJson(const std::vector<ToolFinding>& findings) {
+    const std::unique_ptr<cJSON, JsonFree> array(cJSON_CreateArray());
+    if (!array) return "[]";
+    for (const ToolFinding& finding : findings) {
+        cJSON* item = cJSON_CreateObject();
+        if (item == nullptr) return "[]";
+        cJSON_AddItemToArray(array.get(), item);
+        cJSON_AddStringToObject(item, "severity", SeverityName(finding.severity));
+        cJSON_AddStringToObject(item, "code", finding.code.c_str());
+        cJSON_AddStringToObject(item, "key", finding.key.c_str());
+        cJSON_AddStringToObject(item, "location", finding.location.c_str());
+        cJSON_AddStringToObject(item, "message", finding.message.c_str());
+    }
+    char* printed = cJSON_PrintUnformatted(array.get());
+    if (printed == nullptr) return "[]";
+    std::string text(printed);
+    cJSON_free(printed);
+    return text;
+}
+
+bool HasError(const std::vector<ToolFinding>& findings) {
+    for (const ToolFinding& finding : findings)
+        if (finding.severity >= ORVA_POS_SEVERITY_ERROR) return true;
+    return false;
+}
+
+}  // namespace orva::cli

@@ -1,0 +1,43 @@
+// The findings of a rendering as the tool shows them: read through the
+// engine's result accessors (include/orva_pos.h), one line each for people or
+// one JSON array for tools.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orva::cli {
+
+struct ToolFinding {
+    int severity;  // an orva_pos_severity
+    std::string code;
+    std::string key;
+    std::string location;
+    std::string message;
+};
+
+// The engine's rendering of a record text with data, with its findings.
+struct CheckedRendering {
+    int status = 0;
+    std::string reason;
+    std::string bytes;
+    std::vector<ToolFinding> findings;
+};
+// The rules' diagnostic lines go to standard error when ruleLines is true,
+// nowhere otherwise.
+CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines = true);
+
+// "error", "warning" or "note".
+const char* SeverityName(int severity);
+
+// "SEVERITY CODE KEY at PLACE: MESSAGE" ("-" for an empty key or place).
+std::string FindingLine(const ToolFinding& finding);
+
+// The findings as a JSON array of objects with "severity", "code", "key",
+// "location" and "message".
+std::string FindingsJson(const std::vector<ToolFinding>& findings);
+
+// Whether any finding is an error.
+bool HasError(const std::vector<ToolFinding>& findings);
+
+}  // namespace orva::cli
