@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     std::vector<char>& out = Out();
     out[0] = '\0';
     const int status = get_command(kGroup, dataPointer, int(data.size()), kName, out.data(), int(out.size()));
-    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_MEMORY_NOT_ENOUGH ||
-               status == ORVA_STATUS_TEMPLATE_NOT_EXIST || status == ORVA_STATUS_UNKNOWN_ERROR,
+    Expect(status == ORVA_STATUS_SUCCESS || status == ORVA_STATUS_JSON_FORMAT_ERROR ||
+               status == ORVA_STATUS_MEMORY_NOT_ENOUGH || status == ORVA_STATUS_TEMPLATE_NOT_EXIST ||
+               status == ORVA_STATUS_UNKNOWN_ERROR,
            "get_command returned an unknown status");
     if (status != ORVA_STATUS_SUCCESS) return 0;
 
