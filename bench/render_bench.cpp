@@ -104,7 +104,8 @@ void BM_ReceiptRendererAlone(benchmark::State& state) {
         // The documents are parsed in every round, as get_command parses a record it has not seen.
         const orva::model::Json layout = orva::model::Parse(record.layout);
         const orva::model::Json style = orva::model::Parse(record.style);
-        orva::Bytes bytes = orva::parseEsc(layout.get(), style.get(), fixture.data, 80, context);
+        const orva::model::Json data = orva::model::Parse(fixture.data);
+        orva::Bytes bytes = orva::parseEsc(layout.get(), style.get(), data.get(), 80, context);
         benchmark::DoNotOptimize(bytes.data());
     }
 }

@@ -74,7 +74,9 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
         return ORVA_STATUS_SUCCESS;
     }
     // A document or data that is not JSON is a failure, never an empty success.
-    if (!DocumentsAreJson(parsed, model::Parse(data), data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
+    // The data is parsed here once, for the check and the renderer alike.
+    const model::Json dataDocument = model::Parse(data);
+    if (!DocumentsAreJson(parsed, dataDocument, data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     if (record.command == "ESC" && record.width != 58 && record.width != 80)
         context.Report(kFindingWarning, "record.width", "", "width",
@@ -84,9 +86,10 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     try {
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
-            result = parseEsc(parsed.layout.get(), parsed.style.get(), data, record.width, context);
+            result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, context);
         } else {
-            result = parseTsc(parsed.layout.get(), parsed.style.get(), data, record.width, record.height, context);
+            result = parseTsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, record.height,
+                              context);
         }
     } catch (const std::exception& e) {
         // A failed rendering is reported, never handed out as an empty success.

@@ -32,13 +32,15 @@ inline RenderContext TestContext(std::ostream* console = nullptr) {
 // A receipt of width mm from layout and style documents given as JSON texts.
 inline Bytes RenderReceipt(const std::string& layout, const std::string& styles, const std::string& data,
                            int width = 80, std::ostream* console = nullptr) {
-    return parseEsc(ParseJson(layout).get(), ParseJson(styles).get(), data, width, TestContext(console));
+    return parseEsc(ParseJson(layout).get(), ParseJson(styles).get(), ParseJson(data).get(), width,
+                    TestContext(console));
 }
 
 // A label of width x height mm, its program as text.
 inline std::string RenderLabel(const std::string& layout, const std::string& styles, const std::string& data,
                                int width = 80, int height = 30) {
-    const Bytes bytes = parseTsc(ParseJson(layout).get(), ParseJson(styles).get(), data, width, height, TestContext());
+    const Bytes bytes =
+        parseTsc(ParseJson(layout).get(), ParseJson(styles).get(), ParseJson(data).get(), width, height, TestContext());
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -87,11 +87,9 @@ constexpr char kCopies[] = "1";
 
 namespace orva {
 
-Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& dataText, int width, int height,
+Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, int width, int height,
                const RenderContext& context) {
-    if (layoutRoot == nullptr || styles == nullptr) return {};
-    const model::Json data = model::Parse(dataText);
-    if (!data) return {};
+    if (layoutRoot == nullptr || styles == nullptr || data == nullptr) return {};
     // The walk only reads the documents.
     const cJSON* const layout = layoutRoot;
 
@@ -100,7 +98,7 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const std::string& 
     tsc.SetGap().NewLine();
     tsc.AppendText(TscCommand::kClear).NewLine();
 
-    const model::MemberIndex dataIndex(data.get());
+    const model::MemberIndex dataIndex(data);
     label::Label label{dataIndex, tsc, context};
     label::PrintElements(label, layout, model::MemberIndex(styles));
 

@@ -11,8 +11,8 @@ namespace orva {
 
 // Renders a label of width x height mm from the parsed layout and style
 // documents (null for a text that was not JSON: nothing is rendered) and the
-// business data JSON text. The documents are only read.
-Bytes parseTsc(const cJSON* layout, const cJSON* style, const std::string& data, int width, int height,
+// parsed business data (null likewise). The documents are only read.
+Bytes parseTsc(const cJSON* layout, const cJSON* style, const cJSON* data, int width, int height,
                const RenderContext& context);
 
 }  // namespace orva

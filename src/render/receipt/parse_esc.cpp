@@ -98,7 +98,7 @@ void PrintElements(Receipt& receipt) {
 
 namespace orva {
 
-Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::string& dataText, int width,
+Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* data, int width,
                const RenderContext& context) {
     auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
@@ -106,8 +106,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     if (layoutRoot == nullptr) return {};
     trace(__LINE__);  // the style document
     if (stylesRoot == nullptr) return {};
-    const model::Json data = model::Parse(dataText);
-    trace(__LINE__);
+    trace(__LINE__);  // the data document
     if (!data) return {};
     // The walk only reads the documents.
     const cJSON* const layout = layoutRoot;
@@ -116,14 +115,14 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const std::stri
     RuleOutcomeMap outcomes;
     EscCommand esc(width);
     const model::MemberIndex styleIndex(styles);
-    const model::MemberIndex dataIndex(data.get());
-    const FieldLookup fields(layout, data.get(), context.utf8ToAnsi);
+    const model::MemberIndex dataIndex(data);
+    const FieldLookup fields(layout, data, context.utf8ToAnsi);
     RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
-    receipt::Receipt receipt{layout, styleIndex, data.get(), dataIndex, esc, context, outcomes, lookups, rules, memo};
+    receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {

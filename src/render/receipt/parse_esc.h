@@ -11,9 +11,8 @@ namespace orva {
 
 // Renders a receipt on paper of width mm (80 or 58; any other width lays out
 // like 80) from the parsed layout and style documents (null for a text that
-// was not JSON: nothing is rendered) and the business data JSON text. The
-// documents are only read.
-Bytes parseEsc(const cJSON* layout, const cJSON* style, const std::string& data, int width,
-               const RenderContext& context);
+// was not JSON: nothing is rendered) and the parsed business data (null
+// likewise). The documents are only read.
+Bytes parseEsc(const cJSON* layout, const cJSON* style, const cJSON* data, int width, const RenderContext& context);
 
 }  // namespace orva
