@@ -35,6 +35,12 @@ const engine::Finding* FindingAt(const orva_pos_result* result, size_t index) {
     return &result->rendering.findings[index];
 }
 
+// A text member of finding index, or null for an index out of range.
+const char* FindingText(const orva_pos_result* result, size_t index, std::string engine::Finding::*member) {
+    const engine::Finding* finding = FindingAt(result, index);
+    return finding != nullptr ? (finding->*member).c_str() : nullptr;
+}
+
 // reason cut to fit size bytes with its NUL; nothing when there is no room.
 void CopyReason(const std::string& reason, char* out, size_t size) {
     if (out == nullptr || size == 0) return;
@@ -144,23 +150,19 @@ ORVA_POS_API int orva_pos_result_finding_severity(const orva_pos_result* result,
 }
 
 ORVA_POS_API const char* orva_pos_result_finding_code(const orva_pos_result* result, size_t index) {
-    const engine::Finding* finding = FindingAt(result, index);
-    return finding != nullptr ? finding->code.c_str() : nullptr;
+    return FindingText(result, index, &engine::Finding::code);
 }
 
 ORVA_POS_API const char* orva_pos_result_finding_key(const orva_pos_result* result, size_t index) {
-    const engine::Finding* finding = FindingAt(result, index);
-    return finding != nullptr ? finding->key.c_str() : nullptr;
+    return FindingText(result, index, &engine::Finding::key);
 }
 
 ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result* result, size_t index) {
-    const engine::Finding* finding = FindingAt(result, index);
-    return finding != nullptr ? finding->location.c_str() : nullptr;
+    return FindingText(result, index, &engine::Finding::location);
 }
 
 ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index) {
-    const engine::Finding* finding = FindingAt(result, index);
-    return finding != nullptr ? finding->message.c_str() : nullptr;
+    return FindingText(result, index, &engine::Finding::message);
 }
 
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,

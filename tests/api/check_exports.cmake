@@ -1,4 +1,6 @@
-# Fails unless the library's dynamic symbol table defines exactly the nine exports.
+# Fails unless the dynamic symbol table of LIBRARY defines exactly the
+# functions listed in EXPECTED_FILE (one per line, "#" lines are comments),
+# and, when SONAME is given, the library's soname is SONAME.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -10,8 +12,15 @@ foreach(name ${names})
   list(APPEND found "${name}")
 endforeach()
 list(SORT found)
-set(expected get_command get_error_msg get_pos_sdk_version get_template_by_condition get_template_type
-  get_token print_to_driver set_app_infos set_token)
+file(STRINGS ${EXPECTED_FILE} expected REGEX "^[^#]")
+list(SORT expected)
 if(NOT found STREQUAL expected)
   message(FATAL_ERROR "exports are: ${found}\nexpected: ${expected}")
+endif()
+if(DEFINED SONAME)
+  execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+  string(REPLACE "." "\\." soname_pattern "${SONAME}")
+  if(NOT rc EQUAL 0 OR NOT dynamic MATCHES "Library soname: \\[${soname_pattern}\\]")
+    message(FATAL_ERROR "the soname of ${LIBRARY} is not ${SONAME}")
+  endif()
 endif()

@@ -20,17 +20,10 @@ using orva::testing::NeverReadingPrinter;
 using orva::testing::RefusingPort;
 using orva::testing::SocketPrinter;
 
-// Short time-outs for the failures, restored afterwards.
+// Short time-outs for the failures while each test runs.
 class NetworkPrintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("ORVA_POS_CONNECT_TIMEOUT", "1", 1);
-        setenv("ORVA_POS_TIMEOUT", "1", 1);
-    }
-    void TearDown() override {
-        unsetenv("ORVA_POS_CONNECT_TIMEOUT");
-        unsetenv("ORVA_POS_TIMEOUT");
-    }
+    orva::testing::ShortTimeouts timeouts_;
 
     static std::string Name(int port) { return "socket://127.0.0.1:" + std::to_string(port); }
 

@@ -20,14 +20,7 @@ using orva::testing::StatusPrinter;
 
 class PrinterStatusTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("ORVA_POS_CONNECT_TIMEOUT", "1", 1);
-        setenv("ORVA_POS_TIMEOUT", "1", 1);
-    }
-    void TearDown() override {
-        unsetenv("ORVA_POS_CONNECT_TIMEOUT");
-        unsetenv("ORVA_POS_TIMEOUT");
-    }
+    orva::testing::ShortTimeouts timeouts_;
 
     struct Asked {
         int status;

@@ -24,6 +24,13 @@ RenderContext PlainContext() {
     return context;
 }
 
+// PlainContext whose findings are collected into findings.
+RenderContext CollectingContext(std::vector<Finding>& findings) {
+    RenderContext context = PlainContext();
+    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    return context;
+}
+
 // A record of a command kind with its two documents as texts.
 std::string Record(const std::string& command, const std::string& layout, const std::string& style) {
     auto quoted = [](const std::string& text) {
@@ -117,8 +124,7 @@ TEST(Findings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result{0x01};
         EXPECT_EQ(parse_template(*ParseRecord(c.record), c.data, context, result), c.status);
         EXPECT_EQ(result, c.bytes);
@@ -161,8 +167,7 @@ TEST(Findings, APlaceholderPrintsOnlyTextsAndSaysWhatItGotInstead) {
     for (const DataCase& c : cases) {
         SCOPED_TRACE(c.data);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result;
         EXPECT_EQ(parse_template(*ParseRecord(record), c.data, context, result), 0);
         EXPECT_EQ(result, emptyText);
@@ -193,8 +198,7 @@ TEST(Findings, ATableRowMemberThatIsNoTextIsAnErrorAndAMissingOneIsFine) {
     for (const RowCase& c : {RowCase{R"({"items":[{"qty":2}]})", emptyCell, 1}, RowCase{R"({"items":[{}]})", noCell, 0}}) {
         SCOPED_TRACE(c.data);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result;
         EXPECT_EQ(parse_template(*ParseRecord(record), c.data, context, result), 0);
         EXPECT_EQ(result, c.bytes);
@@ -208,8 +212,7 @@ TEST(Findings, ATableRowMemberThatIsNoTextIsAnErrorAndAMissingOneIsFine) {
 
 TEST(Findings, AWellFormedTemplateGivesNone) {
     std::vector<Finding> findings;
-    RenderContext context = PlainContext();
-    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    const RenderContext context = CollectingContext(findings);
     const std::string record =
         Record("ESC", R"([{"id":1,"key":"a","title":"t","type":"Cut","action":"text"}])",
                std::string(R"({"a":)") + kReceiptStyle + "}");

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,22 @@
 #include <thread>
 
 namespace orva::testing {
+
+// Connect and exchange time-outs of one second while it lives, so that a
+// refused or silent printer fails at once; both settings unset afterwards.
+class ShortTimeouts {
+public:
+    ShortTimeouts() {
+        setenv("ORVA_POS_CONNECT_TIMEOUT", "1", 1);
+        setenv("ORVA_POS_TIMEOUT", "1", 1);
+    }
+    ~ShortTimeouts() {
+        unsetenv("ORVA_POS_CONNECT_TIMEOUT");
+        unsetenv("ORVA_POS_TIMEOUT");
+    }
+    ShortTimeouts(const ShortTimeouts&) = delete;
+    ShortTimeouts& operator=(const ShortTimeouts&) = delete;
+};
 
 // A socket bound to a free loopback port; listening only when asked.
 class LoopbackPort {
