@@ -142,8 +142,8 @@ constexpr uint8_t kCutFull = 65;     // GS V 65 n: feed, full cut
 constexpr uint8_t kCutPartial = 66;  // GS V 66 n: feed, partial cut
 constexpr uint8_t kCutFeed = 0;      // n: no feed beyond the cutting position
 
-// Raster pictures: 8 dots per millimetre, 4 dots of 2 bits per data byte.
-constexpr int64_t kDotsPerMm = 8;
+// Raster pictures: 4 dots of 2 bits per data byte.
+constexpr int64_t kDotsPerMm = EscCommand::kRasterDotsPerMm;
 // A receipt dot is ink when its layer value is at most this.
 constexpr uint8_t kReceiptInkThreshold = 220;
 

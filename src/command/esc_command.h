@@ -53,6 +53,9 @@ struct TextSplit {
 // nothing. One object serves one rendering and is not copied.
 class EscCommand : public OrvaCommand {
 public:
+    // Raster pictures print at 8 dots per millimetre.
+    static constexpr int kRasterDotsPerMm = 8;
+
     // paperWidthMm: 80 and 58 are recognised; any other width lays out like 80.
     explicit EscCommand(int paperWidthMm);
     EscCommand(const EscCommand&) = delete;

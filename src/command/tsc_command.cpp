@@ -11,7 +11,6 @@ namespace {
 // The parameters the label programs always use.
 constexpr int kGapMm = 2;           // GAP: gap between labels
 constexpr int kGapOffsetMm = 2;     // GAP: its offset
-constexpr int kReverseHeight = 25;  // REVERSE: band height in dots, one line of the 24-dot font
 
 constexpr char kTextFont[] = "\"TSS24.BF2\"";  // TEXT: the 24-dot font with the Chinese character set
 constexpr int kTextRotation = 0;

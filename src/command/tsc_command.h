@@ -32,6 +32,8 @@ public:
     // Fixed command lines that the caller appends with AppendText.
     static constexpr const char* kClear = "CLS";      // CLS: clear the image buffer
     static constexpr const char* kPrint = "PRINT ";   // PRINT n: followed by the number of copies
+    // REVERSE: the band's height in dots, one line of the 24-dot font.
+    static constexpr int kReverseHeight = 25;
 
     TscCommand() = default;
     TscCommand(const TscCommand&) = delete;

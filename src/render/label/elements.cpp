@@ -13,7 +13,9 @@
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
 #include "render/element_findings.h"
+#include "render/label/label_extent.h"
 #include "render/label/label_model.h"
+#include "render/picture_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
@@ -39,39 +41,56 @@ int PictureDots(const cJSON* style, const char* key) {
     return model::TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
 }
 
+// The element's content, its placeholder's data member checked first.
+std::string BoundContent(const Label& label, const Element& element, bool expandTabs) {
+    const cJSON* field = model::Member(element.node, "innerField_unique");
+    if (cJSON_IsString(field))
+        CheckPlaceholderData(label.context, model::KindOf(model::Text(element.node, "action")), label.data,
+                             field->valuestring, model::Text(element.node, "key"), label.place);
+    return Content(element.node, label.data, expandTabs, label.context);
+}
+
 }  // namespace
 
 void PrintTime(Label& label, const Element& element) {
-    const std::string content = Content(element.node, label.data, /*expandTabs=*/true, label.context);
+    const std::string content = BoundContent(label, element, /*expandTabs=*/true);
     label.tsc.PrintText(X(element.style), Y(element.style), 1, 1, content).NewLine();
+    CheckExtent(label, element.node, TextExtent(X(element.style), Y(element.style), 1, content.size()));
 }
 
 void PrintLine(Label& label, const Element& element) {
     const cJSON* style = element.style;
-    label.tsc.DrawBar(X(style), Y(style), Dots(model::Int(style, "width")), Dots(model::Int(style, "height")))
-        .NewLine();
+    const int width = Dots(model::Int(style, "width"));
+    const int height = Dots(model::Int(style, "height"));
+    label.tsc.DrawBar(X(style), Y(style), width, height).NewLine();
+    CheckExtent(label, element.node, Extent{int64_t(X(style)) + width, int64_t(Y(style)) + height});
 }
 
 void PrintText(Label& label, const Element& element) {
     const cJSON* style = element.style;
-    const std::string content = Content(element.node, label.data, /*expandTabs=*/true, label.context);
+    const std::string content = BoundContent(label, element, /*expandTabs=*/true);
     const int x = X(style);
     const int y = TextY(model::Int(style, "y"));
     const int multiplier = Multiplier(style);
     label.tsc.PrintText(x, y, multiplier, multiplier, content).NewLine();
     // The white-on-black band covers the text's bytes at the normal size.
-    if (model::Int(style, "reverse") != 0)
+    Extent extent = TextExtent(x, y, multiplier, content.size());
+    if (model::Int(style, "reverse") != 0) {
         label.tsc.ReverseArea(x, y, ClampToInt(kDotsPerByte * int64_t(content.size()))).NewLine();
+        extent.bottom = std::max(*extent.bottom, int64_t(y) + TscCommand::kReverseHeight);
+    }
+    CheckExtent(label, element.node, extent);
 }
 
 void PrintBarcode(Label& label, const Element& element) {
     const cJSON* style = element.style;
-    const std::string content = Content(element.node, label.data, /*expandTabs=*/false, label.context);
+    const std::string content = BoundContent(label, element, /*expandTabs=*/false);
     const int height = model::Int(style, "height");  // in dots as it stands
     // Without "symbology" the content goes to Code 128 as it is.
     if (!model::Has(style, "symbology")) {
         label.tsc.SetColor(model::Int(style, "color")).NewLine();
         label.tsc.PrintBarcode(X(style), Y(style), height, content).NewLine();
+        CheckExtent(label, element.node, Code128Extent(X(style), Y(style), height, content.size()));
         return;
     }
     const std::optional<Symbology> symbology = SymbologyNamed(model::Text(style, "symbology"));
@@ -85,30 +104,59 @@ void PrintBarcode(Label& label, const Element& element) {
     }
     label.tsc.SetColor(model::Int(style, "color")).NewLine();
     label.tsc.PrintBarcode(X(style), Y(style), height, *symbology, checked.data).NewLine();
+    // Of the other symbologies only the bars' height is certain here.
+    CheckExtent(label, element.node,
+                *symbology == Symbology::kCode128 ? Code128Extent(X(style), Y(style), height, checked.data.size())
+                                                  : Extent{std::nullopt, int64_t(Y(style)) + height, true});
 }
 
 void PrintQrcode(Label& label, const Element& element) {
-    const std::string content = Content(element.node, label.data, /*expandTabs=*/false, label.context);
+    const std::string content = BoundContent(label, element, /*expandTabs=*/false);
     label.tsc.PrintQrCode(X(element.style), Y(element.style), content).NewLine();
+    CheckExtent(label, element.node, QrExtent(X(element.style), Y(element.style), content.size()));
 }
 
 void PrintImage(Label& label, const Element& element) {
     const std::optional<Bytes> encoded = PictureBytes(model::Text(element.node, "value"));
-    if (!encoded) return;  // a value that holds no picture prints nothing, not even its colours
-    const cv::Mat picture = DecodePicture(*encoded);
+    if (!encoded) {  // a value that holds no picture prints nothing, not even its colours
+        ReportNoPicture(label.context, element.node, label.place);
+        return;
+    }
+    cv::Mat picture;
+    try {
+        picture = DecodePicture(*encoded);
+    } catch (const PictureError& error) {
+        ReportUndecodable(label.context, element.node, label.place, *encoded, error);
+        throw;
+    }
 
     const cv::Size size(PictureDots(element.style, "width"), PictureDots(element.style, "height"));
-    if (size.width <= 0 || size.height <= 0)
-        throw PictureError("Image: no printed size: " + std::to_string(size.width) + " x " +
-                           std::to_string(size.height) + " dots");
     const int x = PictureDots(element.style, "x");
     const int y = PictureDots(element.style, "y");
     BitmapCommands commands;
-    // A picture whose layers would both be left out is never drawn at its size.
-    if (BitmapCommandLength(x, y, BitmapSize(size.width, size.height)) <= kMaxBitmapCommandBytes) {
-        cv::Mat dots;
-        cv::resize(picture, dots, size, 0, 0, cv::INTER_LINEAR);
-        commands = MakeBitmapCommands(FlattenToColor(dots), x, y);
+    try {
+        if (size.width <= 0 || size.height <= 0)
+            throw PictureError("Image: no printed size: " + std::to_string(size.width) + " x " +
+                               std::to_string(size.height) + " dots");
+        const cv::Size bitmap = BitmapSize(size.width, size.height);
+        const size_t length = BitmapCommandLength(x, y, bitmap);
+        // A picture whose layers would both be left out is never drawn at its size.
+        if (length <= kMaxBitmapCommandBytes) {
+            cv::Mat dots;
+            cv::resize(picture, dots, size, 0, 0, cv::INTER_LINEAR);
+            commands = MakeBitmapCommands(FlattenToColor(dots), x, y);
+            NoteScaled(label.context, element.node, label.place, picture.size(), bitmap,
+                       kDotsPerMm * int64_t(label.widthMm));
+            CheckExtent(label, element.node, Extent{int64_t(x) + bitmap.width, int64_t(y) + bitmap.height});
+        } else {
+            ReportLeftOut(label.context, element.node, label.place,
+                          "its bitmap of " + std::to_string(bitmap.width) + " x " + std::to_string(bitmap.height) +
+                              " dots takes a command of " + std::to_string(length) + " bytes, more than the " +
+                              std::to_string(kMaxBitmapCommandBytes) + " a BITMAP command may have");
+        }
+    } catch (const PictureError& error) {
+        ReportUnprintable(label.context, element.node, label.place, error);
+        throw;
     }
     // Each command carries its own line end.
     label.tsc.SetColor(0).NewLine().AppendText(commands.black);

@@ -99,7 +99,7 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     tsc.AppendText(TscCommand::kClear).NewLine();
 
     const model::MemberIndex dataIndex(data);
-    label::Label label{dataIndex, tsc, context};
+    label::Label label{dataIndex, tsc, context, {}, width, height};
     label::PrintElements(label, layout, model::MemberIndex(styles));
 
     tsc.AppendText(std::string(TscCommand::kPrint) + label::kCopies).NewLine();
