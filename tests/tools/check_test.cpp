@@ -90,6 +90,22 @@ TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
     }
 }
 
+TEST_F(ToolCheck, ALabelTextPastTheLabelsEdgeIsAWarning) {
+    // A 60 x 40 mm label (480 x 320 dots): 14 bytes of 12 dots from x 320 end at 488.
+    const std::string record =
+        std::string(R"({"command":"TSC","width":"60","height":"40","innerJson":"[)") +
+        R"({\"id\":1,\"key\":\"name\",\"title\":\"t\",\"type\":\"Text\",\"action\":\"placeholder\",)" +
+        R"(\"value\":\"\",\"isField\":0,\"innerField_unique\":\"name\"}]","innerStyleJson":"{\"name\":{)" +
+        R"(\"bold\":0,\"scale\":1,\"backgroundColor\":0,\"fontFamily\":\"\",\"fontSize\":0,\"color\":0,)" +
+        R"(\"width\":10,\"height\":10,\"reverse\":0,\"x\":400,\"y\":0}}"})";
+    const ToolRun run =
+        RunTool({"check", Write("label.record.json", record), "-"}, R"({"name":"abcdefghijklmn"})");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "warning label.past_edge name at innerJson[0]: the element reaches 8 dots past the label's "
+                       "right edge (the label is 60 x 40 mm, 480 x 320 dots); move it, make it smaller or shorten "
+                       "its content\n");
+}
+
 TEST_F(ToolCheck, DataThatIsNotJsonIsNamedWithItsLineAndColumn) {
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), "-"}, "{\n\"qty\": }");
     EXPECT_EQ(run.exitCode, 65);

@@ -21,8 +21,9 @@ constexpr int64_t kCode128ModuleDots = 2;
 constexpr int64_t kCode128SymbolModules = 11;
 constexpr int64_t kCode128FrameModules = 11 + 11 + 13;  // start, check digit, stop with its final bar
 
-std::string EdgeText(int64_t over, const char* edge) {
-    return std::to_string(over) + (over == 1 ? " dot" : " dots") + " past the label's " + edge + " edge";
+std::string EdgeText(int64_t over, const char* edge, bool first) {
+    return std::to_string(over) + (over == 1 ? " dot" : " dots") + (first ? " past the label's " : " past its ") +
+           edge + " edge";
 }
 
 }  // namespace
@@ -52,9 +53,9 @@ void CheckExtent(const Label& label, const cJSON* element, const Extent& extent)
     const int64_t widthDots = kDotsPerMm * label.widthMm;
     const int64_t heightDots = kDotsPerMm * label.heightMm;
     std::string past;
-    if (extent.right && *extent.right > widthDots) past = EdgeText(*extent.right - widthDots, "right");
+    if (extent.right && *extent.right > widthDots) past = EdgeText(*extent.right - widthDots, "right", true);
     if (extent.bottom && *extent.bottom > heightDots)
-        past += (past.empty() ? "" : " and ") + EdgeText(*extent.bottom - heightDots, "bottom");
+        past += (past.empty() ? "" : " and ") + EdgeText(*extent.bottom - heightDots, "bottom", past.empty());
     if (past.empty()) return;
     label.context.Report(kFindingWarning, "label.past_edge", model::Text(element, "key"), label.place,
                          std::string("the element reaches ") + (extent.atLeast ? "at least " : "") + past +
