@@ -158,4 +158,36 @@ TEST(LabelFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     }
 }
 
+// Each of the eleven members a label style entry needs leaves the element out
+// when it is missing, and the finding names it.
+TEST(LabelFindings, AStyleEntryLackingAnyOfItsMembersNamesIt) {
+    const std::string element = R"("type":"Line","action":"default","value":"")";
+    const std::string whole = LabelRecord(element, 0, 0, 0, 10, 10);
+    for (const char* member : {"bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "width", "height",
+                               "reverse", "x", "y"}) {
+        SCOPED_TRACE(member);
+        std::string record = whole;
+        // The member's name, escaped inside the record's style text, and its value up to the next comma or brace.
+        const std::string name = std::string("\\\"") + member + "\\\":";
+        const size_t at = record.find(name);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = record.find_first_of(",}", at + name.size());
+        // With its comma: the one after it, or before it for the last member.
+        if (record[end] == ',') record.erase(at, end - at + 1);
+        else record.erase(at - 1, end - at + 1);
+        std::vector<Finding> findings;
+        RenderContext context = PlainContext();
+        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        Bytes result;
+        EXPECT_EQ(parse_template(*ParseRecord(record), "{}", context, result), 0);
+        EXPECT_EQ(result, Label(""));
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].severity, 2);
+        EXPECT_EQ(findings[0].code, "element.style_member_missing");
+        EXPECT_EQ(findings[0].key, "e");
+        EXPECT_NE(findings[0].message.find(std::string("the member \"") + member + "\""), std::string::npos)
+            << findings[0].message;
+    }
+}
+
 }  // namespace
