@@ -25,12 +25,9 @@ std::string Cause(const PictureError& error) {
 }  // namespace
 
 void ReportNoPicture(const RenderContext& context, const cJSON* element, const std::string& place) {
-    const std::string value = model::Text(element, "value");
-    const bool marked = value.find("base64,") != std::string::npos;
     context.Report(kFindingError, "picture.not_base64", model::Text(element, "key"), place,
-                   marked ? "the picture is left out: the text after \"base64,\" in its \"value\" is not base64"
-                          : "the picture is left out: its \"value\" holds no \"base64,\" followed by the picture; "
-                            "write it as \"data:image/png;base64,...\"");
+                   "the picture is left out: its \"value\" holds no \"base64,\" followed by the picture; "
+                   "write it as \"data:image/png;base64,...\"");
 }
 
 void ReportUndecodable(const RenderContext& context, const cJSON* element, const std::string& place,

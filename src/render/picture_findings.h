@@ -14,7 +14,7 @@
 namespace orva {
 
 // Reports, as an error, a picture element whose "value" holds no picture:
-// no "base64," marker, or text after it that is not base64.
+// no "base64," marker before it.
 void ReportNoPicture(const RenderContext& context, const cJSON* element, const std::string& place);
 
 // Reports, as an error, a picture that does not decode (error says why):
