@@ -18,11 +18,8 @@ namespace {
 // The stored record GROUP#NAME of pos_sdk_temp in the current directory;
 // throws, naming the path looked for, when it cannot be read.
 std::string ReadStoredRecord(const std::string& group, const std::string& name) {
-    const fs::path path = fs::path("pos_sdk_temp") / (group + "#" + name);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ToolError(kExitNoInput, "no stored record " + group + "#" + name + ": " +
-                                          fs::absolute(path).lexically_normal().string() + " cannot be read");
+    std::ifstream file(StoredRecordPath(group, name), std::ios::binary);
+    if (!file) throw ToolError(kExitNoInput, MissingRecordText(group, name));
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
