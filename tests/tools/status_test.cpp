@@ -56,6 +56,7 @@ protected:
 // get_command's with get_error_msg's message, the engine's with its reason.
 TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
     std::ofstream(dir.path() / "not-json.record.json") << "this is not JSON";
+    dir.Put("shop#broken", "{\"command\": \"ESC\",\n \"width\":,}");
     const std::string data = ExampleFile("receipt_80mm", "data");
     struct Case {
         const char* name;
@@ -72,6 +73,10 @@ TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
          "no stored record nope#x: " + (dir.path() / "pos_sdk_temp" / "nope#x").string() + " cannot be read\n"},
         {"record not JSON", {"render", "not-json.record.json", data, "-o", "out.bin"}, {}, "orva_pos_render", 1, 1,
          "not-json.record.json: the record is not a JSON object (line 1, column 1)\n"},
+        {"stored record not JSON", {"render", "--group", "shop", "--name", "broken", data, "-o", "out.bin"}, {},
+         "get_command", 999, 99,
+         (dir.path() / "pos_sdk_temp" / "shop#broken").string() +
+             ": the record is not a JSON object (line 2, column 10)\n"},
         {"no print system", {"print", "RECEIPT", data, "--raw"}, {"CUPS_SERVER=" + (dir.path() / "none.sock").string()},
          "orva_pos_print", 4, 4, "no printer queue \"RECEIPT\" could be opened"},
     };

@@ -138,12 +138,19 @@ std::optional<Credentials> GivenCredentials(const Arguments& args) {
 
 int RunToken(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
-    if (const std::optional<Credentials> credentials = GivenCredentials(args)) {
+    const std::optional<Credentials> credentials = GivenCredentials(args);
+    if (credentials) {
         const Outcome signedIn = SetAppInfos(credentials->appId, credentials->appSecret, credentials->grantType);
         if (signedIn.status != 0) return ReportFailure("set_app_infos", signedIn.status, signedIn.reason);
     }
     const TextResult token = GetToken();
-    if (token.status != 0) return ReportFailure("get_token", token);
+    if (token.status != 0) {
+        const int exitCode = ReportFailure("get_token", token);
+        if (!credentials)
+            std::cerr << "orva-pos: sign in with --app-id, --app-secret and --grant-type "
+                         "(or ORVA_POS_APP_ID, ORVA_POS_APP_SECRET, ORVA_POS_GRANT_TYPE)\n";
+        return exitCode;
+    }
     WriteOutput("-", token.text + "\n");
     return 0;
 }
