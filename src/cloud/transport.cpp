@@ -98,6 +98,8 @@ TransferResult Transfer(const std::string& url, const char* method, const std::s
                         ReplyBuffer& reply) {
     if (url.empty()) return {CURLE_URL_MALFORMAT, 0};
     InitialiseHttp();
+    // Declared before the handle, which may write to it until it is cleaned up.
+    char errorBuffer[CURL_ERROR_SIZE] = "";
     CurlHandle handle(curl_easy_init());
     if (!handle) return {};
 
@@ -117,7 +119,6 @@ TransferResult Transfer(const std::string& url, const char* method, const std::s
     // A reply that announces more than the buffer takes is refused before
     // its body comes.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(reply.limit));
-    char errorBuffer[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     TransferResult result;
     result.code = curl_easy_perform(curl);

@@ -1,5 +1,4 @@
 // check: the findings of a template record with ticket data, without printing.
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -10,8 +9,6 @@
 #include "subcommand.h"
 
 namespace orva::cli {
-
-namespace fs = std::filesystem;
 
 namespace {
 
