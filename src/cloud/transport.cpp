@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 
 #include "cloud/host_token.h"
 #include "cloud/log_text.h"
@@ -86,12 +87,6 @@ CURLcode SetSafetyOptions(CURL* handle) {
     return result;
 }
 
-// Why a transfer failed, as a log line may say it.
-std::string TransferFailure(CURLcode code, const ReplyBuffer& reply) {
-    if (reply.overLimit) return "larger than " + std::to_string(reply.limit) + " bytes";
-    return curl_easy_strerror(code);
-}
-
 struct UrlCleanup {
     void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
 };
@@ -103,6 +98,8 @@ TransferResult Transfer(const std::string& url, const char* method, const std::s
                         ReplyBuffer& reply) {
     if (url.empty()) return {CURLE_URL_MALFORMAT, 0};
     InitialiseHttp();
+    // Declared before the handle, which may write to it until it is cleaned up.
+    char errorBuffer[CURL_ERROR_SIZE] = "";
     CurlHandle handle(curl_easy_init());
     if (!handle) return {};
 
@@ -122,11 +119,17 @@ TransferResult Transfer(const std::string& url, const char* method, const std::s
     // A reply that announces more than the buffer takes is refused before
     // its body comes.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(reply.limit));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     TransferResult result;
     result.code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.httpStatus);
     if (result.code == CURLE_FILESIZE_EXCEEDED) reply.overLimit = true;
-    if (result.code != CURLE_OK) std::string().swap(reply.data);
+    if (result.code != CURLE_OK) {
+        long osErrno = 0;
+        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);
+        std::string().swap(reply.data);
+        reply.failure = TransferFailure(result.code, errorBuffer, osErrno, reply);
+    }
     return result;
 }
 
@@ -137,7 +140,7 @@ CURLcode Request(const std::string& url, const char* method, const std::string* 
     if (result.code != CURLE_OK && !url.empty())
         EasyLog::GetInstance()->Log(
             kLogWarn, ("no reply from %s: %s" + SourceLocation("token", "serviceRequest", __LINE__)).c_str(),
-            UrlWithoutQuery(url).c_str(), TransferFailure(result.code, reply).c_str());
+            UrlWithoutQuery(url).c_str(), Printable(DownloadFailure(result, reply)).c_str());
     return result.code;
 }
 
@@ -220,8 +223,21 @@ TransferResult downloadText(const std::string& url, ReplyBuffer& reply) noexcept
     }
 }
 
+std::string TransferFailure(CURLcode code, const char* errorBuffer, long osErrno, const ReplyBuffer& reply) {
+    if (code == CURLE_OK) return {};
+    if (reply.overLimit) return "larger than " + std::to_string(reply.limit) + " bytes";
+    std::string failure = errorBuffer != nullptr && *errorBuffer != '\0' ? errorBuffer : curl_easy_strerror(code);
+    while (!failure.empty() && (failure.back() == '\n' || failure.back() == '\r')) failure.pop_back();
+    if (osErrno != 0) {
+        const std::string system = std::system_category().message(int(osErrno));
+        if (failure.find(system) == std::string::npos) failure += " (" + system + ")";
+    }
+    return failure;
+}
+
 std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& reply) {
-    if (result.code != CURLE_OK) return TransferFailure(result.code, reply);
+    if (result.code != CURLE_OK)
+        return reply.failure.empty() ? TransferFailure(result.code, nullptr, 0, reply) : reply.failure;
     if (result.httpStatus < 200 || result.httpStatus > 299) return "HTTP status " + std::to_string(result.httpStatus);
     return {};
 }

@@ -30,6 +30,11 @@ struct ReplyBuffer {
     std::string data;
     size_t limit;
     bool overLimit = false;
+    // Why no reply came, in libcurl's words (its error buffer, and the
+    // system's text of a failed connection): "Failed to connect to 127.0.0.1
+    // port 9 after 0 ms: Couldn't connect to server (Connection refused)".
+    // Empty after a transfer that got a reply, and before any transfer.
+    std::string failure;
 };
 
 // libcurl's write callback: appends size * count bytes to the ReplyBuffer at
@@ -44,6 +49,13 @@ struct TransferResult {
     CURLcode code = CURLE_OK;
     long httpStatus = 0;
 };
+
+// Why a transfer gave no reply, as the reply buffer's failure holds it:
+// libcurl's error buffer text (errorBuffer, empty when libcurl wrote none, then
+// its text for code), followed by the system's text of osErrno in brackets
+// when that is not 0 and not already said. "larger than N bytes" for a reply
+// beyond the buffer's limit. Empty for CURLE_OK.
+std::string TransferFailure(CURLcode code, const char* errorBuffer, long osErrno, const ReplyBuffer& reply);
 
 // libcurl's global initialisation (all features), once per process however
 // often and from however many threads it is called. Every transfer calls it
@@ -62,8 +74,9 @@ std::string AccessTokenInUse();
 // GET with the content type and the access token in use. libcurl's result
 // (CURLE_OK when the reply came; CURLE_URL_MALFORMAT for an empty URL). A
 // transfer that failed (CURLE_WRITE_ERROR for a reply beyond the buffer's
-// limit) leaves the buffer empty, as a reply cut short is no reply, and
-// writes a run-time log line with the URL, without its query, and the reason.
+// limit) leaves the buffer empty, as a reply cut short is no reply, sets its
+// failure, and writes one run-time log line with the URL, without its query,
+// and that failure.
 CURLcode serviceGet(const std::string& url, ReplyBuffer& reply);
 
 // POST of body (sent exactly as given) with the content type and the access
@@ -79,9 +92,10 @@ CURLcode TokenGet(const std::string& url, ReplyBuffer& reply);
 // not logged (the caller knows which template it was for).
 TransferResult downloadText(const std::string& url, ReplyBuffer& reply) noexcept;
 
-// Why a download gives no usable document ("HTTP status 503", "Timeout was
-// reached", "larger than 33554432 bytes"); empty when the transfer succeeded
-// with a 2xx status.
+// Why a download gives no usable document ("HTTP status 503", the reply
+// buffer's failure such as "Operation timed out after 1000 milliseconds with 0
+// bytes received", "larger than 33554432 bytes"); empty when the transfer
+// succeeded with a 2xx status.
 std::string DownloadFailure(const TransferResult& result, const ReplyBuffer& reply);
 
 // The URL as it may be logged: without its query, fragment, user name and

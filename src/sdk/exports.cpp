@@ -12,10 +12,10 @@
 #include "cloud/token_manager.h"
 #include "sdk/command_request.h"
 #include "sdk/copy_out.h"
+#include "sdk/print_request.h"
 #include "render/guard.h"
 #include "sdk/status.h"
 #include "sdk/version.h"
-#include "spool/print_to_driver.h"
 
 using orva::sdk::BufferRoom;
 using orva::Guarded;
@@ -96,8 +96,7 @@ ORVA_API const char* ORVA_CALL get_error_msg(int code) {
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
     if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
-    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR,
-                        [&] { return orva::spool::PrintToDriver(printer_name, command_hex); });
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR, [&] { return sdk::PrintHexCommands(printer_name, command_hex); });
 }
 
 }  // extern "C"

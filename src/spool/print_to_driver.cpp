@@ -13,8 +13,12 @@ int PrintToDriver(const char* printerName, const char* commandHex) {
 }
 
 int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex) {
+    return SendHexJob(openQueue, printerName, commandHex).status;
+}
+
+RawJobOutcome SendHexJob(const QueueOpener& openQueue, const char* printerName, const char* commandHex) {
     const std::vector<std::uint8_t> bytes = DecodeHexText(commandHex);
-    return SendRawJob(openQueue, printerName, bytes.data(), bytes.size()).status;
+    return SendRawJob(openQueue, printerName, bytes.data(), bytes.size());
 }
 
 }  // namespace orva::spool

@@ -20,4 +20,8 @@ int PrintToDriver(const char* printerName, const char* commandHex);
 // The same on queues opened by openQueue.
 int PrintToDriver(const QueueOpener& openQueue, const char* printerName, const char* commandHex);
 
+// The same with the reason of a failure (SendRawJob's: the queue's name and
+// the print system's own text); the reason is empty after a success.
+RawJobOutcome SendHexJob(const QueueOpener& openQueue, const char* printerName, const char* commandHex);
+
 }  // namespace orva::spool

@@ -801,7 +801,8 @@ TEST_F(Cloud, AFailedDownloadKeepsTheStoredRecord) {
     const auto printed = Cat({kInit, Bold(0), Red(0), Align(0), Reverse(0), Size(0), Spacing(76), Ascii("Hi"), kCrLf,
                               kCr});
 
-    const std::string refused = "https://127.0.0.1:" + std::to_string(ClosedPort());
+    const int closed = ClosedPort();
+    const std::string refused = "https://127.0.0.1:" + std::to_string(closed);
     struct Case {
         const char* name;
         std::string layoutUrl;  // "{base}" for the service
@@ -812,8 +813,9 @@ TEST_F(Cloud, AFailedDownloadKeepsTheStoredRecord) {
         {"a 503 error page", "{base}/docs/down?sign=SECRET", nullptr, "layout document {base}/docs/down: HTTP status 503"},
         {"a 404", "{base}/docs/gone", nullptr, "layout document {base}/docs/gone: HTTP status 404"},
         {"a refused connection", refused + "/docs/layout", nullptr,
-         "layout document " + refused + "/docs/layout: Couldn't connect to server"},
-        {"a time-out", "{base}/docs/slow", "1", "layout document {base}/docs/slow: Timeout was reached"},
+         "layout document " + refused + "/docs/layout: Failed to connect to 127.0.0.1 port " +
+             std::to_string(closed) + " after "},
+        {"a time-out", "{base}/docs/slow", "1", "layout document {base}/docs/slow: Operation timed out after "},
         {"33 MiB announced", "{base}/docs/announced", nullptr,
          "layout document {base}/docs/announced: larger than 33554432 bytes"},
         {"33 MiB streamed", "{base}/docs/streamed", nullptr,

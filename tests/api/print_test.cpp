@@ -378,6 +378,46 @@ TEST_F(PrintTest, EnginePrintGivesTheReasonOfARejectingQueue) {
     EXPECT_TRUE(Jobs().empty());
 }
 
+// print_to_driver's status stays 4 with its fixed text; the run-time log
+// holds one line with the reason: the queue and CUPS's own words, so a
+// missing queue, a rejecting queue and a print server that is not running
+// read apart.
+TEST_F(PrintTest, AFailedPrintLogsItsCupsReason) {
+    server_->Must({"cupsreject", queue_});
+    struct Case {
+        const char* name;
+        std::string queue;
+        std::string server;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"missing queue", "orva_no_such_queue", server_->socketPath(),
+         "nothing printed: no printer queue \"orva_no_such_queue\" could be opened: The printer or class does not "
+         "exist. (print : print_to_driver : "},
+        {"rejecting queue", queue_, server_->socketPath(),
+         "nothing printed: the printer queue \"" + queue_ + "\" refused the job: Destination \"" + queue_ +
+             "\" is not accepting jobs. (print : "},
+        {"stopped server", queue_, (dir.path() / "stopped.sock").string(),
+         "nothing printed: no printer queue \"" + queue_ + "\" could be opened: Host is down (print : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = dir.Get("orva_log.log").size();
+        // libcups reads CUPS_SERVER once per thread: each call runs in a new one.
+        setenv("CUPS_SERVER", c.server.c_str(), 1);
+        int status = -1;
+        std::thread([&] { status = print_to_driver(c.queue.c_str(), "1B 40 0A "); }).join();
+        setenv("CUPS_SERVER", server_->socketPath().c_str(), 1);
+        EXPECT_EQ(status, 4);
+        const std::string log = dir.Get("orva_log.log").substr(before);
+        const size_t at = log.find("ERROR] " + c.logged);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find("nothing printed", log.find("nothing printed") + 1), std::string::npos) << log;  // one line
+    }
+    EXPECT_TRUE(Jobs().empty());
+    EXPECT_TRUE(printer_.Jobs().empty());
+}
+
 TEST_F(PrintTest, EnginePrintCutsTheReasonToTheRoomGiven) {
     char small[8];
     std::memset(small, '#', sizeof small);

@@ -1,5 +1,6 @@
 #include "cloud/transport.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -84,6 +85,39 @@ TEST(DownloadFailure, TransportFailuresAndStatusesOtherThan2xx) {
         ReplyBuffer reply(5);
         reply.overLimit = c.overLimit;
         EXPECT_EQ(DownloadFailure(c.result, reply), c.failure);
+    }
+}
+
+TEST(TransferFailure, LibcurlsErrorBufferAndTheSystemsText) {
+    struct Case {
+        const char* name;
+        CURLcode code;
+        const char* errorBuffer;
+        long osErrno;
+        bool overLimit;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"success", CURLE_OK, "", 0, false, ""},
+        {"refused", CURLE_COULDNT_CONNECT,
+         "Failed to connect to 127.0.0.1 port 9 after 0 ms: Couldn't connect to server", ECONNREFUSED, false,
+         "Failed to connect to 127.0.0.1 port 9 after 0 ms: Couldn't connect to server (Connection refused)"},
+        {"system text already said", CURLE_COULDNT_CONNECT, "connect to 127.0.0.1 port 9 failed: Connection refused",
+         ECONNREFUSED, false, "connect to 127.0.0.1 port 9 failed: Connection refused"},
+        {"time-out", CURLE_OPERATION_TIMEDOUT, "Operation timed out after 1000 milliseconds with 0 bytes received", 0,
+         false, "Operation timed out after 1000 milliseconds with 0 bytes received"},
+        {"certificate", CURLE_PEER_FAILED_VERIFICATION,
+         "SSL certificate problem: unable to get local issuer certificate", 0, false,
+         "SSL certificate problem: unable to get local issuer certificate"},
+        {"no error buffer text", CURLE_OPERATION_TIMEDOUT, "", 0, false, "Timeout was reached"},
+        {"line end dropped", CURLE_SEND_ERROR, "Send failure: Broken pipe\n", 0, false, "Send failure: Broken pipe"},
+        {"too large", CURLE_WRITE_ERROR, "Failure writing output to destination", 0, true, "larger than 5 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyBuffer reply(5);
+        reply.overLimit = c.overLimit;
+        EXPECT_EQ(TransferFailure(c.code, c.errorBuffer, c.osErrno, reply), c.failure);
     }
 }
 

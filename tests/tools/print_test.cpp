@@ -120,4 +120,37 @@ TEST_F(ToolPrint, QueueThatDoesNotExistGivesStatusFour) {
     EXPECT_TRUE(printer.Jobs().empty());
 }
 
+// Each failure names the queue and gives CUPS's own reason, so a missing
+// queue, a rejecting queue and a print server that is not running read apart.
+TEST_F(ToolPrint, AFailureNamesItsCupsReason) {
+    server_->AddRawQueue("orva_closed", printer.port());
+    server_->Must({"cupsreject", "orva_closed"});
+    std::ofstream(dir.path() / "commands.hex") << "1B 40 0A ";
+    const std::string running = "CUPS_SERVER=" + server_->socketPath();
+    struct Case {
+        const char* name;
+        const char* queue;
+        std::string server;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"missing queue", "orva_no_such_queue", running,
+         "orva-pos: orva_pos_print: status 4: no printer queue \"orva_no_such_queue\" could be opened: "
+         "The printer or class does not exist.\n"},
+        {"rejecting queue", "orva_closed", running,
+         "orva-pos: orva_pos_print: status 4: the printer queue \"orva_closed\" refused the job: "
+         "Destination \"orva_closed\" is not accepting jobs.\n"},
+        {"stopped server", "orva_closed", "CUPS_SERVER=" + (dir.path() / "stopped.sock").string(),
+         "orva-pos: orva_pos_print: status 4: no printer queue \"orva_closed\" could be opened: Host is down\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool({"print", c.queue, "commands.hex"}, "", {c.server});
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_TRUE(printer.Jobs().empty());
+    server_->Must({"lpadmin", "-x", "orva_closed"});
+}
+
 }  // namespace

@@ -131,13 +131,16 @@ TEST_F(ToolRender, DataThatIsNotJsonGivesNoCommandsAndSaysSo) {
     const ToolRun run = RunTool({"render", ExampleFile("receipt_80mm", "record"), "-", "--hex"}, "{not json");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "orva-pos: orva_pos_render: status 1: the data is not JSON\n");
+    // The message names where the text came from and where it stops being JSON.
+    EXPECT_EQ(run.err, "orva-pos: orva_pos_render: status 1: standard input: the data is not JSON (line 1, column 3), "
+                       "so nothing is rendered\n");
     // A stored record is get_command's, whose status is the same 1.
     dir.Put("demo#receipt", ExampleRecord("receipt_80mm"));
     const ToolRun stored = RunTool({"render", "--group", "demo", "--name", "receipt", "-", "--hex"}, "{not json");
     EXPECT_EQ(stored.exitCode, 1);
     EXPECT_EQ(stored.out, "");
-    EXPECT_EQ(stored.err, "orva-pos: get_command: status 1: json format error.\n");
+    EXPECT_EQ(stored.err, "orva-pos: get_command: status 1: standard input: the data is not JSON (line 1, column 3), "
+                          "so nothing is rendered\n");
 }
 
 TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {

@@ -17,12 +17,6 @@ namespace {
 using namespace orva::testing;
 using orva::cli::ExitCodeFor;
 
-// The line the tool writes for a failing status.
-std::string FailureLine(const char* function, int status) {
-    return std::string("orva-pos: ") + function + ": status " + std::to_string(status) + ": " + get_error_msg(status) +
-           "\n";
-}
-
 // Sets environment variables for one test (this process and the tool it
 // starts) and restores them afterwards.
 class Environment {
@@ -62,6 +56,7 @@ protected:
 // get_command's with get_error_msg's message, the engine's with its reason.
 TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
     std::ofstream(dir.path() / "not-json.record.json") << "this is not JSON";
+    dir.Put("shop#broken", "{\"command\": \"ESC\",\n \"width\":,}");
     const std::string data = ExampleFile("receipt_80mm", "data");
     struct Case {
         const char* name;
@@ -70,13 +65,18 @@ TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
         const char* function;
         int status;
         int exitCode;        // spelled out
-        const char* reason;  // the engine's reason, the line's start; nullptr: get_error_msg's whole line
+        std::string reason;  // the cause, the line's start
     };
     const Case cases[] = {
         {"no such stored record", {"render", "--group", "nope", "--name", "x", data, "-o", "out.bin"}, {},
-         "get_command", 3, 3, nullptr},
+         "get_command", 3, 3,
+         "no stored record nope#x: " + (dir.path() / "pos_sdk_temp" / "nope#x").string() + " cannot be read\n"},
         {"record not JSON", {"render", "not-json.record.json", data, "-o", "out.bin"}, {}, "orva_pos_render", 1, 1,
-         "the record is not a JSON object\n"},
+         "not-json.record.json: the record is not a JSON object (line 1, column 1)\n"},
+        {"stored record not JSON", {"render", "--group", "shop", "--name", "broken", data, "-o", "out.bin"}, {},
+         "get_command", 999, 99,
+         (dir.path() / "pos_sdk_temp" / "shop#broken").string() +
+             ": the record is not a JSON object (line 2, column 10)\n"},
         {"no print system", {"print", "RECEIPT", data, "--raw"}, {"CUPS_SERVER=" + (dir.path() / "none.sock").string()},
          "orva_pos_print", 4, 4, "no printer queue \"RECEIPT\" could be opened"},
     };
@@ -84,14 +84,10 @@ TEST_F(ToolStatus, LibraryStatusesBecomeExitCodesWithTheirMessage) {
         SCOPED_TRACE(c.name);
         const ToolRun run = RunTool(c.args, "", c.env);
         EXPECT_EQ(run.exitCode, c.exitCode);
-        if (c.reason == nullptr) {
-            EXPECT_EQ(run.err, FailureLine(c.function, c.status));
-        } else {
-            const std::string head = std::string("orva-pos: ") + c.function + ": status " + std::to_string(c.status) +
-                                     ": " + c.reason;
-            EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        }
+        const std::string head = std::string("orva-pos: ") + c.function + ": status " + std::to_string(c.status) +
+                                 ": " + c.reason;
+        EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(run.out, "");
         // A failed rendering writes no output file.
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.bin"));
@@ -109,7 +105,9 @@ TEST_F(ToolStatus, SuccessSaysNothingOnStandardError) {
 // when called directly here, in the same directory and environment. types
 // and fetch first take the token of the last sign-in (get_token), unless
 // --token gives one (set_token). The cases run in order: once set_token has
-// been called here, this process's get_token hands out that token.
+// been called here, this process's get_token hands out that token. The
+// message gives the cause the library logged in place of get_error_msg's
+// fixed text.
 TEST_F(ToolStatus, CloudSubcommandsEndWithTheStatusOfTheirExport) {
     Environment env({{"ORVA_POS_SERVICE_URL", "http://127.0.0.1:1"},
                      {"ORVA_POS_SIGN_KEY", "0123456789abcdef"},
@@ -122,17 +120,22 @@ TEST_F(ToolStatus, CloudSubcommandsEndWithTheStatusOfTheirExport) {
         std::vector<std::string> args;
         const char* function;
         int (*direct)(char* buffer, int size);
+        const char* cause;  // its start
     };
     const Case cases[] = {
-        {"types, not signed in", {"types"}, "get_token", [](char* b, int n) { return get_token(b, n); }},
+        {"types, not signed in", {"types"}, "get_token", [](char* b, int n) { return get_token(b, n); },
+         "no token: no credentials are held (set_app_infos)\n"},
         {"fetch, not signed in", {"fetch", "--types", "1,2"}, "get_token",
-         [](char* b, int n) { return get_token(b, n); }},
+         [](char* b, int n) { return get_token(b, n); }, "no token: no credentials are held (set_app_infos)\n"},
         {"token", {"token", "--app-id", "shop", "--app-secret", "secret", "--grant-type", "client"}, "set_app_infos",
-         [](char*, int) { return set_app_infos("shop", "secret", "client"); }},
+         [](char*, int) { return set_app_infos("shop", "secret", "client"); },
+         "no reply from http://127.0.0.1:1/pos/third/token: "},
         {"types with a token", {"types", "--token", "T1"}, "get_template_type",
-         [](char* b, int n) { return set_token("T1") == 0 ? get_template_type(b, n) : -1; }},
+         [](char* b, int n) { return set_token("T1") == 0 ? get_template_type(b, n) : -1; },
+         "no reply from http://127.0.0.1:1/pos/third/template/type/list: "},
         {"fetch with a token", {"fetch", "--types", "1,2", "--token", "T1"}, "get_template_by_condition",
-         [](char* b, int n) { return get_template_by_condition("[\"1\",\"2\"]", nullptr, b, n); }},
+         [](char* b, int n) { return get_template_by_condition("[\"1\",\"2\"]", nullptr, b, n); },
+         "no reply from http://127.0.0.1:1/pos/posIsvTemplate/queryIsvRelationBrand: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +143,8 @@ TEST_F(ToolStatus, CloudSubcommandsEndWithTheStatusOfTheirExport) {
         const int status = c.direct(buffer, sizeof buffer);
         EXPECT_NE(status, 0);
         EXPECT_EQ(run.exitCode, ExitCodeFor(status));
-        EXPECT_NE(run.err.find(FailureLine(c.function, status)), std::string::npos) << run.err;
+        const std::string head = std::string("orva-pos: ") + c.function + ": status " + std::to_string(status) + ": ";
+        EXPECT_EQ(run.err.rfind(head + c.cause, 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }

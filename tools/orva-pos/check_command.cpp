@@ -1,5 +1,4 @@
 // check: the findings of a template record with ticket data, without printing.
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,18 +10,13 @@
 
 namespace orva::cli {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // The stored record GROUP#NAME of pos_sdk_temp in the current directory;
 // throws, naming the path looked for, when it cannot be read.
 std::string ReadStoredRecord(const std::string& group, const std::string& name) {
-    const fs::path path = fs::path("pos_sdk_temp") / (group + "#" + name);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ToolError(kExitNoInput, "no stored record " + group + "#" + name + ": " +
-                                          fs::absolute(path).lexically_normal().string() + " cannot be read");
+    std::ifstream file(StoredRecordPath(group, name), std::ios::binary);
+    if (!file) throw ToolError(kExitNoInput, MissingRecordText(group, name));
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 

@@ -31,12 +31,12 @@ std::optional<std::string> OptionOrEnvironment(const Arguments& args, const char
 // would hold it. Returns 0, or the exit code of a failure it reported.
 int ReadyToken(const Arguments& args) {
     if (const std::optional<std::string> token = OptionOrEnvironment(args, "--token", "ORVA_POS_TOKEN")) {
-        const int status = SetToken(*token);
-        return status == 0 ? 0 : ReportFailure("set_token", status);
+        const Outcome set = SetToken(*token);
+        return set.status == 0 ? 0 : ReportFailure("set_token", set.status, set.reason);
     }
     const TextResult token = GetToken();
     if (token.status == 0) return 0;
-    const int exitCode = ReportFailure("get_token", token.status);
+    const int exitCode = ReportFailure("get_token", token);
     std::cerr << "orva-pos: sign in first with orva-pos token, or give --token\n";
     return exitCode;
 }
@@ -73,7 +73,7 @@ int RunTypes(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
     if (int code = ReadyToken(args); code != 0) return code;
     const TextResult result = GetTemplateTypes();
-    if (result.status != 0) return ReportFailure("get_template_type", result.status);
+    if (result.status != 0) return ReportFailure("get_template_type", result);
     WriteOutput("-", result.text + "\n");
     return 0;
 }
@@ -110,7 +110,7 @@ int RunFetch(const Arguments& args) {
     if (progress)
         std::cerr << "orva-pos: " << stored.size() << " template record(s) stored in " << kWorkDir
                   << "/; render one with: orva-pos render --group GROUP --name NAME DATA\n";
-    return result.status == 0 ? 0 : ReportFailure("get_template_by_condition", result.status);
+    return result.status == 0 ? 0 : ReportFailure("get_template_by_condition", result);
 }
 
 // The application's credentials from the options or the environment; nullopt
@@ -138,12 +138,19 @@ std::optional<Credentials> GivenCredentials(const Arguments& args) {
 
 int RunToken(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
-    if (const std::optional<Credentials> credentials = GivenCredentials(args)) {
-        const int status = SetAppInfos(credentials->appId, credentials->appSecret, credentials->grantType);
-        if (status != 0) return ReportFailure("set_app_infos", status);
+    const std::optional<Credentials> credentials = GivenCredentials(args);
+    if (credentials) {
+        const Outcome signedIn = SetAppInfos(credentials->appId, credentials->appSecret, credentials->grantType);
+        if (signedIn.status != 0) return ReportFailure("set_app_infos", signedIn.status, signedIn.reason);
     }
     const TextResult token = GetToken();
-    if (token.status != 0) return ReportFailure("get_token", token.status);
+    if (token.status != 0) {
+        const int exitCode = ReportFailure("get_token", token);
+        if (!credentials)
+            std::cerr << "orva-pos: sign in with --app-id, --app-secret and --grant-type "
+                         "(or ORVA_POS_APP_ID, ORVA_POS_APP_SECRET, ORVA_POS_GRANT_TYPE)\n";
+        return exitCode;
+    }
     WriteOutput("-", token.text + "\n");
     return 0;
 }

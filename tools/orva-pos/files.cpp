@@ -52,6 +52,15 @@ void WriteOutput(const std::string& path, std::string_view bytes) {
     if (!out) throw ToolError(kExitCannotWrite, "cannot write " + path);
 }
 
+std::filesystem::path StoredRecordPath(const std::string& group, const std::string& name) {
+    return std::filesystem::absolute(std::filesystem::path("pos_sdk_temp") / (group + "#" + name)).lexically_normal();
+}
+
+std::string MissingRecordText(const std::string& group, const std::string& name) {
+    return "no stored record " + group + "#" + name + ": " + StoredRecordPath(group, name).string() +
+           " cannot be read";
+}
+
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
 }  // namespace orva::cli

@@ -15,6 +15,13 @@ std::string ReadInput(const std::string& path);
 // Throws ToolError (kExitCannotWrite) when that fails.
 void WriteOutput(const std::string& path, std::string_view bytes);
 
+// The stored record GROUP#NAME: its path in pos_sdk_temp of the current
+// directory, made absolute, as messages name it.
+std::filesystem::path StoredRecordPath(const std::string& group, const std::string& name);
+
+// "no stored record GROUP#NAME: PATH cannot be read".
+std::string MissingRecordText(const std::string& group, const std::string& name);
+
 // True when the file descriptor is a terminal.
 bool IsTerminal(int fd);
 

@@ -12,6 +12,7 @@
 #include "exit_status.h"
 #include "orva_pos.h"
 #include "orva_pos_sdk.h"
+#include "run_log.h"
 
 namespace orva::cli {
 
@@ -37,14 +38,37 @@ auto Quietly(Call&& call) {
 }
 
 // call(buffer, size) -> status; repeated with a bigger buffer while it gives
-// status 2, up to the largest size an int can express.
+// status 2, up to the largest size an int can express. A failure comes with
+// the causes the library logged during the calls.
 TextResult WithGrowingBuffer(int size, const std::function<int(char*, int)>& call) {
+    const RunLogTail log;
     for (;;) {
         std::vector<char> buffer(size_t(size), '\0');  // a call that writes nothing leaves empty text
         const int status = Quietly([&] { return call(buffer.data(), size); });
         if (status == ORVA_STATUS_SUCCESS) return {status, std::string(buffer.data())};
-        if (status != ORVA_STATUS_MEMORY_NOT_ENOUGH || size == INT_MAX) return {status, std::string()};
+        if (status != ORVA_STATUS_MEMORY_NOT_ENOUGH || size == INT_MAX) return {status, std::string(), log.Causes()};
         size = size > INT_MAX / 4 ? INT_MAX : size * 4;
+    }
+}
+
+// The status of call() with the causes the library logged during it.
+Outcome WithCauses(const std::function<int()>& call) {
+    const RunLogTail log;
+    const int status = Quietly(call);
+    return {status, status == ORVA_STATUS_SUCCESS ? std::string() : log.Causes()};
+}
+
+// Statuses whose get_error_msg text is fixed, saying nothing of the cause.
+bool HasFixedText(int status) {
+    switch (status) {
+        case ORVA_STATUS_JSON_FORMAT_ERROR:
+        case ORVA_STATUS_MEMORY_NOT_ENOUGH:
+        case ORVA_STATUS_TEMPLATE_NOT_EXIST:
+        case ORVA_STATUS_DRIVER_ERROR:
+        case ORVA_STATUS_UNKNOWN_ERROR:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -67,7 +91,7 @@ StdoutToStderr::~StdoutToStderr() {
 }
 
 TextResult RenderStoredRecordHex(const std::string& group, const std::string& name, const std::string& data) {
-    if (data.size() > size_t(INT_MAX)) return {ORVA_STATUS_UNKNOWN_ERROR, std::string()};
+    if (data.size() > size_t(INT_MAX)) return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), "the data is over 2 GiB"};
     return WithGrowingBuffer(kCommandBuffer, [&](char* out, int size) {
         return get_command(group.c_str(), data.data(), int(data.size()), name.c_str(), out, size);
     });
@@ -130,12 +154,12 @@ TextResult GetTemplatesByCondition(const std::optional<std::string>& types, cons
     });
 }
 
-int SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType) {
-    return Quietly([&] { return set_app_infos(appId.c_str(), appSecret.c_str(), grantType.c_str()); });
+Outcome SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType) {
+    return WithCauses([&] { return set_app_infos(appId.c_str(), appSecret.c_str(), grantType.c_str()); });
 }
 
-int SetToken(const std::string& token) {
-    return Quietly([&] { return set_token(token.c_str()); });
+Outcome SetToken(const std::string& token) {
+    return WithCauses([&] { return set_token(token.c_str()); });
 }
 
 TextResult GetToken() {
@@ -150,6 +174,21 @@ int ReportFailure(const char* function, int status) {
     const std::string message = Quietly([&] { return std::string(get_error_msg(status)); });
     std::cerr << "orva-pos: " << function << ": status " << status << ": " << message << std::endl;
     return ExitCodeFor(status);
+}
+
+int ReportFailure(const char* function, int status, const std::string& cause) {
+    if (cause.empty()) return ReportFailure(function, status);
+    std::string text = cause;
+    if (!HasFixedText(status)) {
+        const std::string message = Quietly([&] { return std::string(get_error_msg(status)); });
+        if (!message.empty()) text = message + "; " + cause;
+    }
+    std::cerr << "orva-pos: " << function << ": status " << status << ": " << text << std::endl;
+    return ExitCodeFor(status);
+}
+
+int ReportFailure(const char* function, const TextResult& result) {
+    return ReportFailure(function, result.status, result.cause);
 }
 
 int ReportFailure(const char* function, const Outcome& outcome) {

@@ -27,10 +27,13 @@ private:
     int saved_;  // the original standard output; -1 when it could not be kept (then nothing was moved)
 };
 
-// A library status and the text the call wrote (empty unless the status is 0).
+// A library status and the text the call wrote (empty unless the status is 0);
+// for a failure, its cause as the library wrote it to the run-time log
+// (RunLogTail), empty when it wrote none.
 struct TextResult {
     int status;
     std::string text;
+    std::string cause = std::string();
 };
 
 // get_command for the stored record GROUP#NAME in pos_sdk_temp of the current
@@ -72,14 +75,22 @@ PrinterStatus AskPrinterStatus(const std::string& printer);
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);
-int SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType);
-int SetToken(const std::string& token);
+// The status, and the cause of a failure from the run-time log as TextResult's.
+Outcome SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType);
+Outcome SetToken(const std::string& token);
 TextResult GetToken();
 std::string VersionText();
 
 // Writes "orva-pos: FUNCTION: status N: MESSAGE" to standard error, the
 // message being get_error_msg's, and returns the exit code for the status.
 int ReportFailure(const char* function, int status);
+// The same naming the cause of the failure (a file, a path looked for, the
+// library's own log lines): in place of get_error_msg's fixed text of 1, 2,
+// 3, 4 and 999, after the service's message of the service's codes. No cause
+// is the line above.
+int ReportFailure(const char* function, int status, const std::string& cause);
+// ReportFailure of the result's status with its cause.
+int ReportFailure(const char* function, const TextResult& result);
 // The same with the engine's reason in place of get_error_msg's message.
 int ReportFailure(const char* function, const Outcome& outcome);
 

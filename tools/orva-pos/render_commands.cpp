@@ -40,10 +40,26 @@ const char* LanguageOf(const std::string& bytes) {
 }
 
 // The text of the stored record GROUP#NAME in pos_sdk_temp of the current
-// directory; empty when there is none.
-std::string StoredRecord(const std::string& group, const std::string& name) {
-    std::ifstream file(fs::path("pos_sdk_temp") / (group + "#" + name), std::ios::binary);
+// directory; none when it cannot be read.
+std::optional<std::string> StoredRecord(const std::string& group, const std::string& name) {
+    std::ifstream file(StoredRecordPath(group, name), std::ios::binary);
+    if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A path as a message names it: "standard input" for "-".
+std::string Named(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Why a rendering of the record at recordPath with the data at dataPath
+// failed: the message of the finding that says which text stops being JSON
+// and where (line and column), after the path of the file it came from; else
+// the reason after the record's path.
+std::string RenderingCause(const std::string& recordPath, const std::string& dataPath,
+                           const CheckedRendering& checked) {
+    for (const ToolFinding& finding : checked.findings)
+        if (finding.severity >= ORVA_POS_SEVERITY_ERROR && finding.code.rfind("json.", 0) == 0)
+            return (finding.code == "json.data" ? dataPath : recordPath) + ": " + finding.message;
+    return checked.reason.empty() ? std::string() : recordPath + ": " + checked.reason;
 }
 
 int RunRender(const Arguments& args) {
@@ -75,8 +91,9 @@ int RunRender(const Arguments& args) {
     // rendered from memory gives get_command's bytes).
     const std::string name = args.Value("--name").value_or("");
     // get_command writes the rules' lines of a stored record.
+    const std::optional<std::string> stored = group ? StoredRecord(*group, name) : std::nullopt;
     const CheckedRendering checked =
-        group ? RenderChecked(StoredRecord(*group, name), data, /*ruleLines=*/false) : RenderChecked(record, data);
+        group ? RenderChecked(stored.value_or(""), data, /*ruleLines=*/false) : RenderChecked(record, data);
     // A failed rendering says why in its one failure line; orva-pos check lists its findings.
     if (checked.status == 0)
         for (const ToolFinding& finding : checked.findings)
@@ -89,10 +106,15 @@ int RunRender(const Arguments& args) {
     std::string bytes;
     if (group) {
         const TextResult result = RenderStoredRecordHex(*group, name, data);
-        if (result.status != 0) return ReportFailure("get_command", result.status);
+        if (result.status != 0)
+            return ReportFailure("get_command", result.status,
+                                 stored ? RenderingCause(StoredRecordPath(*group, name).string(), Named(dataPath), checked)
+                                        : MissingRecordText(*group, name));
         bytes = HexToBytes(result.text);
     } else {
-        if (checked.status != 0) return ReportFailure("orva_pos_render", Outcome{checked.status, checked.reason});
+        if (checked.status != 0)
+            return ReportFailure("orva_pos_render", checked.status,
+                                 RenderingCause(Named(args.Positional().front()), Named(dataPath), checked));
         bytes = checked.bytes;
     }
     WarnIfEmpty(bytes);
@@ -102,7 +124,7 @@ int RunRender(const Arguments& args) {
     if (const std::optional<std::string> png = args.Value("--preview")) {
         // A receipt is drawn on the roll its record names.
         preview::PreviewOptions options = LibraryPreviewOptions();
-        options.paperMm = RecordPaperMm(group ? StoredRecord(*group, args.Value("--name").value_or("")) : record);
+        options.paperMm = RecordPaperMm(group ? stored.value_or("") : record);
         const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
         WritePreview(bytes, options, font, *png, "orva-pos: render: preview: ");
     }
