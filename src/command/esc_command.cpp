@@ -326,6 +326,18 @@ EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows,
     return *this;
 }
 
+EscCommand& EscCommand::AppendRaster(const Bytes& raster) {
+    if (raster.empty()) return *this;
+    EnsureCommandRoom(buffer_.size(), raster.size(), "EscCommand::PrintImage");
+    buffer_.insert(buffer_.end(), raster.begin(), raster.end());
+    return *this;
+}
+
+Bytes EscCommand::BytesFrom(size_t start) const {
+    if (start >= buffer_.size()) return {};
+    return Bytes(buffer_.begin() + std::ptrdiff_t(start), buffer_.end());
+}
+
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     const std::vector<int> widths = ColumnWidths(cells);

@@ -99,7 +99,7 @@ void PrintElements(Receipt& receipt) {
 namespace orva {
 
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* data, int width,
-               const RenderContext& context) {
+               const RenderContext& context, PictureRasters* rasters) {
     auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
     trace(__LINE__);  // the layout document
@@ -123,6 +123,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
     receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
+    receipt.rasters = rasters;
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {

@@ -1,4 +1,5 @@
 // Receipt pictures: logos, stamps and signatures carried as base64 PNG.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,15 @@ namespace orva::receipt {
 LineEnd PrintImage(Receipt& receipt, const Element& element) {
     // A placeholder picture is never bound to data: there is nothing to decode.
     const bool placeholder = model::Text(element.node, "action") == "placeholder";
+    // The raster depends only on the element, its style and the paper: one
+    // made for this record before is printed again as it was.
+    const RasterKey key{element.node, element.style, receipt.esc.GetPrintWidthMm()};
+    if (!placeholder && receipt.rasters != nullptr) {
+        if (const std::shared_ptr<const Bytes> kept = receipt.rasters->Find(key)) {
+            receipt.esc.SetAlign(uint8_t(model::AlignCode(element.style))).AppendRaster(*kept);
+            return LineEnd::kYes;
+        }
+    }
     std::optional<Bytes> encoded;
     if (!placeholder) {
         encoded = PictureBytes(model::Text(element.node, "value"));
@@ -29,7 +39,9 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
     const double printWidthMm = double(receipt.esc.GetPrintWidthMm()) * model::Number(element.style, "width");
     const int widthMm = model::TruncToInt(printWidthMm);
     const int heightMm = model::TruncToInt(printWidthMm * double(color.rows) / double(color.cols));
+    const size_t start = receipt.esc.Size();
     receipt.esc.PrintImage(color.ptr<uint8_t>(), color.cols, color.rows, widthMm, heightMm);
+    if (receipt.rasters != nullptr) receipt.rasters->Keep(key, receipt.esc.BytesFrom(start));
     return LineEnd::kYes;
 }
 
