@@ -190,6 +190,10 @@ constexpr int64_t kMaxRasterDataBytes = 2073600;
 
 constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
 
+// The room a receipt's buffer starts with: a typical receipt of ten rows is
+// some 2.3 KB, so it grows at most once on the way.
+constexpr size_t kFirstBufferBytes = 4096;
+
 std::string SizeText(int widthMm, int heightMm) {
     return std::to_string(widthMm) + " x " + std::to_string(heightMm) + " mm";
 }
@@ -199,7 +203,9 @@ std::string SizeText(int widthMm, int heightMm) {
 // The buffer starts as ESC @ (initialise the printer). Built in place rather
 // than appended: GCC 12 at -O3 takes an insert into the empty buffer for an
 // overflow of a zero-sized region (-Wstringop-overflow, a false positive).
-EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {}
+EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {
+    buffer_.reserve(kFirstBufferBytes);
+}
 
 Bytes EscCommand::GetCommand() const { return buffer_; }
 
