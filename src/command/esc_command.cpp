@@ -420,17 +420,22 @@ std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) 
 }
 
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {
-    std::string printed;
+    std::string head;
     std::string rest;
     bool more = false;
-    if (width >= 0) {  // a negative width prints the cell empty
+    // A text that fits, as most do, is printed from the cell without a copy.
+    const std::string* shown = &head;
+    if (width >= 0 && int64_t(cell.text.size()) <= Budget(width, cell.size)) {
+        shown = &cell.text;
+    } else if (width >= 0) {  // a negative width prints the cell empty
         TextSplit split = SplitByWidth(cell.text, cell.size, width);
-        printed = std::move(split.head);
+        head = std::move(split.head);
         if (split.split && cell.wrap) {
             rest = std::move(split.tail);
             more = true;
         }
     }
+    const std::string& printed = *shown;
 
     const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(printed.size());
     int64_t left = 0;
