@@ -29,6 +29,8 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
         parsed->layout = model::Parse(parsed->record.layout);
         parsed->style = model::Parse(parsed->record.style);
         parsed->nodes = CountNodes(parsed->layout.get()) + CountNodes(parsed->style.get());
+        if (parsed->record.command == "ESC" && parsed->layout && parsed->style)
+            parsed->receiptPlan = std::make_unique<const receipt::ReceiptPlan>(parsed->layout.get(), parsed->style.get());
         if (!parsed->layout) {
             parsed->notJsonPlace = model::JsonErrorPlace(parsed->record.layout);
         } else if (!parsed->style) {

@@ -12,6 +12,7 @@
 #include "model/json.h"
 #include "model/template_record.h"
 #include "render/picture_rasters.h"
+#include "render/receipt/receipt_plan.h"
 
 namespace orva {
 
@@ -24,6 +25,8 @@ struct ParsedRecord {
     model::Json style;   // null when the style text is not JSON
     std::string notJsonPlace;  // where the record, layout or style text stops being JSON ("" when all are)
     size_t nodes = 0;    // the values of both trees, each array and object counted too
+    // The walk's plan of a receipt's documents (null for any other record).
+    std::unique_ptr<const receipt::ReceiptPlan> receiptPlan;
     // The finished rasters of the record's pictures, filled by its renderings.
     mutable PictureRasters rasters;
 };

@@ -6,6 +6,7 @@
 #include <cjson/cJSON.h>
 
 #include "render/picture_rasters.h"
+#include "render/receipt/receipt_plan.h"
 #include "render/render_context.h"
 
 namespace orva {
@@ -15,8 +16,10 @@ namespace orva {
 // was not JSON: nothing is rendered) and the parsed business data (null
 // likewise). The documents are only read. rasters, when given, keeps the
 // finished pictures of these documents for later renderings and gives back
-// those made before; it must belong to these very documents.
+// those made before; plan, when given, is the plan made of them before
+// (otherwise one is made for this rendering); both must belong to these very
+// documents.
 Bytes parseEsc(const cJSON* layout, const cJSON* style, const cJSON* data, int width, const RenderContext& context,
-               PictureRasters* rasters = nullptr);
+               PictureRasters* rasters = nullptr, const receipt::ReceiptPlan* plan = nullptr);
 
 }  // namespace orva

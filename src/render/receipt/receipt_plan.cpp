@@ -1,0 +1,33 @@
+#include "render/receipt/receipt_plan.h"
+
+#include "model/members.h"
+#include "model/template_model.h"
+#include "render/finding.h"
+
+namespace orva::receipt {
+
+ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(styles) {
+    if (!cJSON_IsArray(layout)) return;
+    elements_.reserve(size_t(cJSON_GetArraySize(layout)));
+    const cJSON* node = nullptr;
+    size_t index = 0;
+    cJSON_ArrayForEach(node, layout) {
+        PlannedElement element;
+        element.node = node;
+        element.index = index++;
+        if (!model::HasRequiredMembers(node)) {
+            element.check = ElementCheck::kLacksMembers;
+        } else if ((element.style = model::StyleEntry(styles_, node)) == nullptr) {
+            element.check = ElementCheck::kNoStyleEntry;
+        } else if (!model::HasRequiredStyle(element.style)) {
+            element.check = ElementCheck::kLacksStyle;
+        } else {
+            element.place = LayoutPlace(element.index);
+            element.key = model::Text(node, "key");
+            element.type = model::Text(node, "type");
+        }
+        elements_.push_back(std::move(element));
+    }
+}
+
+}  // namespace orva::receipt
