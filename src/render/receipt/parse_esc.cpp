@@ -123,7 +123,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
-    receipt::TemplateMemo memo(styleIndex);
+    receipt::TemplateMemo memo(styleIndex, plan);
     receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
     receipt.rasters = rasters;
     // Each formula's fields are checked once, on its first calculation.

@@ -7,6 +7,10 @@
 namespace orva::receipt {
 
 ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(styles) {
+    if (cJSON_IsObject(styles)) {
+        const cJSON* entry = nullptr;
+        cJSON_ArrayForEach(entry, styles) styleValues_.emplace(entry, ReadStyleValues(entry));
+    }
     if (!cJSON_IsArray(layout)) return;
     elements_.reserve(size_t(cJSON_GetArraySize(layout)));
     const cJSON* node = nullptr;
@@ -28,6 +32,11 @@ ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(sty
         }
         elements_.push_back(std::move(element));
     }
+}
+
+const StyleValues* ReceiptPlan::ValuesOf(const cJSON* style) const {
+    const auto found = styleValues_.find(style);
+    return found == styleValues_.end() ? nullptr : &found->second;
 }
 
 }  // namespace orva::receipt

@@ -1,17 +1,20 @@
 // What a receipt's walk decides from its layout and style documents alone:
-// the style document's index, and for each top-level element whether its
-// checks pass, its style entry, its type and key. None of it depends on the
+// the style document's index and the values of each of its entries, and for
+// each top-level element whether its checks pass, its style entry, its type
+// and key. None of it depends on the
 // data, the paper or the code page, so a record parsed once is planned once
 // and every rendering of it walks the plan.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <cjson/cJSON.h>
 
 #include "model/member_index.h"
+#include "render/receipt/template_memo.h"
 
 namespace orva::receipt {
 
@@ -46,9 +49,12 @@ public:
     const model::MemberIndex& Styles() const { return styles_; }
     // The layout's elements in layout order.
     const std::vector<PlannedElement>& Elements() const { return elements_; }
+    // The values of style, an entry of the style document; null for any other node.
+    const StyleValues* ValuesOf(const cJSON* style) const;
 
 private:
     model::MemberIndex styles_;
+    std::unordered_map<const cJSON*, StyleValues> styleValues_;
     std::vector<PlannedElement> elements_;
 };
 

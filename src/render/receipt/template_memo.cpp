@@ -1,6 +1,7 @@
 #include "render/receipt/template_memo.h"
 
 #include "model/members.h"
+#include "render/receipt/receipt_plan.h"
 
 namespace orva::receipt {
 
@@ -34,6 +35,8 @@ StyleValues ReadStyleValues(const cJSON* style) {
 }
 
 const StyleValues& TemplateMemo::Style(const cJSON* style) {
+    if (plan_ != nullptr)
+        if (const StyleValues* planned = plan_->ValuesOf(style)) return *planned;
     return Memo(styleValues_, style, [style] { return ReadStyleValues(style); });
 }
 
