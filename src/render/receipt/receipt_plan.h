@@ -1,7 +1,7 @@
 // What a receipt's walk decides from its layout and style documents alone:
-// the style document's index and the values of each of its entries, and for
+// the style document's index and the values of each of its entries, for
 // each top-level element whether its checks pass, its style entry, its type
-// and key. None of it depends on the
+// and key, and the facts of the cells and fields that passing elements hold. None of it depends on the
 // data, the paper or the code page, so a record parsed once is planned once
 // and every rendering of it walks the plan.
 #pragma once
@@ -51,10 +51,19 @@ public:
     const std::vector<PlannedElement>& Elements() const { return elements_; }
     // The values of style, an entry of the style document; null for any other node.
     const StyleValues* ValuesOf(const cJSON* style) const;
+    // The facts of a cell of a passing table or grid, and of a field among
+    // them or a passing field element; null for any other node.
+    const CellFacts* CellOf(const cJSON* cell) const;
+    const FieldFacts* FieldOf(const cJSON* field) const;
 
 private:
     model::MemberIndex styles_;
+    // Reads the facts of the cells of an array (null allowed), fields among them too.
+    void PlanCells(const cJSON* cells);
+
     std::unordered_map<const cJSON*, StyleValues> styleValues_;
+    std::unordered_map<const cJSON*, CellFacts> cells_;
+    std::unordered_map<const cJSON*, FieldFacts> fields_;
     std::vector<PlannedElement> elements_;
 };
 

@@ -55,6 +55,9 @@ struct FieldFacts {
 };
 
 StyleValues ReadStyleValues(const cJSON* style);
+// The facts of a cell and of a field, their style entries found in styles.
+CellFacts ReadCellFacts(const cJSON* cell, const model::MemberIndex& styles);
+FieldFacts ReadFieldFacts(const cJSON* field, const model::MemberIndex& styles);
 
 class ReceiptPlan;
 
@@ -63,7 +66,7 @@ class ReceiptPlan;
 // code page.
 class TemplateMemo {
 public:
-    // plan (null allowed) gives the values of the style entries it read before.
+    // plan (null allowed) gives the values and facts it read before.
     explicit TemplateMemo(const model::MemberIndex& styles, const ReceiptPlan* plan = nullptr)
         : styles_(styles), plan_(plan) {}
 
