@@ -347,9 +347,9 @@ Bytes EscCommand::BytesFrom(size_t start) const {
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     const std::vector<int> widths = ColumnWidths(cells);
+    std::vector<bool> more(cells.size());  // every entry is set again for each line
     for (int lines = 1;; ++lines) {
         // Each cell prints its line and keeps the text of its continuation.
-        std::vector<bool> more(cells.size());
         for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
         // A continuation line is worth paper only if some cell can place text on it.
         bool progress = false;
