@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -195,6 +196,8 @@ void BM_FloorWarmReceipt(benchmark::State& state) {
     const std::string line = "[2026-12-22 12:30:00 DEBUG]  (parse : parseEsc : 120 )\r\n";
     std::vector<char> chunk(65536);
     static const char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 4>, 256> byteTexts{};
+    for (size_t byte = 0; byte < byteTexts.size(); ++byte) byteTexts[byte] = {kDigits[byte >> 4], kDigits[byte & 15], ' ', 0};
     for (auto _ : state) {
         std::error_code ec;
         benchmark::DoNotOptimize(fs::file_size(dir / "floorwarm_parse.log", ec));
@@ -218,9 +221,7 @@ void BM_FloorWarmReceipt(benchmark::State& state) {
         emitted.insert(emitted.end(), command.begin(), command.end());
         char* p = out.data();
         for (uint8_t byte : emitted) {
-            p[0] = kDigits[byte >> 4];
-            p[1] = kDigits[byte & 15];
-            p[2] = ' ';
+            std::memcpy(p, byteTexts[byte].data(), 4);  // "XY " and a spare byte the next text overwrites
             p += 3;
         }
         *p = '\0';
