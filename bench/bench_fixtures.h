@@ -51,16 +51,24 @@ struct Receipt {
 // QR code of a 60-character link, a closing line. With rules, the bold total
 // is a field whose value is the sum of the table's amounts and a condition on
 // the member level prints it reversed.
-inline Receipt MakeReceipt(int rows, bool withRules) {
+//
+// first, when given, is one more element (JSON) placed before all others,
+// with its style entry: a picture, or a large value that prints nothing.
+struct FirstElement {
+    std::string element;  // keyed "first"
+    std::string style;
+};
+inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first = nullptr) {
     std::string layout = "[";
     std::string styles = "{";
     int id = 0;
     auto add = [&](const std::string& element, const std::string& key, const std::string& style) {
-        if (id > 1) layout += ",";
+        if (layout.size() > 1) layout += ",";
         layout += element;
         if (styles.size() > 1) styles += ",";
         styles += "\"" + key + "\":" + style;
     };
+    if (first != nullptr) add(first->element, "first", first->style);
     ++id;
     add(Element(id, "shop", "Text", "placeholder"), "shop", Style("\"fontSize\":1,\"align\":1,\"bold\":1"));
     const char* info[] = {"orderNo", "table", "customer", "address", "cashier", "note"};

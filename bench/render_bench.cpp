@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "bench_fixtures.h"
+#include "fixtures/base64_text.h"
 #include "orva_pos_sdk.h"
 #include "render/receipt/parse_esc.h"
 #include "model/json.h"
@@ -60,6 +63,37 @@ void BM_Receipt(benchmark::State& state) {
                          orva::bench::MakeReceipt(int(state.range(0)), false));
 }
 BENCHMARK(BM_Receipt)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The 10-row receipt with the 384 x 128 test logo printed first, across the
+// 72 mm of 80 mm paper; beside BM_Receipt/10, its reference.
+orva::bench::FirstElement Logo() {
+    std::ifstream file(ORVA_BENCH_LOGO, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return {orva::bench::Element(0, "first", "Image", "default",
+                                 "\"value\":\"" + orva::testing::PngDataUrl(png) + "\""),
+            orva::bench::Style("\"align\":1")};
+}
+
+void BM_ReceiptWithLogo(benchmark::State& state) {
+    const orva::bench::FirstElement logo = Logo();
+    RenderThroughExports(state, "logo", orva::bench::MakeReceipt(10, false, &logo));
+}
+BENCHMARK(BM_ReceiptWithLogo)->Unit(benchmark::kMicrosecond);
+
+// The 10-row receipt in a record of some 212 KB: an element of a type that
+// prints nothing carries a picture of 200 KB of base64; beside BM_Receipt/10.
+void BM_ReceiptLargeRecord(benchmark::State& state) {
+    std::vector<uint8_t> filler(150 * 1024);
+    for (size_t i = 0; i < filler.size(); ++i) filler[i] = uint8_t(i * 2654435761u >> 13);
+    const orva::bench::FirstElement unprinted{
+        orva::bench::Element(0, "first", "Sticker", "default",
+                             "\"value\":\"" + orva::testing::PngDataUrl(filler) + "\""),
+        orva::bench::Style()};
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(10, false, &unprinted);
+    state.counters["record_bytes"] = double(fixture.record.size());
+    RenderThroughExports(state, "large", fixture);
+}
+BENCHMARK(BM_ReceiptLargeRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_ReceiptWithRules(benchmark::State& state) {
     RenderThroughExports(state, "rules" + std::to_string(state.range(0)),
@@ -144,6 +178,60 @@ void BM_FloorCallFiles(benchmark::State& state) {
     std::fclose(log);
 }
 BENCHMARK(BM_FloorCallFiles)->Unit(benchmark::kMicrosecond);
+
+// Floor of the warm 10-row receipt (BM_Receipt/10): the file work above,
+// parsing its data, emitting its very command bytes and writing them as
+// hexadecimal text from a table.
+void BM_FloorWarmReceipt(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(10, false);
+    const fs::path dir = Scratch() / "pos_sdk_temp";
+    Store("floorwarm#", fixture.record);
+    std::vector<char> out(1 << 20);
+    if (get_command("floorwarm", fixture.data.data(), int(fixture.data.size()), "", out.data(), int(out.size())) != 0)
+        state.SkipWithError("get_command failed");
+    std::vector<uint8_t> command;
+    for (const char* p = out.data(); p[0] != '\0' && p[1] != '\0'; p += 3)
+        command.push_back(uint8_t(std::strtoul(std::string(p, 2).c_str(), nullptr, 16)));
+    std::FILE* log = std::fopen((dir / "floorwarm_log.log").c_str(), "ab");
+    const std::string line = "[2026-12-22 12:30:00 DEBUG]  (parse : parseEsc : 120 )\r\n";
+    std::vector<char> chunk(65536);
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 4>, 256> byteTexts{};
+    for (size_t byte = 0; byte < byteTexts.size(); ++byte) byteTexts[byte] = {kDigits[byte >> 4], kDigits[byte & 15], ' ', 0};
+    for (auto _ : state) {
+        std::error_code ec;
+        benchmark::DoNotOptimize(fs::file_size(dir / "floorwarm_parse.log", ec));
+        if (std::FILE* parseLog = std::fopen((dir / "floorwarm_parse.log").c_str(), "ab+")) {
+            std::fwrite(fixture.data.data(), 1, fixture.data.size(), parseLog);
+            std::fclose(parseLog);
+        }
+        for (int i = 0; i < 7; ++i) {
+            std::fwrite(line.data(), 1, line.size(), log);
+            std::fflush(log);
+        }
+        benchmark::DoNotOptimize(fs::file_size(dir / "floorwarm#", ec));
+        std::string record;
+        if (std::FILE* file = std::fopen((dir / "floorwarm#").c_str(), "rb")) {
+            for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0;) record.append(chunk.data(), got);
+            std::fclose(file);
+        }
+        cJSON* data = cJSON_Parse(fixture.data.c_str());
+        benchmark::DoNotOptimize(data);
+        std::vector<uint8_t> emitted;
+        emitted.insert(emitted.end(), command.begin(), command.end());
+        char* p = out.data();
+        for (uint8_t byte : emitted) {
+            std::memcpy(p, byteTexts[byte].data(), 4);  // "XY " and a spare byte the next text overwrites
+            p += 3;
+        }
+        *p = '\0';
+        benchmark::DoNotOptimize(out.data());
+        cJSON_Delete(data);
+    }
+    std::fclose(log);
+    state.counters["bytes"] = double(command.size());
+}
+BENCHMARK(BM_FloorWarmReceipt)->Unit(benchmark::kMicrosecond);
 
 // Floor: cJSON parsing the record, its layout and style documents, and the data.
 void BM_FloorParseDocuments(benchmark::State& state) {

@@ -190,6 +190,10 @@ constexpr int64_t kMaxRasterDataBytes = 2073600;
 
 constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
 
+// The room a receipt's buffer starts with: a typical receipt of ten rows is
+// some 2.3 KB, so it grows at most once on the way.
+constexpr size_t kFirstBufferBytes = 4096;
+
 std::string SizeText(int widthMm, int heightMm) {
     return std::to_string(widthMm) + " x " + std::to_string(heightMm) + " mm";
 }
@@ -199,7 +203,9 @@ std::string SizeText(int widthMm, int heightMm) {
 // The buffer starts as ESC @ (initialise the printer). Built in place rather
 // than appended: GCC 12 at -O3 takes an insert into the empty buffer for an
 // overflow of a zero-sized region (-Wstringop-overflow, a false positive).
-EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {}
+EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {
+    buffer_.reserve(kFirstBufferBytes);
+}
 
 Bytes EscCommand::GetCommand() const { return buffer_; }
 
@@ -326,12 +332,24 @@ EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows,
     return *this;
 }
 
+EscCommand& EscCommand::AppendRaster(const Bytes& raster) {
+    if (raster.empty()) return *this;
+    EnsureCommandRoom(buffer_.size(), raster.size(), "EscCommand::PrintImage");
+    buffer_.insert(buffer_.end(), raster.begin(), raster.end());
+    return *this;
+}
+
+Bytes EscCommand::BytesFrom(size_t start) const {
+    if (start >= buffer_.size()) return {};
+    return Bytes(buffer_.begin() + std::ptrdiff_t(start), buffer_.end());
+}
+
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     const std::vector<int> widths = ColumnWidths(cells);
+    std::vector<bool> more(cells.size());  // every entry is set again for each line
     for (int lines = 1;; ++lines) {
         // Each cell prints its line and keeps the text of its continuation.
-        std::vector<bool> more(cells.size());
         for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
         // A continuation line is worth paper only if some cell can place text on it.
         bool progress = false;
@@ -402,17 +420,22 @@ std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) 
 }
 
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {
-    std::string printed;
+    std::string head;
     std::string rest;
     bool more = false;
-    if (width >= 0) {  // a negative width prints the cell empty
+    // A text that fits, as most do, is printed from the cell without a copy.
+    const std::string* shown = &head;
+    if (width >= 0 && int64_t(cell.text.size()) <= Budget(width, cell.size)) {
+        shown = &cell.text;
+    } else if (width >= 0) {  // a negative width prints the cell empty
         TextSplit split = SplitByWidth(cell.text, cell.size, width);
-        printed = std::move(split.head);
+        head = std::move(split.head);
         if (split.split && cell.wrap) {
             rest = std::move(split.tail);
             more = true;
         }
     }
+    const std::string& printed = *shown;
 
     const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(printed.size());
     int64_t left = 0;

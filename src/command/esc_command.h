@@ -120,6 +120,14 @@ public:
     // for no pixels, a size that is not positive, or one the command cannot
     // carry (over 65 535 bytes per row or rows, or over 2 073 600 data bytes).
     EscCommand& PrintImage(const uint8_t* pixels, int columns, int rows, int widthMm, int heightMm);
+    // A raster picture as PrintImage appended it before (its bytes from Size()
+    // before the call to Size() after), appended again unchanged; the room is
+    // checked as PrintImage checks it.
+    EscCommand& AppendRaster(const Bytes& raster);
+    // The number of bytes built so far, ESC @ included.
+    size_t Size() const { return buffer_.size(); }
+    // A copy of the bytes built from start (at most Size()) on.
+    Bytes BytesFrom(size_t start) const;
 
     // Prints one row of side-by-side cells, each in its share of the line,
     // aligned and with its own attributes. A wrapping cell that does not fit

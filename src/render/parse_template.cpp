@@ -86,7 +86,8 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     try {
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
-            result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, context);
+            result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, context,
+                              &parsed.rasters, parsed.receiptPlan.get());
         } else {
             result = parseTsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, record.height,
                               context);

@@ -51,13 +51,13 @@ void ReportLeftOut(const RenderContext& context, const cJSON* element, const std
                    "the picture is left out: " + why);
 }
 
-void NoteScaled(const RenderContext& context, const cJSON* element, const std::string& place, cv::Size pixels,
-                cv::Size dots, int64_t paperDots) {
-    if (pixels.width <= paperDots) return;
-    context.Report(kFindingNote, "picture.scaled", model::Text(element, "key"), place,
+std::optional<Finding> ScaledNote(const cJSON* element, const std::string& place, cv::Size pixels, cv::Size dots,
+                                  int64_t paperDots) {
+    if (pixels.width <= paperDots) return std::nullopt;
+    return Finding{kFindingNote, "picture.scaled", model::Text(element, "key"), place,
                    "the picture of " + SizeText(pixels, "pixels") + " is wider than the " + std::to_string(paperDots) +
                        " dots of the paper and prints scaled to " + SizeText(dots, "dots") + "; one of " +
-                       SizeText(dots, "pixels") + " prints sharpest");
+                       SizeText(dots, "pixels") + " prints sharpest"};
 }
 
 }  // namespace orva

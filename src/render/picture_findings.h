@@ -2,6 +2,7 @@
 // no picture, one that does not decode or is too large, one scaled to print.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <cjson/cJSON.h>
@@ -31,9 +32,9 @@ void ReportUnprintable(const RenderContext& context, const cJSON* element, const
 void ReportLeftOut(const RenderContext& context, const cJSON* element, const std::string& place,
                    const std::string& why);
 
-// Reports, as a note, a picture wider in pixels than the paper or label is
-// in dots (paperDots), and so scaled down to print at dots.
-void NoteScaled(const RenderContext& context, const cJSON* element, const std::string& place, cv::Size pixels,
-                cv::Size dots, int64_t paperDots);
+// The note for a picture wider in pixels than the paper or label is in dots
+// (paperDots), and so scaled down to print at dots; none when it fits.
+std::optional<Finding> ScaledNote(const cJSON* element, const std::string& place, cv::Size pixels, cv::Size dots,
+                                  int64_t paperDots);
 
 }  // namespace orva

@@ -1,6 +1,5 @@
 #include "render/record_cache.h"
 
-#include <functional>
 #include <vector>
 
 namespace orva {
@@ -30,6 +29,8 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
         parsed->layout = model::Parse(parsed->record.layout);
         parsed->style = model::Parse(parsed->record.style);
         parsed->nodes = CountNodes(parsed->layout.get()) + CountNodes(parsed->style.get());
+        if (parsed->record.command == "ESC" && parsed->layout && parsed->style)
+            parsed->receiptPlan = std::make_unique<const receipt::ReceiptPlan>(parsed->layout.get(), parsed->style.get());
         if (!parsed->layout) {
             parsed->notJsonPlace = model::JsonErrorPlace(parsed->record.layout);
         } else if (!parsed->style) {
@@ -41,16 +42,21 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
     return parsed;
 }
 
+RecordCache::Entries::iterator RecordCache::Find(const std::string& text) {
+    // The lengths first: records of another length are passed over without reading their bytes.
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->text.size() == text.size() && it->text == text) return it;
+    return entries_.end();
+}
+
 std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
     if (capacity_ == 0 || text.size() > largestText_) return ParseRecord(text);
-    const size_t hash = std::hash<std::string>{}(text);
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto [first, last] = index_.equal_range(hash);
-        for (auto it = first; it != last; ++it) {
-            if (it->second->text != text) continue;
-            entries_.splice(entries_.begin(), entries_, it->second);
-            return it->second->parsed;
+        const Entries::iterator found = Find(text);
+        if (found != entries_.end()) {
+            entries_.splice(entries_.begin(), entries_, found);
+            return found->parsed;
         }
     }
 
@@ -58,22 +64,10 @@ std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
     std::shared_ptr<const ParsedRecord> parsed = ParseRecord(text);
     if (parsed->nodes > mostNodes_) return parsed;
     std::lock_guard<std::mutex> lock(mutex_);
-    auto [first, last] = index_.equal_range(hash);
-    for (auto it = first; it != last; ++it)
-        if (it->second->text == text) return it->second->parsed;  // another thread was quicker
+    const Entries::iterator found = Find(text);
+    if (found != entries_.end()) return found->parsed;  // another thread was quicker
     entries_.push_front(Entry{text, parsed});
-    index_.emplace(hash, entries_.begin());
-    if (entries_.size() > capacity_) {
-        const Entries::iterator oldest = std::prev(entries_.end());
-        auto [from, to] = index_.equal_range(std::hash<std::string>{}(oldest->text));
-        for (auto it = from; it != to; ++it) {
-            if (it->second == oldest) {
-                index_.erase(it);
-                break;
-            }
-        }
-        entries_.erase(oldest);
-    }
+    if (entries_.size() > capacity_) entries_.pop_back();
     return parsed;
 }
 

@@ -8,10 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "model/json.h"
 #include "model/template_record.h"
+#include "render/picture_rasters.h"
+#include "render/receipt/receipt_plan.h"
 
 namespace orva {
 
@@ -24,6 +25,10 @@ struct ParsedRecord {
     model::Json style;   // null when the style text is not JSON
     std::string notJsonPlace;  // where the record, layout or style text stops being JSON ("" when all are)
     size_t nodes = 0;    // the values of both trees, each array and object counted too
+    // The walk's plan of a receipt's documents (null for any other record).
+    std::unique_ptr<const receipt::ReceiptPlan> receiptPlan;
+    // The finished rasters of the record's pictures, filled by its renderings.
+    mutable PictureRasters rasters;
 };
 
 // The most values a record's trees may hold to be kept: some 5 MB of tree. A
@@ -36,7 +41,9 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text);
 
 // The parsed records of the texts seen last, keyed by the whole text: a
 // record replaced on disk has another text and is parsed afresh on its next
-// use, so the cache never changes what a rendering produces. Bounded in
+// use, so the cache never changes what a rendering produces. A text is found
+// by its length and then its bytes, never by a hash of it: comparing a large
+// record with the one kept costs a fraction of hashing it. Bounded in
 // entries (the least recently used goes first) and in the size of the texts
 // it keeps, and a record of more than mostNodes values is never kept. Safe to
 // use from several threads.
@@ -55,12 +62,14 @@ private:
     };
     using Entries = std::list<Entry>;
 
+    // The entry holding text, or end(); the caller holds the lock.
+    Entries::iterator Find(const std::string& text);
+
     const size_t capacity_;
     const size_t largestText_;
     const size_t mostNodes_;
     std::mutex mutex_;
     Entries entries_;  // most recently used first
-    std::unordered_multimap<size_t, Entries::iterator> index_;
 };
 
 // The records parsed lately, shared by every rendering of the process through

@@ -33,6 +33,9 @@ struct RenderContext {
         if (!findings) return;
         findings(Finding{severity, std::move(code), std::move(key), std::move(location), std::move(message)});
     }
+    void Report(Finding finding) const {
+        if (findings) findings(std::move(finding));
+    }
 };
 
 }  // namespace orva

@@ -129,6 +129,47 @@ TEST_F(Concurrency, SixteenThreadsRenderTheBytesOfOne) {
     EXPECT_EQ(wrong, 0);
 }
 
+// The receipt with its logo under records the process has not rendered: the
+// sixteen threads start on each together, so they race to make and keep its
+// picture's raster, and every one prints the bytes of the record seen before.
+TEST_F(Concurrency, SixteenThreadsOnAFreshRecordWithAPicturePrintItsBytes) {
+    constexpr int kRecords = 4;
+    constexpr int kRounds = 20;
+    std::vector<char> out(1 << 20);
+    const std::optional<std::string> expected = tickets[0].Render(out);
+    ASSERT_TRUE(expected);
+    const std::string record = ScratchDir::ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/receipt_80mm.record.json");
+    ASSERT_EQ(record.front(), '{');
+    std::vector<std::string> names;
+    for (int i = 0; i < kRecords; ++i) {
+        names.push_back("fresh" + std::to_string(i));
+        // One more member, which the rendering does not read: another text, the same receipt.
+        dir.Put("demo#" + names.back(), "{\"variant\":" + std::to_string(i) + "," + record.substr(1));
+    }
+
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    {
+        QuietConsole quiet;
+        for (const std::string& name : names) {
+            std::atomic<int> waiting{kThreads};
+            const Ticket fresh{"demo", name.c_str(), tickets[0].data};
+            OnThreads(kThreads, [&](int) {
+                std::vector<char> buffer(1 << 20);
+                --waiting;
+                while (waiting.load() > 0) std::this_thread::yield();
+                for (int round = 0; round < kRounds; ++round) {
+                    const std::optional<std::string> hex = fresh.Render(buffer);
+                    if (!hex) ++failed;
+                    else if (*hex != *expected) ++wrong;
+                }
+            });
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 // Texts that show any tear: each a run of one letter, all of different lengths.
 bool IsOneOf(const std::string& text, const std::vector<std::string>& whole) {
     return std::find(whole.begin(), whole.end(), text) != whole.end();

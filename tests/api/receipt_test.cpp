@@ -2,10 +2,13 @@
 #include "orva_pos_sdk.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "fixtures/base64_text.h"
+#include "fixtures/tiny_png.h"
 #include "support/receipt_records.h"
 #include "support/scratch_dir.h"
 
@@ -42,6 +45,29 @@ TEST_F(Receipts, AReplacedRecordIsUsedFromTheNextCall) {
     const ByteList b = Receipt("[" + Element("k", "Text", "default", "\"value\":\"B\"") + "]", styles);
     EXPECT_EQ(b[b.size() - 4], 'B');
     EXPECT_EQ(Receipt(layout, styles, "{}", "58"), a);  // another width: no Line here, same bytes
+}
+
+TEST_F(Receipts, AReplacedPictureOfTheSameLengthPrintsItsOwnRaster) {
+    // One black and one red 16 x 4 picture: PNG texts of one length, so the
+    // two records are too; 4 x 1 mm on 80 mm paper, 8 bytes by 8 rows.
+    const std::string styles = R"({"p":{"bold":0,"row_height":"1.2","scale":1,"color":0,"backgroundColor":"#fff",)"
+                               R"("align":0,"fontFamily":"SimSun","width":0.0625,"reverse":0}})";
+    const auto picture = [](uint8_t red) {
+        RgbaPicture pixels(16, 4, Rgba{red, 0, 0, 255});
+        return "[" + Element("p", "Image", "default", "\"value\":\"" + PngDataUrl(EncodePng(pixels)) + "\"") + "]";
+    };
+    const std::string black = picture(0);
+    const std::string red = picture(255);
+    ASSERT_EQ(black.size(), red.size());
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [layout, dots] : {std::pair{black, uint8_t(0xAA)}, std::pair{red, uint8_t(0xFF)}}) {
+            SCOPED_TRACE(int(dots));
+            ByteList expected = {0x1B, 0x40, 0x1B, 0x61, 0x00, 0x1D, 0x75, 0x30, 0x00, 8, 0, 8, 0};
+            expected.insert(expected.end(), 64, dots);
+            expected.insert(expected.end(), {0x0D, 0x0A, 0x0D});
+            EXPECT_EQ(Receipt(layout, styles), expected);
+        }
+    }
 }
 
 TEST_F(Receipts, HexTextBufferRule) {

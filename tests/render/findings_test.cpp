@@ -4,6 +4,7 @@
 #include "render/parse_template.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,43 @@ TEST(Findings, AWellFormedTemplateGivesNone) {
     EXPECT_EQ(parse_template(*ParseRecord(record), "{}", context, result), 0);
     EXPECT_EQ(result, (Bytes{0x1B, 0x40, 0x1D, 0x56, 0x42, 0x00, 0x0D}));
     EXPECT_TRUE(findings.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A record parsed once and rendered again and again, as the record cache
+// hands it out: its element checks are made once, but every rendering
+// reports their findings, in layout order, and prints the same bytes.
+TEST(Findings, ARecordRenderedAgainReportsItsElementFindingsEveryTime) {
+    const std::string styles = std::string(R"({"a":)") + kReceiptStyle +
+                               R"(,"b":{"bold":0,"scale":0,"color":0,"backgroundColor":0,"align":"left","fontFamily":"","width":100,"reverse":0}})";
+    const std::string layout = R"([{"id":1,"key":"a","title":"t","action":"text"},)"
+                               R"({"id":2,"key":"z","title":"t","type":"Text","action":"text"},)"
+                               R"({"id":3,"key":"b","title":"t","type":"Text","action":"text"},)"
+                               R"({"id":4,"key":"a","title":"t","type":"text","action":"text"},)"
+                               R"({"id":5,"key":"a","title":"t","type":"Empty","action":"text"}])";
+    const auto parsed = ParseRecord(Record("ESC", layout, styles));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"element.member_missing", "innerJson[0]"},
+        {"element.style_missing", "innerJson[1]"},
+        {"element.style_member_missing", "innerJson[2]"},
+        {"element.unknown_type", "innerJson[3]"},
+    };
+    // ESC @, the unknown type's line end, the blank line's size, colour, reverse, space and line end, CR.
+    const Bytes bytes = {0x1B, 0x40, 0x0D, 0x0A, 0x1B, 0x72, 0x30, 0x1D, 0x21, 0x00, 0x1D, 0x42, 0x00,
+                         0x20, 0x0D, 0x0A, 0x0D};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Finding> findings;
+        Bytes result;
+        EXPECT_EQ(parse_template(*parsed, "{}", CollectingContext(findings), result), 0);
+        EXPECT_EQ(result, bytes);
+        std::vector<std::pair<std::string, std::string>> reported;
+        for (const Finding& finding : findings) reported.emplace_back(finding.code, finding.location);
+        EXPECT_EQ(reported, expected);
+    }
 }
 
 }  // namespace

@@ -62,6 +62,20 @@ TEST(RecordCache, RecordsOfManyValuesAreParsedEveryTime) {
     EXPECT_EQ(orva::kMostCachedNodes, 65536u);
 }
 
+TEST(RecordCache, RecordsOfOneLengthAreToldApartByTheirBytes) {
+    // Widths 10 to 99: ninety texts of one length, differing in one or two bytes.
+    RecordCache cache(16, 1 << 20);
+    for (int round = 0; round < 2; ++round)
+        for (int width = 10; width < 100; ++width) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(cache.Get(RecordText(width))->record.width, width);
+        }
+    const auto kept = cache.Get(RecordText(42));
+    EXPECT_EQ(cache.Get(RecordText(42)), kept);
+    EXPECT_NE(cache.Get(RecordText(24)), kept);
+    EXPECT_EQ(cache.Get(RecordText(24))->record.width, 24);
+}
+
 TEST(RecordCache, SharedByManyThreads) {
     RecordCache cache(3, 1 << 20);
     std::vector<std::thread> threads;

@@ -145,8 +145,9 @@ void PrintImage(Label& label, const Element& element) {
             cv::Mat dots;
             cv::resize(picture, dots, size, 0, 0, cv::INTER_LINEAR);
             commands = MakeBitmapCommands(FlattenToColor(dots), x, y);
-            NoteScaled(label.context, element.node, label.place, picture.size(), bitmap,
-                       kDotsPerMm * int64_t(label.widthMm));
+            if (auto note = ScaledNote(element.node, label.place, picture.size(), bitmap,
+                                       kDotsPerMm * int64_t(label.widthMm)))
+                label.context.Report(std::move(*note));
             CheckExtent(label, element.node, Extent{int64_t(x) + bitmap.width, int64_t(y) + bitmap.height});
         } else {
             ReportLeftOut(label.context, element.node, label.place,

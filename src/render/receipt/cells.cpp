@@ -126,13 +126,13 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     // Value: bound from the data (or the field's own text), padded when asked.
     CheckPlaceholderData(receipt_.context, kind, source, facts.memberName, facts.valueKey, receipt_.place,
                          place == FieldPlace::kTableRow ? MissingMember::kFine : MissingMember::kWarn);
-    const model::BoundText value =
+    model::BoundText value =
         model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context.utf8ToAnsi);
     if (bound != nullptr) *bound = value.bound;
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;
     const int valueSize = valueStyle.sizeIndex;
-    std::string text = model::PrintableText(value.text);
+    std::string text = model::PrintableText(std::move(value.text));
     if (valueStyle.isWhole == 1) text = receipt_.esc.AlignInColumn(text, valueSize, valueStyle.alignCode, valueRatio);
 
     const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, facts.valueKey);

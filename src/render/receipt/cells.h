@@ -26,7 +26,9 @@ enum class FieldResult {
 class CellRow {
 public:
     // cellCount: cells in the layout line, the start of the printable count.
-    CellRow(Receipt& receipt, size_t cellCount) : receipt_(receipt), printable_(int(cellCount)) {}
+    CellRow(Receipt& receipt, size_t cellCount) : receipt_(receipt), printable_(int(cellCount)) {
+        cells_.reserve(2 * cellCount);  // a field cell adds its label and its value
+    }
 
     // An empty cell of the given share: no text, wrap on.
     void AddEmpty(double ratio);

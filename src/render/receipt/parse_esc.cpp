@@ -1,12 +1,14 @@
 #include "render/receipt/parse_esc.h"
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <ostream>
 
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "render/receipt/receipt.h"
+#include "render/receipt/receipt_plan.h"
 #include "model/json.h"
 #include "model/members.h"
 #include "model/template_model.h"
@@ -58,37 +60,34 @@ public:
     NullStream() : std::ostream(nullptr) {}
 };
 
-// Prints the elements of the layout (an array; anything else holds none)
-// that pass their checks, in layout order, each with its line end.
-void PrintElements(Receipt& receipt) {
-    if (!cJSON_IsArray(receipt.layout)) return;
+// Prints the elements of the plan that pass their checks, in layout order,
+// each with its line end; the others report why they print nothing.
+void PrintElements(Receipt& receipt, const ReceiptPlan& plan) {
     const RenderContext& context = receipt.context;
-    const cJSON* node = nullptr;
-    size_t index = 0;
-    cJSON_ArrayForEach(node, receipt.layout) {
-        const size_t place = index++;
-        if (!model::HasRequiredMembers(node)) {
+    for (const PlannedElement& element : plan.Elements()) {
+        const cJSON* node = element.node;
+        const size_t place = element.index;
+        switch (element.check) {
+        case ElementCheck::kLacksMembers:
             if (context.findings) ReportLackingMembers(context, node, place, model::LackingMembers(node), false);
             continue;
-        }
-        const cJSON* style = model::StyleEntry(receipt.styles, node);
-        if (style == nullptr) {
+        case ElementCheck::kNoStyleEntry:
             if (context.findings) ReportNoStyleEntry(context, node, place);
             continue;
-        }
-        if (!model::HasRequiredStyle(style)) {
-            if (context.findings) ReportLackingMembers(context, node, place, model::LackingStyle(style), true);
+        case ElementCheck::kLacksStyle:
+            if (context.findings) ReportLackingMembers(context, node, place, model::LackingStyle(element.style), true);
             continue;
+        case ElementCheck::kPasses: break;
         }
-        receipt.place = LayoutPlace(place);
-        receipt.key = model::Text(node, "key");
-        Handler print = HandlerFor(model::Text(node, "type"));
+        receipt.place = element.place;
+        receipt.key = element.key;
+        Handler print = HandlerFor(element.type);
         if (print == nullptr) {
             // Unknown types print nothing but still end their line.
             if (context.findings) ReportUnknownType(context, node, place, kTypeNames, "receipt");
             print = PrintNothing;
         }
-        if (print(receipt, Element{node, style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
+        if (print(receipt, Element{node, element.style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
     }
 }
 
@@ -99,7 +98,7 @@ void PrintElements(Receipt& receipt) {
 namespace orva {
 
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* data, int width,
-               const RenderContext& context) {
+               const RenderContext& context, PictureRasters* rasters, const receipt::ReceiptPlan* plan) {
     auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
     trace(__LINE__);  // the layout document
@@ -114,15 +113,19 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
 
     RuleOutcomeMap outcomes;
     EscCommand esc(width);
-    const model::MemberIndex styleIndex(styles);
+    // Without a plan kept with the record, the documents are planned for this rendering alone.
+    std::unique_ptr<const receipt::ReceiptPlan> ownPlan;
+    if (plan == nullptr) plan = (ownPlan = std::make_unique<const receipt::ReceiptPlan>(layout, styles)).get();
+    const model::MemberIndex& styleIndex = plan->Styles();
     const model::MemberIndex dataIndex(data);
     const FieldLookup fields(layout, data, context.utf8ToAnsi);
     RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
-    receipt::TemplateMemo memo(styleIndex);
+    receipt::TemplateMemo memo(styleIndex, plan);
     receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
+    receipt.rasters = rasters;
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {
@@ -135,7 +138,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     }
     trace(__LINE__);
     trace(__LINE__);  // the layout's walk
-    receipt::PrintElements(receipt);
+    receipt::PrintElements(receipt, *plan);
     esc.CarriageReturn();
     return esc.GetCommand();
 }

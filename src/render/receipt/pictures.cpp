@@ -1,6 +1,9 @@
 // Receipt pictures: logos, stamps and signatures carried as base64 PNG.
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
@@ -15,6 +18,16 @@ namespace orva::receipt {
 LineEnd PrintImage(Receipt& receipt, const Element& element) {
     // A placeholder picture is never bound to data: there is nothing to decode.
     const bool placeholder = model::Text(element.node, "action") == "placeholder";
+    // The raster depends only on the element, its style and the paper: one
+    // made for this record before is printed again as it was.
+    const RasterKey key{element.node, element.style, receipt.esc.GetPrintWidthMm()};
+    if (!placeholder && receipt.rasters != nullptr) {
+        if (const std::shared_ptr<const KeptRaster> kept = receipt.rasters->Find(key)) {
+            receipt.esc.SetAlign(uint8_t(model::AlignCode(element.style))).AppendRaster(kept->bytes);
+            for (const Finding& note : kept->findings) receipt.context.Report(note);
+            return LineEnd::kYes;
+        }
+    }
     std::optional<Bytes> encoded;
     if (!placeholder) {
         encoded = PictureBytes(model::Text(element.node, "value"));
@@ -39,6 +52,7 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
     const double printWidthMm = double(receipt.esc.GetPrintWidthMm()) * model::Number(element.style, "width");
     const int widthMm = model::TruncToInt(printWidthMm);
     const int heightMm = model::TruncToInt(printWidthMm * double(color.rows) / double(color.cols));
+    const size_t start = receipt.esc.Size();
     try {
         receipt.esc.PrintImage(color.ptr<uint8_t>(), color.cols, color.rows, widthMm, heightMm);
     } catch (const PictureError& error) {
@@ -46,9 +60,13 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
         throw;
     }
     constexpr int kDotsPerMm = EscCommand::kRasterDotsPerMm;
-    NoteScaled(receipt.context, element.node, receipt.place, color.size(),
-               cv::Size(kDotsPerMm * widthMm, kDotsPerMm * heightMm),
-               int64_t(kDotsPerMm) * receipt.esc.GetPrintWidthMm());
+    std::vector<Finding> notes;
+    if (auto note = ScaledNote(element.node, receipt.place, color.size(),
+                               cv::Size(kDotsPerMm * widthMm, kDotsPerMm * heightMm),
+                               int64_t(kDotsPerMm) * receipt.esc.GetPrintWidthMm()))
+        notes.push_back(std::move(*note));
+    for (const Finding& note : notes) receipt.context.Report(note);
+    if (receipt.rasters != nullptr) receipt.rasters->Keep(key, receipt.esc.BytesFrom(start), std::move(notes));
     return LineEnd::kYes;
 }
 

@@ -16,24 +16,23 @@ void AppendText(EscCommand& esc, const std::string& text) {
 }
 
 LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
-    const cJSON* style = element.style;
-    const int size = model::SizeIndex(style);
-    const int align = model::AlignCode(style);
-    receipt.esc.SetBold(model::Int(style, "bold"))
-        .SetColor(model::Int(style, "color"))
+    const StyleValues& style = receipt.memo.Style(element.style);
+    const int size = style.sizeIndex;
+    const int align = style.alignCode;
+    receipt.esc.SetBold(style.bold)
+        .SetColor(style.color)
         .SetAlign(uint8_t(align))
-        .SetReverse(model::Int(style, "reverse"))
+        .SetReverse(style.reverse)
         .SetCharSize(model::SizeByteOr(size))
-        .SetLineSpacing(model::TextLineSpacing(size, model::LineFactor(style)));
+        .SetLineSpacing(model::TextLineSpacing(size, style.lineFactor));
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
-    const std::string key = model::Text(element.node, "key");
+    const std::string& key = receipt.key;  // the element's "key"
     CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
-    std::string text = model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/true,
-                                   element.node, receipt.context.utf8ToAnsi)
-                           .text;
+    std::string text =
+        model::Bind(kind, receipt.dataIndex, key, /*expandTabs=*/true, element.node, receipt.context.utf8ToAnsi).text;
     text = model::PrintableText(std::move(text));
-    if (model::Int(style, "isWhole") == 1) text = receipt.esc.AlignInLine(text, size, align);
+    if (style.isWhole == 1) text = receipt.esc.AlignInLine(text, size, align);
     AppendText(receipt.esc, text);
     return LineEnd::kYes;
 }

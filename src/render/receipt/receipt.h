@@ -9,6 +9,7 @@
 #include "command/esc_command.h"
 #include "model/element.h"
 #include "model/member_index.h"
+#include "render/picture_rasters.h"
 #include "render/render_context.h"
 #include "render/receipt/template_memo.h"
 #include "rules/rule_engine.h"
@@ -29,6 +30,7 @@ struct Receipt {
     TemplateMemo& memo;                // what was read from the documents so far
     std::string place = {};            // the place of the element being printed ("innerJson[2]")
     std::string key = {};              // and its key
+    PictureRasters* rasters = nullptr;  // the finished pictures kept with the record, if any
 };
 
 using model::Element;

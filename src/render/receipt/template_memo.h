@@ -55,13 +55,20 @@ struct FieldFacts {
 };
 
 StyleValues ReadStyleValues(const cJSON* style);
+// The facts of a cell and of a field, their style entries found in styles.
+CellFacts ReadCellFacts(const cJSON* cell, const model::MemberIndex& styles);
+FieldFacts ReadFieldFacts(const cJSON* field, const model::MemberIndex& styles);
+
+class ReceiptPlan;
 
 // The facts of one rendering, by the node they were read from. The documents
 // must not change while it is used; texts are converted with the rendering's
 // code page.
 class TemplateMemo {
 public:
-    explicit TemplateMemo(const model::MemberIndex& styles) : styles_(styles) {}
+    // plan (null allowed) gives the values and facts it read before.
+    explicit TemplateMemo(const model::MemberIndex& styles, const ReceiptPlan* plan = nullptr)
+        : styles_(styles), plan_(plan) {}
 
     const StyleValues& Style(const cJSON* style);
     const CellFacts& Cell(const cJSON* cell);
@@ -73,6 +80,7 @@ public:
 
 private:
     const model::MemberIndex& styles_;
+    const ReceiptPlan* plan_;
     std::unordered_map<const cJSON*, StyleValues> styleValues_;
     std::unordered_map<const cJSON*, CellFacts> cells_;
     std::unordered_map<const cJSON*, FieldFacts> fields_;

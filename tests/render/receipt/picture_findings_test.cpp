@@ -85,4 +85,26 @@ TEST(PictureFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     }
 }
 
+// The second rendering of a parsed record prints the raster its first one
+// made and kept; what the first noted about the picture is noted again.
+TEST(PictureFindings, ARasterKeptWithTheRecordIsNotedOnEveryRendering) {
+    const auto record = ParseRecord(PictureRecord(kWidePng));
+    ASSERT_TRUE(record);
+    Bytes first;
+    for (int rendering = 0; rendering < 3; ++rendering) {
+        SCOPED_TRACE(rendering);
+        std::vector<Finding> findings;
+        RenderContext context = PlainContext();
+        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        Bytes result;
+        ASSERT_EQ(parse_template(*record, "{}", context, result), 0);
+        if (rendering == 0) first = result;
+        EXPECT_EQ(result, first);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].code, "picture.scaled");
+        EXPECT_EQ(findings[0].location, "innerJson[0]");
+    }
+    EXPECT_GT(record->rasters.HeldBytes(), 0u);
+}
+
 }  // namespace

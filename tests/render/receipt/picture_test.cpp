@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json.h"
 #include "support/esc_bytes.h"
 #include "support/picture_records.h"
 #include "support/receipt_records.h"
@@ -92,6 +93,33 @@ TEST(Pictures, ReceiptValueWithoutAPicturePrintsNothing) {
         // No alignment and no line end either.
         EXPECT_EQ(Receipt(element, ReceiptStyles("0.5")), Cat({kInit, kCr}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The same parsed documents rendered on both papers in turn with one raster
+// cache: each rendering prints the raster of its own paper, the second time
+// from the cache.
+TEST(Pictures, KeptRastersArePerPaperWidth) {
+    using orva::model::Json;
+    const Json layout = orva::model::Parse("[" + ReceiptPicture(Picture(16, 4, kBlack)) + "]");
+    const Json styles = orva::model::Parse(ReceiptStyles("0.125"));
+    const Json data = orva::model::Parse("{}");
+    struct Case {
+        int paper;
+        int bytesPerRow, rows;  // 80 mm: 9 x 2 mm; 58 mm: 6 x 1 mm
+    };
+    const Case cases[] = {{80, 18, 16}, {58, 12, 8}, {80, 18, 16}, {58, 12, 8}};
+    orva::PictureRasters rasters;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper);
+        EXPECT_EQ(orva::parseEsc(layout.get(), styles.get(), data.get(), c.paper, TestContext(), &rasters),
+                  Cat({kInit, Align(0), RasterHead(c.bytesPerRow, c.rows),
+                       Repeat(0xAA, size_t(c.bytesPerRow) * size_t(c.rows)), kCrLf, kCr}));
+    }
+    EXPECT_EQ(rasters.HeldBytes(), size_t(8 + 18 * 16 + 8 + 12 * 8));  // one raster of each paper
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "render/receipt/receipt_plan.h"
+
+#include "model/members.h"
+#include "model/template_model.h"
+#include "render/finding.h"
+
+namespace orva::receipt {
+
+ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(styles) {
+    if (cJSON_IsObject(styles)) {
+        const cJSON* entry = nullptr;
+        cJSON_ArrayForEach(entry, styles) styleValues_.emplace(entry, ReadStyleValues(entry));
+    }
+    if (!cJSON_IsArray(layout)) return;
+    elements_.reserve(size_t(cJSON_GetArraySize(layout)));
+    const cJSON* node = nullptr;
+    size_t index = 0;
+    cJSON_ArrayForEach(node, layout) {
+        PlannedElement element;
+        element.node = node;
+        element.index = index++;
+        if (!model::HasRequiredMembers(node)) {
+            element.check = ElementCheck::kLacksMembers;
+        } else if ((element.style = model::StyleEntry(styles_, node)) == nullptr) {
+            element.check = ElementCheck::kNoStyleEntry;
+        } else if (!model::HasRequiredStyle(element.style)) {
+            element.check = ElementCheck::kLacksStyle;
+        } else {
+            element.place = LayoutPlace(element.index);
+            element.key = model::Text(node, "key");
+            element.type = model::Text(node, "type");
+            if (element.type == "Text" && model::IsField(node)) {
+                fields_.emplace(node, ReadFieldFacts(node, styles_));
+            } else if (element.type == "Grid") {
+                PlanCells(model::Member(node, "layout"));
+            } else if (element.type == "Table") {
+                const cJSON* layout = model::Member(node, "layout");
+                PlanCells(model::Member(layout, "title"));
+                const cJSON* columns = model::Member(layout, "columns");
+                if (cJSON_IsArray(columns)) {
+                    const cJSON* line = nullptr;
+                    cJSON_ArrayForEach(line, columns) PlanCells(line);
+                }
+            }
+        }
+        elements_.push_back(std::move(element));
+    }
+}
+
+void ReceiptPlan::PlanCells(const cJSON* cells) {
+    if (!cJSON_IsArray(cells)) return;
+    const cJSON* cell = nullptr;
+    cJSON_ArrayForEach(cell, cells) {
+        cells_.emplace(cell, ReadCellFacts(cell, styles_));
+        if (model::IsField(cell)) fields_.emplace(cell, ReadFieldFacts(cell, styles_));
+    }
+}
+
+const CellFacts* ReceiptPlan::CellOf(const cJSON* cell) const {
+    const auto found = cells_.find(cell);
+    return found == cells_.end() ? nullptr : &found->second;
+}
+
+const FieldFacts* ReceiptPlan::FieldOf(const cJSON* field) const {
+    const auto found = fields_.find(field);
+    return found == fields_.end() ? nullptr : &found->second;
+}
+
+const StyleValues* ReceiptPlan::ValuesOf(const cJSON* style) const {
+    const auto found = styleValues_.find(style);
+    return found == styleValues_.end() ? nullptr : &found->second;
+}
+
+}  // namespace orva::receipt
