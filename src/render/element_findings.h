@@ -49,6 +49,10 @@ void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, co
 void CheckFormulaFields(const RenderContext& context, const std::string& formula,
                         const std::vector<std::string>& fieldNames, const std::string& key, const std::string& place);
 
+// What a JSON value is, in words: "a number", "a boolean", "null", "an
+// array", "an object", "a text".
+const char* JsonKindName(const cJSON* item);
+
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/receipt_records.h"
+
 namespace {
 
 using orva::Bytes;
@@ -220,6 +222,120 @@ TEST(Findings, AWellFormedTemplateGivesNone) {
     EXPECT_EQ(parse_template(*ParseRecord(record), "{}", context, result), 0);
     EXPECT_EQ(result, (Bytes{0x1B, 0x40, 0x1D, 0x56, 0x42, 0x00, 0x0D}));
     EXPECT_TRUE(findings.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using orva::testing::Element;
+using orva::testing::FromHex;
+using orva::testing::Style;
+
+struct Expected {
+    int severity;
+    const char* code;
+    const char* key;
+    const char* location;
+    const char* messagePart;
+};
+
+struct ReceiptCase {
+    const char* name;
+    std::string layout;  // the elements, without the array's brackets
+    std::string styles;  // the style entries, without the object's braces
+    const char* data;
+    const char* hex;  // the bytes, "%02X " each, as they were before any finding was reported
+    std::vector<Expected> findings;
+};
+
+// Two hidden fields binding price 12.5 and qty 2, for formulas to read.
+const std::string kPriceAndQty =
+    Element("p", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"pl","value":""},{"key":"price","value":"12.5"}])") +
+    "," +
+    Element("q", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])");
+// A shown field "total" whose style entry "s" has the rule given.
+std::string Total(const std::string& rule) {
+    return Element("s", "Text", "default",
+                   R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"sl","value":""},{"key":"total","value":""}])") +
+           "\x01" + rule;
+}
+
+// Splits a Total() element from its rule: the rule goes into the style entry "s".
+std::pair<std::string, std::string> WithRule(const std::string& elements) {
+    const size_t cut = elements.find('\x01');
+    if (cut == std::string::npos) return {elements, ""};
+    return {elements.substr(0, cut), elements.substr(cut + 1)};
+}
+
+TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
+    const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();
+    const char* untyped = R"({"id":9,"key":"u","title":"t","action":"text"})";
+    const ReceiptCase cases[] = {
+        {"formula not read whole", kPriceAndQty + "," + Total(R"~({"key":"total","calcRule":{"formula":"#{price}*#{qty})"}})~"),
+         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{2, "formula.not_whole", "s", "innerJson[2]", "\"12.500000*2.000000\" and \")\" is left over"}}},
+        {"aggregate over a product",
+         kPriceAndQty + "," + Total(R"~({"key":"total","calcRule":{"formula":"sum(#{price}*#{qty})"}})~"), "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{2, "formula.aggregate_not_one_field", "s", "innerJson[2]", "\"sum(\" must hold one field alone"},
+          {2, "formula.not_whole", "s", "innerJson[2]", "expands to \"(12.500000)*2.000000)\""}}},
+        {"lookup stopped by an element without type",
+         Element("p", "Text", "default",
+                 R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"pl","value":""},{"key":"price","value":"12.5"}])") +
+             "," + untyped + "," +
+             Element("q", "Text", "default",
+                     R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])") +
+             "," + Total(R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})"),
+         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{2, "element.member_missing", "u", "innerJson[1]", "\"type\""},
+          {2, "lookup.stopped", "s", "innerJson[3]", "the element without \"type\" at innerJson[1]"}}},
+        {"rule that is a text", kPriceAndQty + "," + Total(R"("total")"), "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{2, "rule.missing", "total", "innerJson[2]", "is not an object"}}},
+        {"condition on a field nothing binds",
+         kPriceAndQty + "," +
+             Total(R"({"key":"total","condRule":[{"detail":[{"when":"Qty","cond":"nnull"}],"action":{"bold":1}}]})"),
+         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{2, "rule.missing", "total", "innerJson[2]", "did you mean \"qty\"?"}}},
+        {"condition on a calculated field",
+         kPriceAndQty + "," +
+             Total(R"({"key":"total","condRule":[{"detail":[{"when":"qty","cond":">","value":"10"}],"action":{"bold":1}}]})"),
+         R"("qty":{"rule":{"key":"qty","calcRule":{"formula":"#{price}*2"}}})", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+         {{1, "rule.condition_on_calculation", "total", "innerJson[2]", "not the calculated value"}}},
+        {"table rows missing",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "",
+         R"({"item":[]})", "1B 40 0D",
+         {{1, "table.rows_missing", "a", "innerJson[0]", "no member \"items\""}}},
+        {"table rows not an array",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "",
+         R"({"items":{"name":"rice"}})", "1B 40 0D 0A 0D",
+         {{2, "table.rows_not_array", "a", "innerJson[0]", "is an object, not an array"}}},
+    };
+    for (const ReceiptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [elements, rule] = WithRule(c.layout);
+        std::string styles = "{" + plainStyles + ",\"s\":" + Style(rule.empty() ? "" : "\"rule\":" + rule);
+        if (!c.styles.empty()) styles += "," + c.styles;
+        styles += "}";
+        const std::string record = Record("ESC", "[" + elements + "]", styles);
+        std::vector<Finding> findings;
+        Bytes result;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, CollectingContext(findings), result), 0);
+        Bytes silent;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, PlainContext(), silent), 0);
+        EXPECT_EQ(result, silent);
+        EXPECT_EQ(result, Bytes(FromHex(c.hex)));
+        ASSERT_EQ(findings.size(), c.findings.size());
+        for (size_t i = 0; i < findings.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(findings[i].severity, c.findings[i].severity);
+            EXPECT_EQ(findings[i].code, c.findings[i].code);
+            EXPECT_EQ(findings[i].key, c.findings[i].key);
+            EXPECT_EQ(findings[i].location, c.findings[i].location);
+            EXPECT_NE(findings[i].message.find(c.findings[i].messagePart), std::string::npos) << findings[i].message;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/element_findings.h"
+#include "render/rule_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
@@ -39,6 +40,9 @@ const PlaceRules& RulesOf(FieldPlace place) {
 std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueStyle, const std::string& fieldKey) {
     const cJSON* rule = valueStyle.rule;
     if (rule == nullptr) return std::nullopt;
+    if (receipt.context.findings && receipt.fields != nullptr &&
+        receipt.reported.insert("rule\n" + receipt.place + '\n' + fieldKey).second)
+        CheckRule(receipt.context, rule, receipt.styles, *receipt.fields, fieldKey, receipt.place);
     auto held = receipt.outcomes.find(fieldKey);
     if (held != receipt.outcomes.end()) return held->second;
     return ApplyRule(rule, receipt.outcomes, receipt.lookups, receipt.rules);

@@ -11,6 +11,7 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/element_findings.h"
+#include "render/rule_findings.h"
 #include "rules/field_lookup.h"
 
 namespace orva::receipt {
@@ -94,6 +95,12 @@ void PrintElements(Receipt& receipt) {
 
 }  // namespace
 
+void ReportOnce(Receipt& receipt, int severity, const std::string& code, std::string message) {
+    if (!receipt.context.findings) return;
+    if (!receipt.reported.insert(code + '\n' + receipt.place + '\n' + receipt.key).second) return;
+    receipt.context.Report(severity, code, receipt.key, receipt.place, std::move(message));
+}
+
 }  // namespace orva::receipt
 
 namespace orva {
@@ -123,13 +130,14 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
     receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
+    receipt.fields = &fields;
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {
         lookups.calculate = [&receipt, &fields, &checkedFormulas, calculate = lookups.calculate](
                                 const std::string& formula, std::ostream& trace) {
             if (checkedFormulas.insert(formula).second)
-                CheckFormulaFields(receipt.context, formula, fields.FieldNames(), receipt.key, receipt.place);
+                CheckFormula(receipt.context, formula, fields, receipt.key, receipt.place);
             return calculate(formula, trace);
         };
     }

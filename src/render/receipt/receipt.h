@@ -2,6 +2,7 @@
 // the walk dispatches to, one per element type.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include <cjson/cJSON.h>
@@ -11,6 +12,7 @@
 #include "model/member_index.h"
 #include "render/render_context.h"
 #include "render/receipt/template_memo.h"
+#include "rules/field_lookup.h"
 #include "rules/rule_engine.h"
 
 namespace orva::receipt {
@@ -29,7 +31,13 @@ struct Receipt {
     TemplateMemo& memo;                // what was read from the documents so far
     std::string place = {};            // the place of the element being printed ("innerJson[2]")
     std::string key = {};              // and its key
+    const FieldLookup* fields = nullptr;  // the field bindings the rules see
+    std::set<std::string> reported = {};  // findings given once per element, by code, place and key
 };
+
+// Hands a finding to the rendering's sink once per code, place and key: a
+// table's cells meet the same fault in every row.
+void ReportOnce(Receipt& receipt, int severity, const std::string& code, std::string message);
 
 using model::Element;
 
