@@ -311,6 +311,16 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
          Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "",
          R"({"items":{"name":"rice"}})", "1B 40 0D 0A 0D",
          {{2, "table.rows_not_array", "a", "innerJson[0]", "is an object, not an array"}}},
+        {"control bytes in the data", Element("a", "Text", "placeholder"), "", "{\"a\":\"x\\u001by\\ty\"}",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 20 79 20 20 79 0D 0A 0D",
+         {{1, "text.control_blanked", "a", "innerJson[0]", "the control bytes 0x1B, which print as blanks"}}},
+        {"row height written in dots", Element("b", "Text", "text"), "\"b\":" + Style("", 0, "30"), "{}",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 80 0D 0A 0D",
+         {{1, "style.tall_line", "b", "innerJson[0]", "a line spacing of 1920 dots for a text 24 dots high; the printer "
+                                                     "takes 0 to 255, so it gets 128"}}},
+        {"time row height of 0", Element("b", "Time", "text", R"("value":"12:00")"), "\"b\":" + Style("", 0, "0"),
+         "{}", "1B 40 1B 45 00 1B 72 30 1B 33 DA 1B 61 00 1D 42 00 31 32 3A 30 30 0D 0A 0D",
+         {{1, "style.tall_line", "b", "innerJson[0]", "the printer takes 0 to 255, so it gets 218"}}},
     };
     for (const ReceiptCase& c : cases) {
         SCOPED_TRACE(c.name);

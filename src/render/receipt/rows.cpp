@@ -1,5 +1,6 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
 #include "render/receipt/cells.h"
+#include "render/receipt/printed_text.h"
 #include "model/members.h"
 #include "render/element_findings.h"
 #include "model/template_model.h"
@@ -73,6 +74,8 @@ LineEnd PrintFieldText(Receipt& receipt, const Element& element) {
     if (!model::FieldVisible(element.node)) return LineEnd::kNo;
     const cJSON* style = element.style;
     receipt.esc.SetLineSpacing(model::TextLineSpacing(model::SizeIndex(style), model::LineFactor(style)));
+    CheckLineSpacing(receipt, 32.0 * (double(model::SizeIndex(style)) + 2.0) * model::LineFactor(style),
+                     TextHeight(model::SizeIndex(style)), style);
     CellRow row(receipt, 0);
     bool labelAdded = false;
     bool bound = false;
