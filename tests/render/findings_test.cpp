@@ -270,6 +270,23 @@ std::pair<std::string, std::string> WithRule(const std::string& elements) {
     return {elements.substr(0, cut), elements.substr(cut + 1)};
 }
 
+// A code page that has every character but "ß", which it prints as "?".
+RenderContext WithoutSharpS(RenderContext context) {
+    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
+        std::string out = text;
+        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
+            out.replace(at, 2, "?");
+            if (replaced.find("ß") == std::string::npos) replaced += "ß";
+        }
+        return out;
+    };
+    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
+        std::string ignored;
+        return checked(text, ignored);
+    };
+    return context;
+}
+
 TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
     const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();
     const char* untyped = R"({"id":9,"key":"u","title":"t","action":"text"})";
@@ -321,6 +338,9 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
         {"time row height of 0", Element("b", "Time", "text", R"("value":"12:00")"), "\"b\":" + Style("", 0, "0"),
          "{}", "1B 40 1B 45 00 1B 72 30 1B 33 DA 1B 61 00 1D 42 00 31 32 3A 30 30 0D 0A 0D",
          {{1, "style.tall_line", "b", "innerJson[0]", "the printer takes 0 to 255, so it gets 218"}}},
+        {"characters the code page lacks", Element("a", "Text", "placeholder"), "", R"({"a":"Straße"})",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 53 74 72 61 3F 65 0D 0A 0D",
+         {{1, "text.unprintable", "a", "innerJson[0]", "has no \"ß\" in \"Straße\": each prints as \"?\""}}},
     };
     for (const ReceiptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,9 +351,9 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
         const std::string record = Record("ESC", "[" + elements + "]", styles);
         std::vector<Finding> findings;
         Bytes result;
-        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, CollectingContext(findings), result), 0);
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(CollectingContext(findings)), result), 0);
         Bytes silent;
-        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, PlainContext(), silent), 0);
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(PlainContext()), silent), 0);
         EXPECT_EQ(result, silent);
         EXPECT_EQ(result, Bytes(FromHex(c.hex)));
         ASSERT_EQ(findings.size(), c.findings.size());

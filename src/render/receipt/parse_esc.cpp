@@ -11,6 +11,7 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/element_findings.h"
+#include "render/reporting_converter.h"
 #include "render/rule_findings.h"
 #include "rules/field_lookup.h"
 
@@ -129,8 +130,12 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex);
-    receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
+    // Printed texts are converted through a copy of the context that names the
+    // element whose text the code page cannot print.
+    RenderContext printing = context;
+    receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, printing, outcomes, lookups, rules, memo};
     receipt.fields = &fields;
+    printing.utf8ToAnsi = ReportingConverter(context, receipt.key, receipt.place);
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {
