@@ -50,6 +50,13 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
                        "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
         return;
     }
+    if (member->string != nullptr && memberName != member->string) {
+        // Names are matched without regard to case, so it prints; a note, for
+        // hosts and tools that match them exactly.
+        context.Report(kFindingNote, "data.member_case", key, place,
+                       "the placeholder \"" + memberName + "\" prints the data member \"" + member->string +
+                           "\", whose name differs in case (names are matched without regard to case)");
+    }
     if (cJSON_IsString(member)) return;
     std::string message = "the data member \"" + memberName + "\" is " + JsonKindName(member) +
                           ", and a placeholder prints only texts, so it prints nothing";

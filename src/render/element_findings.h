@@ -32,7 +32,8 @@ void ReportUnknownType(const RenderContext& context, const cJSON* element, size_
 // have optional fields) or present but no text (an error: it prints as
 // nothing), for the element key at place. Nothing for any other binding, and
 // nothing for a missing member when missing is not worth a word (a cell of a
-// table row, which a missing member leaves out on purpose).
+// table row, which a missing member leaves out on purpose). A member whose
+// name differs from memberName only in case prints; it gets a note.
 enum class MissingMember { kWarn, kFine };
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
                           const std::string& memberName, const std::string& key, const std::string& place,

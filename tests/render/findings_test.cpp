@@ -341,6 +341,9 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
         {"characters the code page lacks", Element("a", "Text", "placeholder"), "", R"({"a":"Straße"})",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 53 74 72 61 3F 65 0D 0A 0D",
          {{1, "text.unprintable", "a", "innerJson[0]", "has no \"ß\" in \"Straße\": each prints as \"?\""}}},
+        {"data member differing in case", Element("a", "Text", "placeholder"), "", R"({"A":"x"})",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 0D 0A 0D",
+         {{0, "data.member_case", "a", "innerJson[0]", "prints the data member \"A\""}}},
     };
     for (const ReceiptCase& c : cases) {
         SCOPED_TRACE(c.name);
