@@ -3,6 +3,7 @@
 // without a findings sink gives them.
 #include "render/parse_template.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -359,8 +360,8 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
         EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(PlainContext()), silent), 0);
         EXPECT_EQ(result, silent);
         EXPECT_EQ(result, Bytes(FromHex(c.hex)));
-        ASSERT_EQ(findings.size(), c.findings.size());
-        for (size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(findings.size(), c.findings.size());
+        for (size_t i = 0; i < std::min(findings.size(), c.findings.size()); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(findings[i].severity, c.findings[i].severity);
             EXPECT_EQ(findings[i].code, c.findings[i].code);
