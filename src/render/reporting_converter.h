@@ -16,7 +16,6 @@ namespace orva {
 // (both must outlive the converter; the walk updates them element by
 // element); once per place, key and characters. context.utf8ToAnsi itself
 // when the context keeps no findings or has no checkedUtf8ToAnsi.
-model::TextConverter ReportingConverter(const RenderContext& context, const std::string& key,
-                                        const std::string& place);
+model::TextConverter ReportingConverter(const RenderContext& context, const std::string& key, const std::string& place);
 
 }  // namespace orva

@@ -75,8 +75,8 @@ void CheckWhole(const RenderContext& context, const std::string& formula, const 
         }
     }
     context.Report(kFindingError, "formula.not_whole", key, place,
-                   "the formula \"" + formula + "\" expands to \"" + expanded + "\", which does not calculate as a whole: " +
-                       why + "; check its brackets and operators");
+                   "the formula \"" + formula + "\" expands to \"" + expanded +
+                       "\", which does not calculate as a whole: " + why + "; check its brackets and operators");
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ void CheckRule(const RenderContext& context, const cJSON* rule, const model::Mem
     if (!cJSON_IsObject(rule) || rule->child == nullptr || !cJSON_IsString(ruleKey)) {
         context.Report(kFindingError, "rule.missing", key, place,
                        std::string("the style's \"rule\" is ") +
-                           (!cJSON_IsObject(rule) ? "not an object"
+                           (!cJSON_IsObject(rule)    ? "not an object"
                             : rule->child == nullptr ? "empty"
                                                      : "without a text \"key\"") +
                            ", so no rule applies; give it the members of a rule, with the element's \"key\"");

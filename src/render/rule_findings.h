@@ -3,9 +3,9 @@
 // field bindings before the rule's result is printed.
 #pragma once
 
-#include <string>
-
 #include <cjson/cJSON.h>
+
+#include <string>
 
 #include "model/member_index.h"
 #include "render/render_context.h"

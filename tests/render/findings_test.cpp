@@ -244,9 +244,10 @@ struct Expected {
 struct ReceiptCase {
     const char* name;
     std::string layout;  // the elements, without the array's brackets
-    std::string styles;  // the style entries, without the object's braces
+    std::string rule;    // the rule of the style entry "s" ("" for none)
+    std::string styles;  // more style entries, without the object's braces
     const char* data;
-    const char* hex;  // the bytes, "%02X " each, as they were before any finding was reported
+    std::string hex;  // the bytes, "%02X " each, as they were before any finding was reported
     std::vector<Expected> findings;
 };
 
@@ -257,19 +258,25 @@ const std::string kPriceAndQty =
     "," +
     Element("q", "Text", "default",
             R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])");
-// A shown field "total" whose style entry "s" has the rule given.
-std::string Total(const std::string& rule) {
-    return Element("s", "Text", "default",
-                   R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"sl","value":""},{"key":"total","value":""}])") +
-           "\x01" + rule;
+// A shown field "total" styled by the entry "s", which holds the case's rule.
+const std::string kTotal =
+    Element("s", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"sl","value":""},{"key":"total","value":""}])");
+
+// count blanks in "%02X " text.
+std::string Blanks(size_t count) {
+    std::string hex;
+    for (size_t i = 0; i < count; ++i) hex += "20 ";
+    return hex;
 }
 
-// Splits a Total() element from its rule: the rule goes into the style entry "s".
-std::pair<std::string, std::string> WithRule(const std::string& elements) {
-    const size_t cut = elements.find('\x01');
-    if (cut == std::string::npos) return {elements, ""};
-    return {elements.substr(0, cut), elements.substr(cut + 1)};
-}
+// What the total field prints on 80 mm paper: its spacing and styles, "0.0"
+// (what the rounding without "sets" gives) and the blanks to the line's end.
+const std::string kTotalLine =
+    "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 " +
+    Blanks(45) + "0D 0A 0D";
+// The same field when its rule gives no value: blanks only.
+const std::string kBlankLine = "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 " + Blanks(48) + "0D 0A 0D";
 
 // A code page that has every character but "ß", which it prints as "?".
 RenderContext WithoutSharpS(RenderContext context) {
@@ -292,11 +299,11 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
     const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();
     const char* untyped = R"({"id":9,"key":"u","title":"t","action":"text"})";
     const ReceiptCase cases[] = {
-        {"formula not read whole", kPriceAndQty + "," + Total(R"~({"key":"total","calcRule":{"formula":"#{price}*#{qty})"}})~"),
-         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+        {"formula not read whole", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"#{price}*#{qty})"}})~", "", "{}", kTotalLine,
          {{2, "formula.not_whole", "s", "innerJson[2]", "\"12.500000*2.000000\" and \")\" is left over"}}},
-        {"aggregate over a product",
-         kPriceAndQty + "," + Total(R"~({"key":"total","calcRule":{"formula":"sum(#{price}*#{qty})"}})~"), "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+        {"aggregate over a product", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"sum(#{price}*#{qty})"}})~", "", "{}", kTotalLine,
          {{2, "formula.aggregate_not_one_field", "s", "innerJson[2]", "\"sum(\" must hold one field alone"},
           {2, "formula.not_whole", "s", "innerJson[2]", "expands to \"(12.500000)*2.000000)\""}}},
         {"lookup stopped by an element without type",
@@ -305,54 +312,51 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
              "," + untyped + "," +
              Element("q", "Text", "default",
                      R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])") +
-             "," + Total(R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})"),
-         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+             "," + kTotal,
+         R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})", "", "{}", kTotalLine,
          {{2, "element.member_missing", "u", "innerJson[1]", "\"type\""},
           {2, "lookup.stopped", "s", "innerJson[3]", "the element without \"type\" at innerJson[1]"}}},
-        {"rule that is a text", kPriceAndQty + "," + Total(R"("total")"), "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+        {"rule that is a text", kPriceAndQty + "," + kTotal, R"("total")", "", "{}", kBlankLine,
          {{2, "rule.missing", "total", "innerJson[2]", "is not an object"}}},
-        {"condition on a field nothing binds",
-         kPriceAndQty + "," +
-             Total(R"({"key":"total","condRule":[{"detail":[{"when":"Qty","cond":"nnull"}],"action":{"bold":1}}]})"),
-         "", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+        {"condition on a field nothing binds", kPriceAndQty + "," + kTotal,
+         R"({"key":"total","condRule":[{"detail":[{"when":"Qty","cond":"nnull"}],"action":{"bold":1}}]})", "", "{}",
+         kBlankLine,
          {{2, "rule.missing", "total", "innerJson[2]", "did you mean \"qty\"?"}}},
-        {"condition on a calculated field",
-         kPriceAndQty + "," +
-             Total(R"({"key":"total","condRule":[{"detail":[{"when":"qty","cond":">","value":"10"}],"action":{"bold":1}}]})"),
-         R"("qty":{"rule":{"key":"qty","calcRule":{"formula":"#{price}*2"}}})", "{}", "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 0D 0A 0D",
+        {"condition on a calculated field", kPriceAndQty + "," + kTotal,
+         R"({"key":"total","condRule":[{"detail":[{"when":"qty","cond":">","value":"10"}],"action":{"bold":1}}]})",
+         R"("qty":{"rule":{"key":"qty","calcRule":{"formula":"#{price}*2"}}})", "{}", kBlankLine,
          {{1, "rule.condition_on_calculation", "total", "innerJson[2]", "not the calculated value"}}},
         {"table rows missing",
-         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "", "",
          R"({"item":[]})", "1B 40 0D",
          {{1, "table.rows_missing", "a", "innerJson[0]", "no member \"items\""}}},
         {"table rows not an array",
-         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "", "",
          R"({"items":{"name":"rice"}})", "1B 40 0D 0A 0D",
          {{2, "table.rows_not_array", "a", "innerJson[0]", "is an object, not an array"}}},
-        {"control bytes in the data", Element("a", "Text", "placeholder"), "", "{\"a\":\"x\\u001by\\ty\"}",
+        {"control bytes in the data", Element("a", "Text", "placeholder"), "", "", "{\"a\":\"x\\u001by\\ty\"}",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 20 79 20 20 79 0D 0A 0D",
          {{1, "text.control_blanked", "a", "innerJson[0]", "the control bytes 0x1B, which print as blanks"}}},
-        {"row height written in dots", Element("b", "Text", "text"), "\"b\":" + Style("", 0, "30"), "{}",
+        {"row height written in dots", Element("b", "Text", "text"), "", "\"b\":" + Style("", 0, "30"), "{}",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 80 0D 0A 0D",
          {{1, "style.tall_line", "b", "innerJson[0]", "a line spacing of 1920 dots for a text 24 dots high; the printer "
                                                      "takes 0 to 255, so it gets 128"}}},
-        {"time row height of 0", Element("b", "Time", "text", R"("value":"12:00")"), "\"b\":" + Style("", 0, "0"),
+        {"time row height of 0", Element("b", "Time", "text", R"("value":"12:00")"), "", "\"b\":" + Style("", 0, "0"),
          "{}", "1B 40 1B 45 00 1B 72 30 1B 33 DA 1B 61 00 1D 42 00 31 32 3A 30 30 0D 0A 0D",
          {{1, "style.tall_line", "b", "innerJson[0]", "the printer takes 0 to 255, so it gets 218"}}},
-        {"characters the code page lacks", Element("a", "Text", "placeholder"), "", R"({"a":"Straße"})",
+        {"characters the code page lacks", Element("a", "Text", "placeholder"), "", "", R"({"a":"Straße"})",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 53 74 72 61 3F 65 0D 0A 0D",
          {{1, "text.unprintable", "a", "innerJson[0]", "has no \"ß\" in \"Straße\": each prints as \"?\""}}},
-        {"data member differing in case", Element("a", "Text", "placeholder"), "", R"({"A":"x"})",
+        {"data member differing in case", Element("a", "Text", "placeholder"), "", "", R"({"A":"x"})",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 0D 0A 0D",
          {{0, "data.member_case", "a", "innerJson[0]", "prints the data member \"A\""}}},
     };
     for (const ReceiptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto [elements, rule] = WithRule(c.layout);
-        std::string styles = "{" + plainStyles + ",\"s\":" + Style(rule.empty() ? "" : "\"rule\":" + rule);
+        std::string styles = "{" + plainStyles + ",\"s\":" + Style(c.rule.empty() ? "" : "\"rule\":" + c.rule);
         if (!c.styles.empty()) styles += "," + c.styles;
         styles += "}";
-        const std::string record = Record("ESC", "[" + elements + "]", styles);
+        const std::string record = Record("ESC", "[" + c.layout + "]", styles);
         std::vector<Finding> findings;
         Bytes result;
         EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(CollectingContext(findings)), result), 0);
