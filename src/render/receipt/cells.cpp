@@ -41,8 +41,7 @@ const PlaceRules& RulesOf(FieldPlace place) {
 std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueStyle, const std::string& fieldKey) {
     const cJSON* rule = valueStyle.rule;
     if (rule == nullptr) return std::nullopt;
-    if (receipt.context.findings && receipt.fields != nullptr &&
-        receipt.reported.insert("rule\n" + receipt.place + '\n' + fieldKey).second)
+    if (receipt.context.findings && receipt.fields != nullptr && receipt.checkedRules.insert(rule).second)
         CheckRule(receipt.context, rule, receipt.styles, *receipt.fields, fieldKey, receipt.place);
     auto held = receipt.outcomes.find(fieldKey);
     if (held != receipt.outcomes.end()) return held->second;

@@ -18,13 +18,18 @@ constexpr double kTallLineRatio = 8;
 // ESC 3 takes the spacing in one byte.
 constexpr double kMostSpacing = 255;
 
+bool Blanked(unsigned char byte) { return (byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F; }
+
 // The control bytes of text that PrintableText blanks, as "0x09, 0x1B".
 std::string ControlBytes(const std::string& text) {
     std::string listed;
+    bool any = false;
+    for (char c : text) any = any || Blanked(static_cast<unsigned char>(c));
+    if (!any) return listed;
     bool seen[0x80] = {};
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (!((byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F) || seen[byte]) continue;
+        if (!Blanked(byte) || seen[byte]) continue;
         seen[byte] = true;
         char name[8];
         std::snprintf(name, sizeof name, "0x%02X", byte);

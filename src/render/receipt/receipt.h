@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include <cjson/cJSON.h>
 
@@ -33,6 +34,7 @@ struct Receipt {
     std::string key = {};              // and its key
     const FieldLookup* fields = nullptr;  // the field bindings the rules see
     std::set<std::string> reported = {};  // findings given once per element, by code, place and key
+    std::unordered_set<const cJSON*> checkedRules = {};  // the rules whose template was checked
 };
 
 // Hands a finding to the rendering's sink once per code, place and key: a
