@@ -27,9 +27,13 @@ RenderContext EngineContext(const RenderOptions& options, std::ostream* console,
     context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
     if (options.codePage.empty()) {
         context.utf8ToAnsi = platform::PrinterTextConverter();
+        context.checkedUtf8ToAnsi = platform::CheckedPrinterTextConverter();
     } else {
         context.utf8ToAnsi = [codePage = options.codePage](const std::string& text) {
             return platform::Utf8ToAnsi(text, codePage);
+        };
+        context.checkedUtf8ToAnsi = [codePage = options.codePage](const std::string& text, std::string& replaced) {
+            return platform::Utf8ToAnsi(text, codePage, &replaced);
         };
     }
     context.log = [](int, const std::string&) {};

@@ -22,6 +22,11 @@ std::string Utf8ToAnsi(const std::string& utf8);
 // An unknown converter name falls back to the default code page.
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage);
 
+// The same conversion, also adding to *replaced (null allowed) each character
+// that became "?" because the code page lacks it, in UTF-8, once, in the
+// order met; malformed UTF-8 is named as U+FFFD. The bytes are the same.
+std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std::string* replaced);
+
 // Whether every byte of text is below 0x80: ASCII, which the code pages of
 // printer text write as it is.
 bool IsAscii(const std::string& text);
@@ -29,5 +34,7 @@ bool IsAscii(const std::string& text);
 // Utf8ToAnsi with the code page of printer text taken once, now: one
 // rendering converts all its texts alike and reads the setting only once.
 std::function<std::string(const std::string&)> PrinterTextConverter();
+// PrinterTextConverter that also names the characters it replaced (as above).
+std::function<std::string(const std::string&, std::string&)> CheckedPrinterTextConverter();
 
 }  // namespace orva::platform

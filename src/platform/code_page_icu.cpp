@@ -6,6 +6,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include "platform/settings.h"
 
@@ -18,10 +19,19 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
-// Writes one "?" per UTF-16 unit of a character the code page cannot take.
-void SubstitutePerUnit(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t length, UChar32,
-                       UConverterCallbackReason reason, UErrorCode* error) {
+// Writes one "?" per UTF-16 unit of a character the code page cannot take;
+// with a context (a std::string), adds the character to it in UTF-8, once.
+void SubstitutePerUnit(const void* context, UConverterFromUnicodeArgs* args, const UChar*, int32_t length,
+                       UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
+    if (context != nullptr) {
+        char character[U8_MAX_LENGTH];
+        int32_t size = 0;
+        U8_APPEND_UNSAFE(character, size, codePoint);
+        auto* replaced = static_cast<std::string*>(const_cast<void*>(context));
+        const std::string text(character, size_t(size));
+        if (replaced->find(text) == std::string::npos) *replaced += text;
+    }
     *error = U_ZERO_ERROR;
     for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i) ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
 }
@@ -80,7 +90,17 @@ std::function<std::string(const std::string&)> PrinterTextConverter() {
     return [codePage = settings::CodePage()](const std::string& text) { return Utf8ToAnsi(text, codePage); };
 }
 
+std::function<std::string(const std::string&, std::string&)> CheckedPrinterTextConverter() {
+    return [codePage = settings::CodePage()](const std::string& text, std::string& replaced) {
+        return Utf8ToAnsi(text, codePage, &replaced);
+    };
+}
+
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
+    return Utf8ToAnsi(utf8, codePage, nullptr);
+}
+
+std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std::string* replaced) {
     const std::string text = utf8.substr(0, utf8.find('\0'));
     if (text.empty()) return {};
     const Converter converter = ConverterFor(codePage);
@@ -97,11 +117,20 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
     if (U_FAILURE(error)) return {};
 
     ucnv_resetFromUnicode(converter.handle);
+    // The converter is the thread's; it names the replaced characters for this call only.
+    if (replaced != nullptr) {
+        error = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, replaced, nullptr, nullptr, &error);
+    }
     // At most four bytes per UTF-16 unit in any code page ICU has.
     std::string out(size_t(unitCount) * 4 + 8, '\0');
     error = U_ZERO_ERROR;
     int32_t written =
         ucnv_fromUChars(converter.handle, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
+    if (replaced != nullptr) {
+        UErrorCode reset = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, nullptr, nullptr, nullptr, &reset);
+    }
     if (U_FAILURE(error)) return {};
     out.resize(size_t(written));
     return out.substr(0, out.find('\0'));

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cwchar>
 #include <vector>
 
 #include <windows.h>
@@ -13,10 +14,29 @@ namespace orva::platform {
 
 namespace {
 
+// Adds to replaced, once each, the characters of wide (UTF-16, units long)
+// that the code page has no mapping for, in UTF-8.
+void NameReplaced(const wchar_t* wide, int units, UINT codePage, std::string& replaced) {
+    for (int at = 0; at < units;) {
+        const int length = (IS_HIGH_SURROGATE(wide[at]) && at + 1 < units) ? 2 : 1;
+        char narrow[16];
+        BOOL usedDefault = FALSE;
+        WideCharToMultiByte(codePage, 0, wide + at, length, narrow, int(sizeof narrow), nullptr, &usedDefault);
+        if (usedDefault) {
+            char utf8[8];
+            const int size = WideCharToMultiByte(CP_UTF8, 0, wide + at, length, utf8, int(sizeof utf8), nullptr, nullptr);
+            const std::string character(utf8, size_t(size > 0 ? size : 0));
+            if (!character.empty() && replaced.find(character) == std::string::npos) replaced += character;
+        }
+        at += length;
+    }
+}
+
 // UTF-8 (up to its first NUL) to the code page: UTF-16 first, then the code
 // page, each buffer sized by asking the conversion first. Characters the code
-// page lacks become its default character; a failure gives empty text.
-std::string Convert(const std::string& utf8, UINT codePage) {
+// page lacks become its default character (named in *replaced when it is not
+// null); a failure gives empty text.
+std::string Convert(const std::string& utf8, UINT codePage, std::string* replaced = nullptr) {
     const char* text = utf8.c_str();
     const std::string head = utf8.substr(0, utf8.find('\0'));
     const size_t length = head.size();
@@ -33,6 +53,7 @@ std::string Convert(const std::string& utf8, UINT codePage) {
     if (bytes <= 0) return {};
     std::vector<char> narrow(size_t(bytes) + 1, '\0');
     if (WideCharToMultiByte(codePage, 0, wide.data(), units, narrow.data(), bytes, nullptr, nullptr) <= 0) return {};
+    if (replaced != nullptr) NameReplaced(wide.data(), int(wcslen(wide.data())), codePage, *replaced);
     return std::string(narrow.data());  // up to the first NUL
 }
 
@@ -61,8 +82,16 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
     return Convert(utf8, CodePageNumber(codePage));
 }
 
+std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std::string* replaced) {
+    return Convert(utf8, CodePageNumber(codePage), replaced);
+}
+
 std::function<std::string(const std::string&)> PrinterTextConverter() {
     return [](const std::string& text) { return Convert(text, CP_ACP); };
+}
+
+std::function<std::string(const std::string&, std::string&)> CheckedPrinterTextConverter() {
+    return [](const std::string& text, std::string& replaced) { return Convert(text, CP_ACP, &replaced); };
 }
 
 }  // namespace orva::platform

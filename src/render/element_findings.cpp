@@ -27,17 +27,17 @@ bool EqualButForCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// What a JSON value is, in words.
-const char* KindName(const cJSON* item) {
+}  // namespace
+
+const char* JsonKindName(const cJSON* item) {
     if (cJSON_IsNumber(item)) return "a number";
     if (cJSON_IsBool(item)) return "a boolean";
     if (cJSON_IsNull(item)) return "null";
     if (cJSON_IsArray(item)) return "an array";
     if (cJSON_IsObject(item)) return "an object";
+    if (cJSON_IsString(item)) return "a text";
     return "no text";
 }
-
-}  // namespace
 
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
                           const std::string& memberName, const std::string& key, const std::string& place,
@@ -50,8 +50,15 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
                        "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
         return;
     }
+    if (member->string != nullptr && memberName != member->string) {
+        // Names are matched without regard to case, so it prints; a note, for
+        // hosts and tools that match them exactly.
+        context.Report(kFindingNote, "data.member_case", key, place,
+                       "the placeholder \"" + memberName + "\" prints the data member \"" + member->string +
+                           "\", whose name differs in case (names are matched without regard to case)");
+    }
     if (cJSON_IsString(member)) return;
-    std::string message = "the data member \"" + memberName + "\" is " + KindName(member) +
+    std::string message = "the data member \"" + memberName + "\" is " + JsonKindName(member) +
                           ", and a placeholder prints only texts, so it prints nothing";
     if (cJSON_IsNumber(member) || cJSON_IsBool(member)) {
         const model::Json copy(cJSON_Duplicate(member, false));

@@ -32,7 +32,8 @@ void ReportUnknownType(const RenderContext& context, const cJSON* element, size_
 // have optional fields) or present but no text (an error: it prints as
 // nothing), for the element key at place. Nothing for any other binding, and
 // nothing for a missing member when missing is not worth a word (a cell of a
-// table row, which a missing member leaves out on purpose).
+// table row, which a missing member leaves out on purpose). A member whose
+// name differs from memberName only in case prints; it gets a note.
 enum class MissingMember { kWarn, kFine };
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
                           const std::string& memberName, const std::string& key, const std::string& place,
@@ -48,6 +49,10 @@ void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, co
 // naming the bound field it differs from only in case.
 void CheckFormulaFields(const RenderContext& context, const std::string& formula,
                         const std::vector<std::string>& fieldNames, const std::string& key, const std::string& place);
+
+// What a JSON value is, in words: "a number", "a boolean", "null", "an
+// array", "an object", "a text".
+const char* JsonKindName(const cJSON* item);
 
 // A case-insensitive match of name among candidates; "" when there is none.
 std::string SameButForCase(const std::string& name, const std::vector<std::string>& candidates);

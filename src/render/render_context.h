@@ -18,6 +18,9 @@ namespace orva {
 struct RenderContext {
     // UTF-8 text of templates and data to the printer's 8-bit code page.
     model::TextConverter utf8ToAnsi;
+    // The same conversion naming the characters the code page lacks, for the
+    // findings; may be empty (then no such finding is made).
+    model::CheckedTextConverter checkedUtf8ToAnsi;
     // One run-time log entry at a level (a LogLevel); message already formatted.
     std::function<void(int level, const std::string& message)> log;
     // The current time in whole seconds since 1970-01-01 00:00:00 UTC (rule time windows).

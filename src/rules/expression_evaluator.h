@@ -63,6 +63,9 @@ public:
     double EvaluatePostfix(const std::vector<std::string>& tokens);
 
     int32_t GetStatus() const { return status_; }
+    // Where ToPostfix stopped: the index of the character it failed on (the
+    // length of the expression when it read it all).
+    std::size_t GetPosition() const { return cursor_; }
     // The offending token or character of the last failure, or a fixed text.
     const std::string& GetDetail() const { return detail_; }
     // "Well Done", "Function Not Found", "Evaluate Error", "Syntax Error" or

@@ -26,6 +26,21 @@ const cJSON* RuleOf(const cJSON* styleEntry) {
     return cJSON_IsObject(rule) ? rule : nullptr;
 }
 
+// The value-part keys of every field in node and below: the names a scan
+// that went on would find there.
+void CollectFieldNames(const cJSON* node, std::set<std::string>& names) {
+    if (cJSON_IsObject(node) && IsField(node)) {
+        const cJSON* parts = Member(node, "value");
+        const cJSON* key = cJSON_IsArray(parts) && cJSON_GetArraySize(parts) == 2
+                               ? Member(cJSON_GetArrayItem(parts, 1), "key")
+                               : nullptr;
+        if (cJSON_IsString(key)) names.insert(key->valuestring);
+    }
+    if (!cJSON_IsObject(node) && !cJSON_IsArray(node)) return;
+    const cJSON* child = nullptr;
+    cJSON_ArrayForEach(child, node) CollectFieldNames(child, names);
+}
+
 }  // namespace
 
 const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
@@ -50,6 +65,19 @@ std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*ag
         for (const Binding& binding : *bindings) values.push_back(model::LeadingDouble(TextOf(binding)));
     }
     return values_.emplace(name, std::move(values)).first->second;
+}
+
+std::optional<size_t> FieldLookup::StoppedAt() const {
+    BindingsOf(std::string());
+    return stoppedAt_;
+}
+
+std::vector<std::string> FieldLookup::UnreachedFieldNames() const {
+    BindingsOf(std::string());
+    std::vector<std::string> names;
+    for (const std::string& name : unreached_)
+        if (bindings_.count(name) == 0) names.push_back(name);
+    return names;
 }
 
 std::vector<std::string> FieldLookup::FieldNames() const {
@@ -80,8 +108,14 @@ const FieldLookup::Bindings* FieldLookup::BindingsOf(const std::string& name) co
 void FieldLookup::Index() const {
     if (!cJSON_IsArray(layout_)) return;
     const cJSON* element = nullptr;
+    size_t index = 0;
     cJSON_ArrayForEach(element, layout_) {
-        if (!Has(element, "type")) return;
+        if (!Has(element, "type")) {
+            stoppedAt_ = index;
+            for (const cJSON* rest = element; rest != nullptr; rest = rest->next) CollectFieldNames(rest, unreached_);
+            return;
+        }
+        ++index;
         const std::string type = Text(element, "type");
         if (type == "Table") {
             IndexTable(element);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +61,18 @@ public:
     // The names of the fields that elements bind, in no particular order.
     std::vector<std::string> FieldNames() const;
 
+    // Whether an element binds name (in constant time).
+    bool Binds(const std::string& name) const { return BindingsOf(name) != nullptr; }
+    // Whether only fields after the element that stopped the scan bind name.
+    bool Unreached(const std::string& name) const { return !Binds(name) && unreached_.count(name) != 0; }
+
+    // The place in the layout of the element without "type" that stopped
+    // the scan; nullopt when the scan read the whole layout.
+    std::optional<size_t> StoppedAt() const;
+    // The names that fields after that element bind and no field before it
+    // does: the names a formula or condition cannot reach.
+    std::vector<std::string> UnreachedFieldNames() const;
+
     // ExpandFormula of formula over LookupValues, its trace lines written to trace.
     double Calculate(const std::string& formula, std::ostream& trace) const;
 
@@ -88,6 +102,8 @@ private:
     // answer is kept, so that a question asked again (a rule met in every row
     // of a table) costs nothing; a formula met again writes no trace lines.
     mutable bool indexed_ = false;
+    mutable std::optional<size_t> stoppedAt_;
+    mutable std::set<std::string> unreached_;
     mutable std::unordered_map<std::string, Bindings> bindings_;
     mutable std::map<std::string, std::string> texts_;
     mutable std::map<std::string, std::vector<double>> values_;

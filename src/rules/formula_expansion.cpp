@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -90,41 +91,39 @@ bool FieldNamesWithinBound(const std::string& formula) {
 
 }  // namespace
 
-double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trace) {
+std::optional<std::string> ExpandPlaceholders(const std::string& formula, const ValueLookup& lookup) {
     // Groups: 1 aggregate name or empty, 2 optional "(", 3 the placeholder
     // #{name}, 4 the name, 5 optional ")".
     static const std::regex kPlaceholder(R"((max|average|sum|min){0,1}([\(]{0,1})(#{1}[\{](.*?)[\}])([\)]{0,1}))",
                                          std::regex::ECMAScript);
+    if (!FieldNamesWithinBound(formula)) return std::nullopt;
     std::string expanded = formula;
-    double value = std::numeric_limits<double>::infinity();
-    bool tooLong = false;
-    if (FieldNamesWithinBound(formula)) {
-        // Matches come from the formula as written; each replaces the first
-        // place where its text is still present in the expanded copy.
-        for (std::sregex_iterator match(formula.begin(), formula.end(), kPlaceholder), end; match != end; ++match) {
-            const AggregateKind kind = KindOf((*match)[1].str());
-            const std::vector<double> values = lookup((*match)[4].str(), kind != AggregateKind::kNone);
-            // An aggregate is replaced with its brackets; a plain placeholder
-            // alone, so the designer's brackets around it stay.
-            const std::string replaced = (*match)[kind == AggregateKind::kNone ? 3 : 0].str();
-            const std::size_t at = expanded.find(replaced);
-            if (at == std::string::npos) continue;
-            const std::string replacement = ReplacementText(kind, values);
-            if (expanded.size() - replaced.size() + replacement.size() > kMaxExpandedFormula) {
-                tooLong = true;
-                break;
-            }
-            expanded.replace(at, replaced.size(), replacement);
-        }
-        if (tooLong) {
-            expanded = formula;
-        } else {
-            ExpressionEvaluator evaluator;
-            evaluator.SetExpression(expanded);
-            value = evaluator.EvaluatePostfix(evaluator.ToPostfix());
-        }
+    // Matches come from the formula as written; each replaces the first
+    // place where its text is still present in the expanded copy.
+    for (std::sregex_iterator match(formula.begin(), formula.end(), kPlaceholder), end; match != end; ++match) {
+        const AggregateKind kind = KindOf((*match)[1].str());
+        const std::vector<double> values = lookup((*match)[4].str(), kind != AggregateKind::kNone);
+        // An aggregate is replaced with its brackets; a plain placeholder
+        // alone, so the designer's brackets around it stay.
+        const std::string replaced = (*match)[kind == AggregateKind::kNone ? 3 : 0].str();
+        const std::size_t at = expanded.find(replaced);
+        if (at == std::string::npos) continue;
+        const std::string replacement = ReplacementText(kind, values);
+        if (expanded.size() - replaced.size() + replacement.size() > kMaxExpandedFormula) return std::nullopt;
+        expanded.replace(at, replaced.size(), replacement);
     }
-    trace << DefaultText(value) << '\n' << expanded << '=' << FixedText(value) << '\n';
+    return expanded;
+}
+
+double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trace) {
+    double value = std::numeric_limits<double>::infinity();
+    const std::optional<std::string> expanded = ExpandPlaceholders(formula, lookup);
+    if (expanded) {
+        ExpressionEvaluator evaluator;
+        evaluator.SetExpression(*expanded);
+        value = evaluator.EvaluatePostfix(evaluator.ToPostfix());
+    }
+    trace << DefaultText(value) << '\n' << expanded.value_or(formula) << '=' << FixedText(value) << '\n';
     return value;
 }
 

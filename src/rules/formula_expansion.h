@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,5 +52,10 @@ enum class AggregateKind { kNone = 0, kSum = 3, kAverage = 4, kMax = 5, kMin = 6
 // expansion would grow past kMaxExpandedFormula, which the trace then shows
 // as written.
 double ExpandFormula(std::string formula, ValueLookup lookup, std::ostream& trace);
+
+// The arithmetic text that ExpandFormula evaluates for formula, calling
+// lookup as it does; nullopt when the formula is not expanded (a name longer
+// than kMaxFieldName, or an expansion past kMaxExpandedFormula).
+std::optional<std::string> ExpandPlaceholders(const std::string& formula, const ValueLookup& lookup);
 
 }  // namespace orva

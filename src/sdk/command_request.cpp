@@ -52,6 +52,7 @@ RenderContext LibraryContext(std::vector<Finding>& findings) {
         if (finding.severity >= kFindingWarning) findings.push_back(std::move(finding));
     };
     context.utf8ToAnsi = platform::PrinterTextConverter();
+    context.checkedUtf8ToAnsi = platform::CheckedPrinterTextConverter();
     const bool trace = settings::TraceOn();
     context.log = [trace](int level, const std::string& message) {
         if (level <= kLogDebug && !trace) return;

@@ -53,3 +53,24 @@ TEST(Utf8ToAnsi, CodePageIsASetting) {
 }
 
 }  // namespace
+
+TEST(Utf8ToAnsi, NamesTheCharactersTheCodePageLacksAndGivesTheSameBytes) {
+    struct Case {
+        const char* utf8;
+        const char* gbk;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {"Stra\xC3\x9F" "e", "Stra?e", "\xC3\x9F"},                                // ß
+        {"\xC3\x9F\xC3\x9F \xF0\x9F\x98\x80", "?? ??", "\xC3\x9F\xF0\x9F\x98\x80"},  // ß twice, once named; an emoji
+        {"\xC2\xA5 \xE4\xB8\xAD", "\xA3\xA4 \xD6\xD0", ""},                  // best fit and a Chinese character: none
+        {"plain", "plain", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        std::string replaced;
+        EXPECT_EQ(orva::platform::Utf8ToAnsi(c.utf8, "windows-936-2000", &replaced), c.gbk);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(Utf8ToAnsi(c.utf8, "windows-936-2000"), c.gbk);
+    }
+}

@@ -3,11 +3,14 @@
 // without a findings sink gives them.
 #include "render/parse_template.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/receipt_records.h"
 
 namespace {
 
@@ -257,6 +260,153 @@ TEST(Findings, ARecordRenderedAgainReportsItsElementFindingsEveryTime) {
         std::vector<std::pair<std::string, std::string>> reported;
         for (const Finding& finding : findings) reported.emplace_back(finding.code, finding.location);
         EXPECT_EQ(reported, expected);
+    }
+}
+
+using orva::testing::Element;
+using orva::testing::FromHex;
+using orva::testing::Style;
+
+struct Expected {
+    int severity;
+    const char* code;
+    const char* key;
+    const char* location;
+    const char* messagePart;
+};
+
+struct ReceiptCase {
+    const char* name;
+    std::string layout;  // the elements, without the array's brackets
+    std::string rule;    // the rule of the style entry "s" ("" for none)
+    std::string styles;  // more style entries, without the object's braces
+    const char* data;
+    std::string hex;  // the bytes, "%02X " each, as they were before any finding was reported
+    std::vector<Expected> findings;
+};
+
+// Two hidden fields binding price 12.5 and qty 2, for formulas to read.
+const std::string kPriceAndQty =
+    Element("p", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"pl","value":""},{"key":"price","value":"12.5"}])") +
+    "," +
+    Element("q", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])");
+// A shown field "total" styled by the entry "s", which holds the case's rule.
+const std::string kTotal =
+    Element("s", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"sl","value":""},{"key":"total","value":""}])");
+
+// count blanks in "%02X " text.
+std::string Blanks(size_t count) {
+    std::string hex;
+    for (size_t i = 0; i < count; ++i) hex += "20 ";
+    return hex;
+}
+
+// What the total field prints on 80 mm paper: its spacing and styles, "0.0"
+// (what the rounding without "sets" gives) and the blanks to the line's end.
+const std::string kTotalLine =
+    "1B 40 1B 33 4C 1D 21 00 1D 42 00 1B 72 30 1D 42 00 1D 21 00 1B 45 00 30 2E 30 1D 21 00 1D 42 00 " +
+    Blanks(45) + "0D 0A 0D";
+// The same field when its rule gives no value: blanks only.
+const std::string kBlankLine = "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 " + Blanks(48) + "0D 0A 0D";
+
+// A code page that has every character but "ß", which it prints as "?".
+RenderContext WithoutSharpS(RenderContext context) {
+    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
+        std::string out = text;
+        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
+            out.replace(at, 2, "?");
+            if (replaced.find("ß") == std::string::npos) replaced += "ß";
+        }
+        return out;
+    };
+    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
+        std::string ignored;
+        return checked(text, ignored);
+    };
+    return context;
+}
+
+TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
+    const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();
+    const char* untyped = R"({"id":9,"key":"u","title":"t","action":"text"})";
+    const ReceiptCase cases[] = {
+        {"formula not read whole", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"#{price}*#{qty})"}})~", "", "{}", kTotalLine,
+         {{2, "formula.not_whole", "s", "innerJson[2]", "\"12.500000*2.000000\" and \")\" is left over"}}},
+        {"aggregate over a product", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"sum(#{price}*#{qty})"}})~", "", "{}", kTotalLine,
+         {{2, "formula.aggregate_not_one_field", "s", "innerJson[2]", "\"sum(\" must hold one field alone"},
+          {2, "formula.not_whole", "s", "innerJson[2]", "expands to \"(12.500000)*2.000000)\""}}},
+        {"lookup stopped by an element without type",
+         Element("p", "Text", "default",
+                 R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"pl","value":""},{"key":"price","value":"12.5"}])") +
+             "," + untyped + "," +
+             Element("q", "Text", "default",
+                     R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])") +
+             "," + kTotal,
+         R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})", "", "{}", kTotalLine,
+         {{2, "element.member_missing", "u", "innerJson[1]", "\"type\""},
+          {2, "lookup.stopped", "s", "innerJson[3]", "the element without \"type\" at innerJson[1]"}}},
+        {"rule that is a text", kPriceAndQty + "," + kTotal, R"("total")", "", "{}", kBlankLine,
+         {{2, "rule.missing", "total", "innerJson[2]", "is not an object"}}},
+        {"condition on a field nothing binds", kPriceAndQty + "," + kTotal,
+         R"({"key":"total","condRule":[{"detail":[{"when":"Qty","cond":"nnull"}],"action":{"bold":1}}]})", "", "{}",
+         kBlankLine,
+         {{2, "rule.missing", "total", "innerJson[2]", "did you mean \"qty\"?"}}},
+        {"condition on a calculated field", kPriceAndQty + "," + kTotal,
+         R"({"key":"total","condRule":[{"detail":[{"when":"qty","cond":">","value":"10"}],"action":{"bold":1}}]})",
+         R"("qty":{"rule":{"key":"qty","calcRule":{"formula":"#{price}*2"}}})", "{}", kBlankLine,
+         {{1, "rule.condition_on_calculation", "total", "innerJson[2]", "not the calculated value"}}},
+        {"table rows missing",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "", "",
+         R"({"item":[]})", "1B 40 0D",
+         {{1, "table.rows_missing", "a", "innerJson[0]", "no member \"items\""}}},
+        {"table rows not an array",
+         Element("a", "Table", "placeholder", R"("tableName":"items","layout":{"title":[],"columns":[[]]})"), "", "",
+         R"({"items":{"name":"rice"}})", "1B 40 0D 0A 0D",
+         {{2, "table.rows_not_array", "a", "innerJson[0]", "is an object, not an array"}}},
+        {"control bytes in the data", Element("a", "Text", "placeholder"), "", "", "{\"a\":\"x\\u001by\\ty\"}",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 20 79 20 20 79 0D 0A 0D",
+         {{1, "text.control_blanked", "a", "innerJson[0]", "the control bytes 0x1B, which print as blanks"}}},
+        {"row height written in dots", Element("b", "Text", "text"), "", "\"b\":" + Style("", 0, "30"), "{}",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 80 0D 0A 0D",
+         {{1, "style.tall_line", "b", "innerJson[0]", "a line spacing of 1920 dots for a text 24 dots high; the printer "
+                                                     "takes 0 to 255, so it gets 128"}}},
+        {"time row height of 0", Element("b", "Time", "text", R"("value":"12:00")"), "", "\"b\":" + Style("", 0, "0"),
+         "{}", "1B 40 1B 45 00 1B 72 30 1B 33 DA 1B 61 00 1D 42 00 31 32 3A 30 30 0D 0A 0D",
+         {{1, "style.tall_line", "b", "innerJson[0]", "the printer takes 0 to 255, so it gets 218"}}},
+        {"characters the code page lacks", Element("a", "Text", "placeholder"), "", "", R"({"a":"Straße"})",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 53 74 72 61 3F 65 0D 0A 0D",
+         {{1, "text.unprintable", "a", "innerJson[0]", "has no \"ß\" in \"Straße\": each prints as \"?\""}}},
+        {"data member differing in case", Element("a", "Text", "placeholder"), "", "", R"({"A":"x"})",
+         "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 78 0D 0A 0D",
+         {{0, "data.member_case", "a", "innerJson[0]", "prints the data member \"A\""}}},
+    };
+    for (const ReceiptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string styles = "{" + plainStyles + ",\"s\":" + Style(c.rule.empty() ? "" : "\"rule\":" + c.rule);
+        if (!c.styles.empty()) styles += "," + c.styles;
+        styles += "}";
+        const std::string record = Record("ESC", "[" + c.layout + "]", styles);
+        std::vector<Finding> findings;
+        Bytes result;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(CollectingContext(findings)), result), 0);
+        Bytes silent;
+        EXPECT_EQ(parse_template(*ParseRecord(record), c.data, WithoutSharpS(PlainContext()), silent), 0);
+        EXPECT_EQ(result, silent);
+        EXPECT_EQ(result, Bytes(FromHex(c.hex)));
+        EXPECT_EQ(findings.size(), c.findings.size());
+        for (size_t i = 0; i < std::min(findings.size(), c.findings.size()); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(findings[i].severity, c.findings[i].severity);
+            EXPECT_EQ(findings[i].code, c.findings[i].code);
+            EXPECT_EQ(findings[i].key, c.findings[i].key);
+            EXPECT_EQ(findings[i].location, c.findings[i].location);
+            EXPECT_NE(findings[i].message.find(c.findings[i].messagePart), std::string::npos) << findings[i].message;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // and the exit codes they give.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -142,3 +143,21 @@ TEST_F(ToolCheck, RenderOfNoBytesExitsNonZero) {
 }
 
 }  // namespace
+
+TEST_F(ToolCheck, CharactersTheCodePageLacksAreAWarningAndPrintAsBefore) {
+    std::ifstream in(ExampleFile("receipt_80mm", "data"), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string customer = "\"customer\": \"";
+    ASSERT_NE(data.find(customer), std::string::npos);
+    data.insert(data.find(customer) + customer.size(), "Stra\xC3\x9F" "e ");
+    const std::string path = Write("sharp.data.json", data);
+    const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "warning text.unprintable customer at innerJson[6]: the printer's code page has no \"\xC3\x9F\" "
+                       "in \"Stra\xC3\x9F" "e \xE9\xA1\xBE\xE5\xAE\xA2: \xE7\x8E\x8B\xE5\xA5\xB3\xE5\xA3\xAB\": each "
+                       "prints as \"?\"; write the text with characters the code page has\n");
+    // The receipt prints "Stra?e " before the GBK name, as it did.
+    const ToolRun render = RunTool({"render", ExampleFile("receipt_80mm", "record"), path, "--hex"});
+    EXPECT_EQ(render.exitCode, 0) << render.err;
+    EXPECT_NE(render.out.find("53 74 72 61 3F 65 20 B9 CB BF CD"), std::string::npos) << render.out;
+}

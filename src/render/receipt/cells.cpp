@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "render/element_findings.h"
+#include "render/receipt/printed_text.h"
+#include "render/rule_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
@@ -39,6 +41,8 @@ const PlaceRules& RulesOf(FieldPlace place) {
 std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueStyle, const std::string& fieldKey) {
     const cJSON* rule = valueStyle.rule;
     if (rule == nullptr) return std::nullopt;
+    if (receipt.context.findings && receipt.fields != nullptr && receipt.checkedRules.insert(rule).second)
+        CheckRule(receipt.context, rule, receipt.styles, *receipt.fields, fieldKey, receipt.place);
     auto held = receipt.outcomes.find(fieldKey);
     if (held != receipt.outcomes.end()) return held->second;
     return ApplyRule(rule, receipt.outcomes, receipt.lookups, receipt.rules);
@@ -75,8 +79,8 @@ void CellRow::AddEmpty(double ratio) {
 void CellRow::AddPlain(std::string text, const cJSON* styleEntry, double ratio) {
     const StyleValues& style = receipt_.memo.Style(styleEntry);
     const int size = style.sizeIndex;
-    Consider(SpacingContribution(style));
-    text = model::PrintableText(std::move(text));
+    ConsiderStyle(style, styleEntry);
+    text = PrintedText(receipt_, std::move(text));
     if (style.isWhole == 1) text = receipt_.esc.AlignInColumn(text, size, style.alignCode, ratio);
     cells_.push_back(StyledCell(std::move(text), style, ratio, /*wrap=*/true));
 }
@@ -120,8 +124,10 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         cells_.push_back(std::move(cell));
     }
     if (labelAdded != nullptr) *labelAdded = showLabel;
-    if (rules.labelSpacing) Consider(SpacingContribution(labelStyle));
-    if (rules.valueSpacing) Consider(SpacingContribution(valueStyle));
+    if (rules.labelSpacing) ConsiderStyle(labelStyle, facts.labelStyle);
+    if (rules.valueSpacing) ConsiderStyle(valueStyle, valueStyleEntry);
+    if (showLabel && receipt_.context.findings)
+        PrintedText(receipt_, model::StringValue(model::Member(facts.labelPart, "value")));
 
     // Value: bound from the data (or the field's own text), padded when asked.
     CheckPlaceholderData(receipt_.context, kind, source, facts.memberName, facts.valueKey, receipt_.place,
@@ -132,12 +138,12 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;
     const int valueSize = valueStyle.sizeIndex;
-    std::string text = model::PrintableText(std::move(value.text));
+    std::string text = PrintedText(receipt_, std::move(value.text));
     if (valueStyle.isWhole == 1) text = receipt_.esc.AlignInColumn(text, valueSize, valueStyle.alignCode, valueRatio);
 
     const std::optional<RuleOutcome> outcome = OutcomeOf(receipt_, valueStyle, facts.valueKey);
     if (outcome && outcome->value) {
-        text = model::PrintableText(*outcome->value);  // already in the printer code page
+        text = PrintedText(receipt_, *outcome->value);  // already in the printer code page
     } else if (outcome && outcome->calc) {
         text = model::PrintableText(*outcome->calc);
     }
@@ -146,6 +152,12 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     if (outcome && outcome->bold) cell.bold = int(*outcome->bold);
     cells_.push_back(std::move(cell));
     return FieldResult::kAdded;
+}
+
+void CellRow::ConsiderStyle(const StyleValues& style, const cJSON* styleEntry) {
+    const double spacing = SpacingContribution(style);
+    CheckLineSpacing(receipt_, spacing, TextHeight(style.sizeIndex), styleEntry);
+    Consider(spacing);
 }
 
 void CellRow::Print() {

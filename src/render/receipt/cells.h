@@ -49,6 +49,9 @@ public:
     bool AnyPrintable() const { return printable_ != 0; }
     // Keeps the largest line spacing any cell asks for (1 when none does).
     void Consider(double spacing) { spacing_ = std::max(spacing_, spacing); }
+    // Considers the spacing a cell's style asks for (SpacingContribution),
+    // reporting one far taller than the cell's text.
+    void ConsiderStyle(const StyleValues& style, const cJSON* styleEntry);
 
     // Sets the line spacing and prints the cells as one row.
     void Print();

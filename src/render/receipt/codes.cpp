@@ -4,6 +4,7 @@
 
 #include "command/barcode_symbology.h"
 #include "command/command_limits.h"
+#include "render/receipt/printed_text.h"
 #include "render/receipt/receipt.h"
 #include "render/element_findings.h"
 #include "model/members.h"
@@ -56,7 +57,7 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
         receipt.esc.PrintBarcode(*symbology, checked.data);
     } else {
         // The barcode's data ends at a NUL, and control bytes must not leave it as commands.
-        const std::string content = model::PrintableText(Content(receipt, element));
+        const std::string content = PrintedText(receipt, Content(receipt, element));
         receipt.esc.PrintBarcode(kCode39, content.c_str());
     }
     return LineEnd::kYes;

@@ -13,6 +13,8 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/element_findings.h"
+#include "render/reporting_converter.h"
+#include "render/rule_findings.h"
 #include "rules/field_lookup.h"
 
 namespace orva::receipt {
@@ -93,6 +95,12 @@ void PrintElements(Receipt& receipt, const ReceiptPlan& plan) {
 
 }  // namespace
 
+void ReportOnce(Receipt& receipt, int severity, const std::string& code, std::string message) {
+    if (!receipt.context.findings) return;
+    if (!receipt.reported.insert(code + '\n' + receipt.place + '\n' + receipt.key).second) return;
+    receipt.context.Report(severity, code, receipt.key, receipt.place, std::move(message));
+}
+
 }  // namespace orva::receipt
 
 namespace orva {
@@ -124,15 +132,20 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
                                 context.console != nullptr ? *context.console : silent};
     receipt::TemplateMemo memo(styleIndex, plan);
-    receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, context, outcomes, lookups, rules, memo};
+    // Printed texts are converted through a copy of the context that names the
+    // element whose text the code page cannot print.
+    RenderContext printing = context;
+    receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, printing, outcomes, lookups, rules, memo};
     receipt.rasters = rasters;
+    receipt.fields = &fields;
+    printing.utf8ToAnsi = ReportingConverter(context, receipt.key, receipt.place);
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {
         lookups.calculate = [&receipt, &fields, &checkedFormulas, calculate = lookups.calculate](
                                 const std::string& formula, std::ostream& trace) {
             if (checkedFormulas.insert(formula).second)
-                CheckFormulaFields(receipt.context, formula, fields.FieldNames(), receipt.key, receipt.place);
+                CheckFormula(receipt.context, formula, fields, receipt.key, receipt.place);
             return calculate(formula, trace);
         };
     }

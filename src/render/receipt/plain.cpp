@@ -1,6 +1,7 @@
 // Plain receipt elements: texts, times, lines and blank lines.
 #include <string>
 
+#include "render/receipt/printed_text.h"
 #include "render/receipt/receipt.h"
 #include "render/element_findings.h"
 #include "model/members.h"
@@ -25,13 +26,14 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
         .SetReverse(style.reverse)
         .SetCharSize(model::SizeByteOr(size))
         .SetLineSpacing(model::TextLineSpacing(size, style.lineFactor));
+    CheckLineSpacing(receipt, 32.0 * (double(size) + 2.0) * style.lineFactor, TextHeight(size), element.style);
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     const std::string& key = receipt.key;  // the element's "key"
     CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
     std::string text =
         model::Bind(kind, receipt.dataIndex, key, /*expandTabs=*/true, element.node, receipt.context.utf8ToAnsi).text;
-    text = model::PrintableText(std::move(text));
+    text = PrintedText(receipt, std::move(text));
     if (style.isWhole == 1) text = receipt.esc.AlignInLine(text, size, align);
     AppendText(receipt.esc, text);
     return LineEnd::kYes;
@@ -48,13 +50,14 @@ LineEnd PrintTime(Receipt& receipt, const Element& element) {
     const cJSON* style = element.style;
     // The designer's row height in dots, converted to the printer's spacing units.
     const int rowHeight = model::Int(style, "row_height");
+    CheckLineSpacing(receipt, (double(rowHeight) - 18 - 3.5) / 0.5625, TextHeight(0), style, RowHeight::kInDots);
     receipt.esc.SetBold(model::Int(style, "bold"))
         .SetColor(model::Int(style, "color"))
         .SetLineSpacing(uint8_t(model::TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
         .SetAlign(uint8_t(model::AlignCode(style)))
         .SetReverse(model::Int(style, "reverse"));
     // A time prints its own text, whatever its binding kind; the size stays as it was.
-    AppendText(receipt.esc, model::PrintableText(receipt.context.utf8ToAnsi(model::Text(element.node, "value"))));
+    AppendText(receipt.esc, PrintedText(receipt, receipt.context.utf8ToAnsi(model::Text(element.node, "value"))));
     return LineEnd::kYes;
 }
 
@@ -65,6 +68,7 @@ LineEnd PrintLine(Receipt& receipt, const Element& element) {
         .SetColor(model::Int(style, "color"))
         .SetReverse(model::Int(style, "reverse"))
         .SetLineSpacing(uint8_t(model::TruncToInt(model::LineFactor(style) * 32)));
+    CheckLineSpacing(receipt, model::LineFactor(style) * 32, TextHeight(0), style);
     AppendText(receipt.esc, std::string(size_t(receipt.esc.GetCharsPerLine()), '-'));
     return LineEnd::kYes;
 }

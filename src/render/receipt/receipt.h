@@ -2,7 +2,9 @@
 // the walk dispatches to, one per element type.
 #pragma once
 
+#include <set>
 #include <string>
+#include <unordered_set>
 
 #include <cjson/cJSON.h>
 
@@ -12,6 +14,7 @@
 #include "render/picture_rasters.h"
 #include "render/render_context.h"
 #include "render/receipt/template_memo.h"
+#include "rules/field_lookup.h"
 #include "rules/rule_engine.h"
 
 namespace orva::receipt {
@@ -31,7 +34,14 @@ struct Receipt {
     std::string place = {};            // the place of the element being printed ("innerJson[2]")
     std::string key = {};              // and its key
     PictureRasters* rasters = nullptr;  // the finished pictures kept with the record, if any
+    const FieldLookup* fields = nullptr;  // the field bindings the rules see
+    std::set<std::string> reported = {};  // findings given once per element, by code, place and key
+    std::unordered_set<const cJSON*> checkedRules = {};  // the rules whose template was checked
 };
+
+// Hands a finding to the rendering's sink once per code, place and key: a
+// table's cells meet the same fault in every row.
+void ReportOnce(Receipt& receipt, int severity, const std::string& code, std::string message);
 
 using model::Element;
 

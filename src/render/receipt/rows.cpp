@@ -1,5 +1,6 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
 #include "render/receipt/cells.h"
+#include "render/receipt/printed_text.h"
 #include "model/members.h"
 #include "render/element_findings.h"
 #include "model/template_model.h"
@@ -73,6 +74,8 @@ LineEnd PrintFieldText(Receipt& receipt, const Element& element) {
     if (!model::FieldVisible(element.node)) return LineEnd::kNo;
     const cJSON* style = element.style;
     receipt.esc.SetLineSpacing(model::TextLineSpacing(model::SizeIndex(style), model::LineFactor(style)));
+    CheckLineSpacing(receipt, 32.0 * (double(model::SizeIndex(style)) + 2.0) * model::LineFactor(style),
+                     TextHeight(model::SizeIndex(style)), style);
     CellRow row(receipt, 0);
     bool labelAdded = false;
     bool bound = false;
@@ -120,9 +123,20 @@ LineEnd PrintTable(Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     if (cJSON_GetArraySize(title) > 0) PrintTableHeader(receipt, title, kind);
 
-    const cJSON* rows = receipt.dataIndex.Find(model::Text(element.node, "tableName"));
-    if (rows == nullptr) return LineEnd::kNo;
-    if (!cJSON_IsArray(rows)) return LineEnd::kYes;
+    const std::string tableName = model::Text(element.node, "tableName");
+    const cJSON* rows = receipt.dataIndex.Find(tableName);
+    if (rows == nullptr) {
+        ReportOnce(receipt, kFindingWarning, "table.rows_missing",
+                   "the data has no member \"" + tableName + "\" (the table's \"tableName\"), so the table prints "
+                   "no rows; send the rows as an array under that name");
+        return LineEnd::kNo;
+    }
+    if (!cJSON_IsArray(rows)) {
+        ReportOnce(receipt, kFindingError, "table.rows_not_array",
+                   "the data member \"" + tableName + "\" holding the table's rows is " + JsonKindName(rows) +
+                       ", not an array, so the table prints no rows; send the rows as an array of objects");
+        return LineEnd::kYes;
+    }
     if (cJSON_GetArraySize(rows) == 0) return LineEnd::kNo;
 
     LineEnd end = LineEnd::kYes;

@@ -1,0 +1,166 @@
+#include "render/rule_findings.h"
+
+#include <cstring>
+#include <vector>
+
+#include "model/members.h"
+#include "render/element_findings.h"
+#include "rules/expression_evaluator.h"
+#include "rules/formula_expansion.h"
+
+namespace orva {
+
+namespace {
+
+constexpr const char* kAggregates[] = {"sum", "average", "max", "min"};
+
+// Each aggregate "name(" of the formula (outside placeholders) must hold one
+// placeholder and its ")" and nothing else.
+void CheckAggregates(const RenderContext& context, const std::string& formula, const std::string& key,
+                     const std::string& place) {
+    for (size_t at = 0; at < formula.size(); ++at) {
+        if (formula.compare(at, 2, "#{") == 0) {
+            const size_t close = formula.find('}', at + 2);
+            if (close == std::string::npos) return;
+            at = close;
+            continue;
+        }
+        for (const char* aggregate : kAggregates) {
+            const size_t length = std::strlen(aggregate);
+            if (formula.compare(at, length, aggregate) != 0 || at + length >= formula.size() ||
+                formula[at + length] != '(')
+                continue;
+            const size_t open = at + length + 1;
+            const size_t close = formula.compare(open, 2, "#{") == 0 ? formula.find('}', open + 2) : std::string::npos;
+            if (close != std::string::npos && close + 1 < formula.size() && formula[close + 1] == ')') continue;
+            context.Report(kFindingError, "formula.aggregate_not_one_field", key, place,
+                           "in the formula \"" + formula + "\", \"" + aggregate +
+                               "(\" must hold one field alone, as in " + aggregate +
+                               "(#{amount}); anything else in its brackets is not " +
+                               (std::strcmp(aggregate, "sum") == 0 ? "summed" : "aggregated") +
+                               " row by row; bind a field that holds each row's value and aggregate that");
+        }
+    }
+}
+
+void CheckWhole(const RenderContext& context, const std::string& formula, const std::string& expanded,
+                const std::string& key, const std::string& place) {
+    ExpressionEvaluator evaluator;
+    evaluator.SetExpression(expanded);
+    const std::vector<std::string> tokens = evaluator.ToPostfix();
+    std::string why;
+    if (evaluator.GetStatus() != ExpressionEvaluator::kWellDone) {
+        const size_t stop = evaluator.GetPosition();
+        why = "it is read only up to \"" + expanded.substr(0, stop) + "\" and \"" + expanded.substr(stop) +
+              "\" is left over";
+    } else {
+        evaluator.EvaluatePostfix(tokens);
+        switch (evaluator.GetStatus()) {
+            case ExpressionEvaluator::kWellDone:
+                if (!tokens.empty()) return;
+                why = "it holds nothing to calculate";
+                break;
+            case ExpressionEvaluator::kEvaluateError:
+                why = "values are left over without an operator between them";
+                break;
+            case ExpressionEvaluator::kFunctionNotFound:
+                why = "\"" + evaluator.GetDetail() + "\" is no number and no function";
+                break;
+            case ExpressionEvaluator::kBracketNotMatched:
+                why = "a \"(\" is not closed";
+                break;
+            default:
+                why = "\"" + evaluator.GetDetail() + "\" lacks a value to work on";
+                break;
+        }
+    }
+    context.Report(kFindingError, "formula.not_whole", key, place,
+                   "the formula \"" + formula + "\" expands to \"" + expanded +
+                       "\", which does not calculate as a whole: " + why + "; check its brackets and operators");
+}
+
+}  // namespace
+
+void CheckFormula(const RenderContext& context, const std::string& formula, const FieldLookup& fields,
+                  const std::string& key, const std::string& place) {
+    if (!context.findings) return;
+    bool allBound = true;
+    for (size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 2)) {
+        const size_t close = formula.find('}', open + 2);
+        if (close == std::string::npos) break;
+        const std::string name = formula.substr(open + 2, close - open - 2);
+        allBound = allBound && fields.Binds(name);
+        if (!fields.Unreached(name)) continue;
+        context.Report(kFindingError, "lookup.stopped", key, place,
+                       "the formula \"" + formula + "\" names the field \"" + name +
+                           "\", which only elements after the element without \"type\" at " +
+                           LayoutPlace(*fields.StoppedAt()) +
+                           " bind; formulas and conditions find no field after that element, so it counts as 0; "
+                           "give that element a \"type\" or remove it");
+    }
+    if (!allBound) {
+        // The fields that elements after the stop bind are reported above.
+        std::vector<std::string> known = fields.FieldNames();
+        const std::vector<std::string> unreached = fields.UnreachedFieldNames();
+        known.insert(known.end(), unreached.begin(), unreached.end());
+        CheckFormulaFields(context, formula, known, key, place);
+    }
+    CheckAggregates(context, formula, key, place);
+    const ValueLookup values = [&fields](const std::string& name, bool aggregate) {
+        return fields.LookupValues(name, aggregate);
+    };
+    if (const std::optional<std::string> expanded = ExpandPlaceholders(formula, values))
+        CheckWhole(context, formula, *expanded, key, place);
+}
+
+void CheckRule(const RenderContext& context, const cJSON* rule, const model::MemberIndex& styles,
+               const FieldLookup& fields, const std::string& key, const std::string& place) {
+    if (!context.findings || rule == nullptr) return;
+    const cJSON* ruleKey = model::Member(rule, "key");
+    if (!cJSON_IsObject(rule) || rule->child == nullptr || !cJSON_IsString(ruleKey)) {
+        context.Report(kFindingError, "rule.missing", key, place,
+                       std::string("the style's \"rule\" is ") +
+                           (!cJSON_IsObject(rule)    ? "not an object"
+                            : rule->child == nullptr ? "empty"
+                                                     : "without a text \"key\"") +
+                           ", so no rule applies; give it the members of a rule, with the element's \"key\"");
+        return;
+    }
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, model::Member(rule, "condRule")) {
+        const cJSON* condition = nullptr;
+        cJSON_ArrayForEach(condition, model::Member(item, "detail")) {
+            const cJSON* when = model::Member(condition, "when");
+            if (!cJSON_IsString(when)) continue;
+            const std::string field = when->valuestring;
+            const cJSON* entry = styles.Find(field);
+            if (fields.Unreached(field)) {
+                context.Report(kFindingError, "lookup.stopped", key, place,
+                               "a condition tests the field \"" + field +
+                                   "\", which only elements after the element without \"type\" at " +
+                                   LayoutPlace(*fields.StoppedAt()) +
+                                   " bind; conditions and formulas find no field after that element, so it tests "
+                                   "an empty text; give that element a \"type\" or remove it");
+                continue;
+            }
+            if (!fields.Binds(field) && entry == nullptr) {
+                std::string message = "a condition tests the field \"" + field +
+                                      "\", which no element binds and no style entry has, so it tests an empty text";
+                const std::string near = SameButForCase(field, fields.FieldNames());
+                if (!near.empty()) message += "; did you mean \"" + near + "\"? (field names are compared exactly)";
+                context.Report(kFindingError, "rule.missing", key, place, std::move(message));
+                continue;
+            }
+            const cJSON* calculation = model::Member(model::Member(entry, "rule"), "calcRule");
+            if (field != ruleKey->valuestring && cJSON_IsObject(calculation)) {
+                context.Report(kFindingWarning, "rule.condition_on_calculation", key, place,
+                               "a condition tests the field \"" + field +
+                                   "\", whose printed value its rule calculates; conditions test the field's "
+                                   "template or data text, not the calculated value; test the data the "
+                                   "calculation reads instead");
+            }
+        }
+    }
+}
+
+}  // namespace orva
