@@ -19,6 +19,7 @@ struct Label {
     TscCommand& tsc;
     const RenderContext& context;
     std::string place = {};  // the place of the element being printed ("innerJson[2]")
+    std::string key = {};    // and its key
     int widthMm = 0;         // the label's size
     int heightMm = 0;
 };

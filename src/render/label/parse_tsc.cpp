@@ -7,6 +7,7 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/element_findings.h"
+#include "render/reporting_converter.h"
 
 namespace orva::label {
 
@@ -73,6 +74,7 @@ void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& 
             continue;
         }
         label.place = LayoutPlace(place);
+        label.key = model::Text(node, "key");
         if (type->color == ColorLine::kYes) label.tsc.SetColor(model::Int(style, "color")).NewLine();
         type->print(label, Element{node, style});
     }
@@ -99,7 +101,11 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     tsc.AppendText(TscCommand::kClear).NewLine();
 
     const model::MemberIndex dataIndex(data);
-    label::Label label{dataIndex, tsc, context, {}, width, height};
+    // Printed texts are converted through a copy of the context that names the
+    // element whose text the code page cannot print.
+    RenderContext printing = context;
+    label::Label label{dataIndex, tsc, printing, {}, {}, width, height};
+    printing.utf8ToAnsi = ReportingConverter(context, label.key, label.place);
     label::PrintElements(label, layout, model::MemberIndex(styles));
 
     tsc.AppendText(std::string(TscCommand::kPrint) + label::kCopies).NewLine();

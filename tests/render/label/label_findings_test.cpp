@@ -190,4 +190,35 @@ TEST(LabelFindings, AStyleEntryLackingAnyOfItsMembersNamesIt) {
     }
 }
 
+// A label text with a character the code page lacks prints it as "?" and
+// says which, at the element.
+TEST(LabelFindings, CharactersTheCodePageCannotPrintAreNamedAtTheElement) {
+    RenderContext context = PlainContext();
+    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
+        std::string out = text;
+        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
+            out.replace(at, 2, "?");
+            if (replaced.empty()) replaced = "ß";
+        }
+        return out;
+    };
+    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
+        std::string ignored;
+        return checked(text, ignored);
+    };
+    std::vector<Finding> findings;
+    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    Bytes result;
+    ASSERT_EQ(parse_template(*ParseRecord(LabelRecord(R"("type":"Text","action":"default","value":"Straße")", 0, 0,
+                                                      0, 10, 10)),
+                             "{}", context, result),
+              0);
+    EXPECT_EQ(result, Label("COLOR 0\r\nTEXT 0,3,\"TSS24.BF2\",0,1,1,1,\"Stra?e\"\r\n"));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].code, "text.unprintable");
+    EXPECT_EQ(findings[0].key, "e");
+    EXPECT_EQ(findings[0].location, "innerJson[0]");
+    EXPECT_NE(findings[0].message.find("\"ß\""), std::string::npos) << findings[0].message;
+}
+
 }  // namespace
