@@ -13,8 +13,9 @@ namespace {
 
 constexpr const char* kParseLogName = "orva_template_parse.log";
 
-// The one kept parse log of the process. Writers share the lock, since the
-// system keeps each appended record whole; reopening takes it alone.
+// The one kept parse log of the process. Writers share the lock where the
+// system keeps each appended record whole; elsewhere, and for reopening,
+// a writer takes it alone.
 struct KeptLog {
     std::shared_mutex mutex;
     std::filesystem::path path;
@@ -42,7 +43,7 @@ void AppendParseLog(const std::filesystem::path& workDir, const std::string& nam
     record.append(name).append("\n").append(name).append("\n").append(data).append("\n");
 
     KeptLog& kept = Kept();
-    {
+    if (platform::AppendFile::WritesStayWhole()) {
         std::shared_lock<std::shared_mutex> shared(kept.mutex);
         if (Fits(kept, path)) {
             kept.file.Write(record);
