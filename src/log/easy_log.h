@@ -2,17 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "log/log_level.h"
-#include "platform/file_io.h"
+#include "platform/append_file.h"
 
 namespace orva {
 
-// One line per entry: "[YYYY-mm-dd HH:MM:SS LEVEL] message" and CR LF, written
-// and flushed at once under one lock, so lines from several threads never mix.
+// One line per entry: "[YYYY-mm-dd HH:MM:SS LEVEL] message" and CR LF, in
+// local time, written whole with one system call, so lines from several
+// threads never mix: without a lock where the system keeps appended writes
+// whole (POSIX), under one lock elsewhere and on standard output. The time
+// stamp is formatted once a second per thread.
 // Every level is written; there is no threshold. The file is appended to,
 // never followed through a symbolic link, and kept 0600. When it cannot be
 // opened (also when it is a link, a FIFO or a device, or the working
@@ -28,8 +34,12 @@ public:
     // directory at the first call. Never destroyed while the process runs.
     static EasyLog* GetInstance();
 
-    // Opens a log on the given file and writes the START banner.
-    explicit EasyLog(const std::filesystem::path& file);
+    // The time of a line in whole seconds since the epoch.
+    using Clock = std::function<std::time_t()>;
+
+    // Opens a log on the given file and writes the START banner; its lines
+    // carry the time of clock (the system's clock by default).
+    explicit EasyLog(const std::filesystem::path& file, Clock clock = Clock());
     // Writes the END banner.
     virtual ~EasyLog();
 
@@ -55,7 +65,11 @@ public:
     static const char* LevelName(int level);
 
 private:
-    platform::FilePtr file_;
+    // Writes message as one line: its time stamp, the level's name, CR LF.
+    void WriteLine(LogLevel level, std::string_view message);
+
+    Clock clock_;
+    platform::AppendFile file_;
     std::mutex mutex_;
 };
 

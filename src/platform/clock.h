@@ -5,6 +5,13 @@
 
 namespace orva::platform {
 
+// The current time in whole seconds since the epoch; cheap, for callers that
+// convert only when the second changes.
+std::time_t NowSeconds();
+
+// The given time as local calendar time.
+std::tm LocalTime(std::time_t when);
+
 // The current time as local calendar time.
 std::tm LocalNow();
 

@@ -2,11 +2,14 @@
 
 namespace orva::platform {
 
-std::tm LocalNow() {
-    std::time_t now = std::time(nullptr);
+std::time_t NowSeconds() { return std::time(nullptr); }
+
+std::tm LocalTime(std::time_t when) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     return local;
 }
+
+std::tm LocalNow() { return LocalTime(NowSeconds()); }
 
 }  // namespace orva::platform

@@ -2,11 +2,14 @@
 
 namespace orva::platform {
 
-std::tm LocalNow() {
-    std::time_t now = std::time(nullptr);
+std::time_t NowSeconds() { return std::time(nullptr); }
+
+std::tm LocalTime(std::time_t when) {
     std::tm local{};
-    localtime_s(&local, &now);  // the C runtime's thread-safe localtime
+    localtime_s(&local, &when);  // the C runtime's thread-safe localtime
     return local;
 }
+
+std::tm LocalNow() { return LocalTime(NowSeconds()); }
 
 }  // namespace orva::platform

@@ -25,16 +25,9 @@ std::string AsText(std::string bytes) {
 }  // namespace
 
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path, std::uintmax_t limit) {
-    FilePtr file = OpenFile(path, "rb");
-    if (!file) return std::string();
-    std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
-        if (bytes.size() > limit) return std::nullopt;
-    }
-    return AsText(std::move(bytes));
+    std::optional<std::string> bytes = ReadBytesUpTo(path, limit);
+    if (!bytes) return std::nullopt;
+    return AsText(std::move(*bytes));
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

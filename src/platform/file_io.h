@@ -66,6 +66,12 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // is read is bounded too).
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path, std::uintmax_t limit);
 
+// The bytes of a file of at most limit bytes, as they are (no text reading):
+// empty for a file that is missing or that OpenFile refuses, none when the
+// file holds more. Read with one read of the size the file has when opened,
+// then on to its end, so a file that grew meanwhile is read whole or bounded.
+std::optional<std::string> ReadBytesUpTo(const std::filesystem::path& path, std::uintmax_t limit);
+
 // Deletes the file when it is at least limit bytes long (a log that has grown
 // too far starts afresh). A symbolic link is measured as itself, not its
 // target. Failures are ignored.

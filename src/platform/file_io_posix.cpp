@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/descriptor_posix.h"
+#include "platform/read_to_end.h"
 
 namespace orva::platform {
 
@@ -68,6 +69,22 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
     if (file == nullptr) return nullptr;
     fd.release();
     return FilePtr(file);
+}
+
+std::optional<std::string> ReadBytesUpTo(const std::filesystem::path& path, std::uintmax_t limit) {
+    if (path.empty()) return std::string();
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.ok()) return std::string();
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::string();
+    const int current = ::fcntl(fd.get(), F_GETFL);
+    if (current < 0 || ::fcntl(fd.get(), F_SETFL, current & ~O_NONBLOCK) != 0) return std::string();
+    return ReadToEnd(std::uintmax_t(status.st_size), limit, [&fd](char* buffer, size_t size) -> long long {
+        for (;;) {
+            const ssize_t read = ::read(fd.get(), buffer, size);
+            if (read >= 0 || errno != EINTR) return read;
+        }
+    });
 }
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {

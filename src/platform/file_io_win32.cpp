@@ -11,6 +11,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/read_to_end.h"
+
 namespace orva::platform {
 
 const char kPathCharacters[] = "/\\:";
@@ -96,6 +98,17 @@ FilePtr OpenFile(const std::filesystem::path& path, const char* mode) {
         return nullptr;
     }
     return FilePtr(stream);
+}
+
+std::optional<std::string> ReadBytesUpTo(const std::filesystem::path& path, std::uintmax_t limit) {
+    FilePtr file = OpenFile(path, "rb");
+    if (!file) return std::string();
+    const long long size = _filelengthi64(_fileno(file.get()));
+    if (size < 0) return std::string();
+    std::FILE* stream = file.get();
+    return ReadToEnd(std::uintmax_t(size), limit, [stream](char* buffer, size_t wanted) -> long long {
+        return (long long)std::fread(buffer, 1, wanted, stream);
+    });
 }
 
 WriteOutcome WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes) {

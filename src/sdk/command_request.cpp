@@ -18,30 +18,14 @@
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
+#include "sdk/parse_log.h"
 
 namespace orva::sdk {
 
 namespace {
 
-constexpr const char* kParseLogName = "orva_template_parse.log";
-// The parse log is started afresh once it reaches this size.
-constexpr std::uintmax_t kParseLogLimit = 102400000;
 // The most findings of one rendering that the run-time log records.
 constexpr size_t kMostLoggedFindings = 20;
-
-// Appends one record to the parse log in workDir: the name, LF, the name
-// again, LF, the data, LF.
-void AppendParseLog(const std::filesystem::path& workDir, const std::string& name, const std::string& data) {
-    if (workDir.empty()) return;
-    const std::filesystem::path path = workDir / kParseLogName;
-    platform::RemoveIfAtLeast(path, kParseLogLimit);
-    platform::FilePtr file = platform::OpenFile(path, "ab+");
-    if (!file) return;
-    std::string record;
-    record.reserve(name.size() * 2 + data.size() + 3);
-    record.append(name).append("\n").append(name).append("\n").append(data).append("\n");
-    std::fwrite(record.data(), 1, record.size(), file.get());
-}
 
 // The code page and the settings of the side effects are read once per
 // rendering: a changed setting applies from the next call on, and no text

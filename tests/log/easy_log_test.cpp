@@ -1,6 +1,10 @@
 #include "log/easy_log.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -118,6 +122,44 @@ TEST(EasyLog, LinesFromManyThreadsStayWhole) {
     for (size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1, ++lines)
         ASSERT_TRUE(std::regex_match(text.substr(begin, end - begin), line)) << text.substr(begin, end - begin);
     EXPECT_EQ(lines, 2002u);
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that gives the seconds of a list in turn, one per line.
+EasyLog::Clock Seconds(std::vector<std::time_t> seconds) {
+    auto next = std::make_shared<size_t>(0);
+    return [seconds = std::move(seconds), next] { return seconds[std::min((*next)++, seconds.size() - 1)]; };
+}
+
+TEST(EasyLog, TheStampReadsTheSecondOfEachLine) {
+    ScratchDir dir;
+    const auto file = dir.work() / "orva_log.log";
+    const std::string zone = getenv("TZ") != nullptr ? getenv("TZ") : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    {
+        // START, six lines, END: the same second twice, the next ones across
+        // a minute, an hour and a day, and a clock set back.
+        EasyLog log(file, Seconds({999, 999, 999, 1000, 3600, 86399, 86400, 1000, 1000}));
+        for (const char* text : {"a", "b", "c", "d", "e", "f"}) log.Log(orva::kLogInfo, "%s", text);
+        log.Write(orva::kLogWarn, "g");
+    }
+    if (zone.empty()) unsetenv("TZ");
+    else setenv("TZ", zone.c_str(), 1);
+    tzset();
+    EXPECT_EQ(ScratchDir::ReadFile(file),
+              "[1970-01-01 00:16:39 INFO ] ##########ORVA LOG START##########\r\n"
+              "[1970-01-01 00:16:39 INFO ] a\r\n"
+              "[1970-01-01 00:16:39 INFO ] b\r\n"
+              "[1970-01-01 00:16:40 INFO ] c\r\n"
+              "[1970-01-01 01:00:00 INFO ] d\r\n"
+              "[1970-01-01 23:59:59 INFO ] e\r\n"
+              "[1970-01-02 00:00:00 INFO ] f\r\n"
+              "[1970-01-01 00:16:40 WARN ] g\r\n"
+              "[1970-01-01 00:16:40 INFO ] ##########ORVA LOG END##########\r\n");
 }
 
 }  // namespace

@@ -303,6 +303,28 @@ std::string CheckCommands(const Library& dll, const std::string& cases) {
               "status " + std::to_string(status));
         std::filesystem::remove(outside);
     }
+    // The parse log is held open between calls and shared for deleting and
+    // renaming: a log that another program renames or deletes is followed
+    // to its path, as when it was opened for every call.
+    {
+        const char* log = "pos_sdk_temp\\orva_template_parse.log";
+        const char* rotated = "pos_sdk_temp\\orva_template_parse.log.1";
+        getCommand("wine", "{}", 2, "kept", out, sizeof out);
+        const bool renamed = MoveFileA(log, rotated) != 0;
+        getCommand("wine", "{\"r\":1}", 7, "kept", out, sizeof out);
+        std::string rotatedText;
+        const bool rotatedRead = ReadFile(rotated, rotatedText);
+        const bool removed = DeleteFileA(log) != 0;
+        getCommand("wine", "{\"d\":2}", 7, "kept", out, sizeof out);
+        const std::string first = "kept\nkept\n{}\n";
+        std::string text;
+        Check(renamed && rotatedRead && rotatedText.size() >= first.size() &&
+                  rotatedText.compare(rotatedText.size() - first.size(), first.size(), first) == 0,
+              "the parse log held open can be renamed by another program", renamed ? Hex(rotatedText) : "not renamed");
+        Check(removed && ReadFile(log, text) && text == "kept\nkept\n{\"d\":2}\n",
+              "the parse log held open can be deleted, and the next record starts a new one",
+              removed ? Hex(text) : "not deleted, error " + std::to_string(GetLastError()));
+    }
     return printText;
 }
 
