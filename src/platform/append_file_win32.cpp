@@ -79,6 +79,13 @@ std::uintmax_t AppendFile::Size() const {
 
 bool AppendFile::StillAt(const std::filesystem::path& path) const {
     if (handle_ == -1) return false;
+    // A file deleted while held stays under its name until its last handle
+    // closes (and may still open for its attributes): it counts as gone, so
+    // the writer closes it and a new log starts at the path.
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(AsHandle(handle_), FileStandardInfo, &standard, sizeof standard) ||
+        standard.DeletePending)
+        return false;
     // Opened for its attributes only, shared with every other use; a file
     // being deleted does not open and reads as gone.
     HANDLE named = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,

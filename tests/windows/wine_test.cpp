@@ -321,9 +321,23 @@ std::string CheckCommands(const Library& dll, const std::string& cases) {
         Check(renamed && rotatedRead && rotatedText.size() >= first.size() &&
                   rotatedText.compare(rotatedText.size() - first.size(), first.size(), first) == 0,
               "the parse log held open can be renamed by another program", renamed ? Hex(rotatedText) : "not renamed");
-        Check(removed && ReadFile(log, text) && text == "kept\nkept\n{\"d\":2}\n",
-              "the parse log held open can be deleted, and the next record starts a new one",
-              removed ? Hex(text) : "not deleted, error " + std::to_string(GetLastError()));
+        const DWORD deleteError = removed ? 0 : GetLastError();
+        const bool read = removed && ReadFile(log, text);
+        const DWORD readError = read ? 0 : GetLastError();
+        // Windows keeps a file deleted while another handle holds it under its
+        // name until that handle closes, refuses to open it meanwhile and says
+        // it is pending deletion: the library then starts a new log at the
+        // path. Wine opens such a file as if nothing had happened and never
+        // reports it pending, so there the next record still goes to it.
+        const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+        const std::string expected = wine ? "kept\nkept\n{\"r\":1}\nkept\nkept\n{\"d\":2}\n" : "kept\nkept\n{\"d\":2}\n";
+        Check(read && text == expected,
+              wine ? "the parse log held open can be deleted by another program (Wine: the record goes to the file "
+                     "still held, as Wine reports no pending deletion)"
+                   : "the parse log held open can be deleted, and the next record starts a new one",
+              !removed ? "not deleted, error " + std::to_string(deleteError)
+              : !read  ? "no new log, error " + std::to_string(readError)
+                       : Hex(text));
     }
     return printText;
 }
