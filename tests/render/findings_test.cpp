@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/findings_context.h"
 #include "support/receipt_records.h"
 
 namespace {
@@ -19,21 +20,9 @@ using orva::Finding;
 using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
-
-RenderContext PlainContext() {
-    RenderContext context;
-    context.utf8ToAnsi = [](const std::string& text) { return text; };
-    context.log = [](int, const std::string&) {};
-    context.epochSeconds = [] { return int64_t(0); };
-    return context;
-}
-
-// PlainContext whose findings are collected into findings.
-RenderContext CollectingContext(std::vector<Finding>& findings) {
-    RenderContext context = PlainContext();
-    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
-    return context;
-}
+using orva::testing::CollectingContext;
+using orva::testing::PlainContext;
+using orva::testing::WithoutSharpS;
 
 // A record of a command kind with its two documents as texts.
 std::string Record(const std::string& command, const std::string& layout, const std::string& style) {
@@ -311,23 +300,6 @@ const std::string kTotalLine =
     Blanks(45) + "0D 0A 0D";
 // The same field when its rule gives no value: blanks only.
 const std::string kBlankLine = "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 " + Blanks(48) + "0D 0A 0D";
-
-// A code page that has every character but "ß", which it prints as "?".
-RenderContext WithoutSharpS(RenderContext context) {
-    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
-        std::string out = text;
-        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
-            out.replace(at, 2, "?");
-            if (replaced.find("ß") == std::string::npos) replaced += "ß";
-        }
-        return out;
-    };
-    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
-        std::string ignored;
-        return checked(text, ignored);
-    };
-    return context;
-}
 
 TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
     const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/findings_context.h"
+
 namespace {
 
 using orva::Bytes;
@@ -16,14 +18,9 @@ using orva::Finding;
 using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
-
-RenderContext PlainContext() {
-    RenderContext context;
-    context.utf8ToAnsi = [](const std::string& text) { return text; };
-    context.log = [](int, const std::string&) {};
-    context.epochSeconds = [] { return int64_t(0); };
-    return context;
-}
+using orva::testing::CollectingContext;
+using orva::testing::PlainContext;
+using orva::testing::WithoutSharpS;
 
 // An 80 x 30 mm label (640 x 240 dots) of one element "e" with its style
 // entry; position and size in template units (1.25 a dot).
@@ -132,8 +129,7 @@ TEST(LabelFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result{0x01};
         EXPECT_EQ(parse_template(*ParseRecord(c.record), c.data, context, result), c.status);
         EXPECT_EQ(result, c.bytes);
@@ -176,8 +172,7 @@ TEST(LabelFindings, AStyleEntryLackingAnyOfItsMembersNamesIt) {
         if (record[end] == ',') record.erase(at, end - at + 1);
         else record.erase(at - 1, end - at + 1);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result;
         EXPECT_EQ(parse_template(*ParseRecord(record), "{}", context, result), 0);
         EXPECT_EQ(result, Label(""));
@@ -193,21 +188,8 @@ TEST(LabelFindings, AStyleEntryLackingAnyOfItsMembersNamesIt) {
 // A label text with a character the code page lacks prints it as "?" and
 // says which, at the element.
 TEST(LabelFindings, CharactersTheCodePageCannotPrintAreNamedAtTheElement) {
-    RenderContext context = PlainContext();
-    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
-        std::string out = text;
-        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
-            out.replace(at, 2, "?");
-            if (replaced.empty()) replaced = "ß";
-        }
-        return out;
-    };
-    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
-        std::string ignored;
-        return checked(text, ignored);
-    };
     std::vector<Finding> findings;
-    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    const RenderContext context = WithoutSharpS(CollectingContext(findings));
     Bytes result;
     ASSERT_EQ(parse_template(*ParseRecord(LabelRecord(R"("type":"Text","action":"default","value":"Straße")", 0, 0,
                                                       0, 10, 10)),

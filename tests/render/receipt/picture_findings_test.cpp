@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/findings_context.h"
+
 namespace {
 
 using orva::Bytes;
@@ -16,14 +18,8 @@ using orva::Finding;
 using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
-
-RenderContext PlainContext() {
-    RenderContext context;
-    context.utf8ToAnsi = [](const std::string& text) { return text; };
-    context.log = [](int, const std::string&) {};
-    context.epochSeconds = [] { return int64_t(0); };
-    return context;
-}
+using orva::testing::CollectingContext;
+using orva::testing::PlainContext;
 
 // An 80 mm receipt of one picture "logo" of the value, printed across the
 // whole printable width.
@@ -65,8 +61,7 @@ TEST(PictureFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result{0x01};
         EXPECT_EQ(parse_template(*ParseRecord(PictureRecord(c.value)), "{}", context, result), c.status);
         Bytes silent{0x01};
@@ -94,8 +89,7 @@ TEST(PictureFindings, ARasterKeptWithTheRecordIsNotedOnEveryRendering) {
     for (int rendering = 0; rendering < 3; ++rendering) {
         SCOPED_TRACE(rendering);
         std::vector<Finding> findings;
-        RenderContext context = PlainContext();
-        context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+        const RenderContext context = CollectingContext(findings);
         Bytes result;
         ASSERT_EQ(parse_template(*record, "{}", context, result), 0);
         if (rendering == 0) first = result;

@@ -1,0 +1,49 @@
+// Rendering contexts for the findings tests: texts passed through as they
+// are (the bytes then show the template's own characters), no log, a fixed
+// clock, and the findings collected where a test reads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "render/finding.h"
+#include "render/render_context.h"
+
+namespace orva::testing {
+
+inline RenderContext PlainContext() {
+    RenderContext context;
+    context.utf8ToAnsi = [](const std::string& text) { return text; };
+    context.log = [](int, const std::string&) {};
+    context.epochSeconds = [] { return int64_t(0); };
+    return context;
+}
+
+// PlainContext whose findings are collected into findings.
+inline RenderContext CollectingContext(std::vector<Finding>& findings) {
+    RenderContext context = PlainContext();
+    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    return context;
+}
+
+// context with a code page that has every character but "ß", which it
+// prints as "?" (and names as replaced).
+inline RenderContext WithoutSharpS(RenderContext context) {
+    context.checkedUtf8ToAnsi = [](const std::string& text, std::string& replaced) {
+        std::string out = text;
+        for (size_t at = out.find("ß"); at != std::string::npos; at = out.find("ß")) {
+            out.replace(at, 2, "?");
+            if (replaced.find("ß") == std::string::npos) replaced += "ß";
+        }
+        return out;
+    };
+    context.utf8ToAnsi = [checked = context.checkedUtf8ToAnsi](const std::string& text) {
+        std::string ignored;
+        return checked(text, ignored);
+    };
+    return context;
+}
+
+}  // namespace orva::testing
