@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -155,6 +156,7 @@ public:
 
     const std::string& Token() const { return guard_->Token(); }
     void Listen() { server_.listen_after_bind(); }
+    bool Running() const { return server_.is_running(); }
     void Stop() { server_.stop(); }
 
 private:
@@ -340,8 +342,11 @@ int RunStudio(const StudioBackend& backend, const StudioStart& start, int port, 
     const StopSignals signals;
     Studio studio(backend, start);
     const int bound = studio.Bind(port);
-    out << "http://127.0.0.1:" << bound << "/?token=" << studio.Token() << std::endl;
     std::thread listener([&studio] { studio.Listen(); });
+    // Stopping a server that is not yet running would not stop it: the
+    // address (and so the first request or signal) comes once it runs.
+    while (!studio.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    out << "http://127.0.0.1:" << bound << "/?token=" << studio.Token() << std::endl;
     signals.Wait();
     studio.Stop();
     listener.join();
