@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -342,10 +343,18 @@ int RunStudio(const StudioBackend& backend, const StudioStart& start, int port, 
     const StopSignals signals;
     Studio studio(backend, start);
     const int bound = studio.Bind(port);
-    std::thread listener([&studio] { studio.Listen(); });
+    std::atomic<bool> ended{false};
+    std::thread listener([&studio, &ended] {
+        studio.Listen();
+        ended = true;
+    });
     // Stopping a server that is not yet running would not stop it: the
     // address (and so the first request or signal) comes once it runs.
-    while (!studio.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!studio.Running() && !ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ended) {
+        listener.join();
+        throw std::runtime_error("the server on 127.0.0.1:" + std::to_string(bound) + " stopped at once");
+    }
     out << "http://127.0.0.1:" << bound << "/?token=" << studio.Token() << std::endl;
     signals.Wait();
     studio.Stop();
