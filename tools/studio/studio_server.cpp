@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,9 @@ cJSON* FindingsArray(const std::vector<StudioFinding>& findings) {
     }
     return array;
 }
+
+// The engine refuses records over 32 MiB; a larger file is no record.
+constexpr std::uintmax_t kMaxOpenedBytes = 32 * 1024 * 1024;
 
 int PaperMember(const Json& body) {
     const cJSON* paper = cJSON_GetObjectItemCaseSensitive(body.get(), "paper");
@@ -250,10 +254,13 @@ private:
 
     void Open(const Json& body, httplib::Response& response) const {
         const std::string path = TextMember(body, "path");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) throw RequestError(404, "cannot read " + path + ": no such file");
+        if (std::filesystem::file_size(path, error) > kMaxOpenedBytes)
+            throw RequestError(413, path + " is larger than any record the engine renders");
         std::ifstream file(path, std::ios::binary);
-        if (!file || std::filesystem::is_directory(path)) throw RequestError(404, "cannot read " + path);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad()) throw RequestError(404, "cannot read " + path);
+        if (!file.good() && !file.eof()) throw RequestError(404, "cannot read " + path);
         Json json(cJSON_CreateObject());
         AddText(json.get(), "text", text);
         Reply(response, json);

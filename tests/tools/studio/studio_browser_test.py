@@ -4,8 +4,8 @@ Selenium, on the page the real tool serves for a bundled example.
 
 For the 80 mm receipt and for the label: a data value typed in changes the
 preview; a misspelt style member shows its finding, which selects its
-element; a Text element added through the form appears in the printed
-bytes; the record saved and stored from the page renders, through
+element; a picture chosen from a file becomes the element's data URL; a
+Text element added through the form appears in the printed bytes; the record saved and stored from the page renders, through
 get_command (orva-pos render --group --name) and through the saved file, to
 the very bytes the page previewed. The page is photographed for the README.
 
@@ -18,10 +18,12 @@ import json
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -52,13 +54,24 @@ from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 WAIT_SECONDS = 30
 
 
+def tiny_png():
+    """An 8 x 8 white picture with one black dot, as PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    rows = b"".join(b"\x00" + (b"\x00" if y == 3 else b"\xff") + b"\xff" * 7 for y in range(8))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
 class Studio:
     """orva-pos studio serving one example from a scratch directory."""
 
     def __init__(self, example, directory):
-        record = os.path.join(ARGS.examples, example + ".record.json")
-        data = os.path.join(ARGS.examples, example + ".data.json")
-        self.process = subprocess.Popen([ARGS.tool, "studio", record, data], cwd=directory, stdout=subprocess.PIPE,
+        # Copies, named as a user would name them: the page shows the names.
+        files = [example + ".record.json", example + ".data.json"]
+        for name in files:
+            shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
+        self.process = subprocess.Popen([ARGS.tool, "studio", *files], cwd=directory, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
         self.url = self.process.stdout.readline().strip()
         if not self.url.startswith("http://127.0.0.1:"):
@@ -207,6 +220,18 @@ class BrowserTest(unittest.TestCase):
                 file.write(self.element("#data-editor").get_attribute("value"))
             self.assertEqual(self.render("--group", "studio", "--name", example, data), added)
             self.assertEqual(self.render(saved, data), added)
+
+            # A picture chosen from a file: the element keeps it as a data URL.
+            picture = os.path.join(self.dir, "dot.png")
+            with open(picture, "wb") as file:
+                file.write(tiny_png())
+            self.driver.find_element(By.XPATH, "//ol[@id='element-list']/li[starts-with(., 'Image: ')]").click()
+            self.element("#picture-file").send_keys(picture)
+            expected_url = "data:image/png;base64," + base64.b64encode(tiny_png()).decode()
+            self.wait(lambda: expected_url in self.element("#layout-editor").get_attribute("value"),
+                      "the picture in the layout")
+            serial, pictured, _, _ = self.wait_for_new_preview(serial, "the preview with the new picture")
+            self.assertNotEqual(pictured, added)
         finally:
             self.assertEqual(studio.stop(), 0)
 

@@ -3,6 +3,7 @@
 // render command (get_command for stored records) to hold the bytes against.
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -165,6 +166,16 @@ TEST_F(Studio, SavedAndStoredRecordsRenderToThePagesBytes) {
         EXPECT_EQ(download->body, bytes);
         EXPECT_EQ(download->get_header_value("Content-Type"), "application/octet-stream");
     }
+    // Each save left its file alone beside it, no temporary one.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"label_60x40.saved.json", "pos_sdk_temp", "receipt_80mm.saved.json",
+                                               "tool.bin"}));
+    const httplib::Result missing = Post("/api/open", Object({{"path", "no_such.record.json"}}));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_NE(missing->body.find("no_such.record.json"), std::string::npos) << missing->body;
     // A directory that does not exist: refused with the system's reason, nothing written.
     const httplib::Result refused = Post("/api/save", Object({{"path", "no/such/dir/r.json"}, {"record", "{}"}}));
     ASSERT_TRUE(refused);
@@ -237,6 +248,29 @@ TEST_F(Studio, RequestsThatAreNotThePagesAreRefused) {
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->status, 403);
         EXPECT_EQ(refused->body.find("<html"), std::string::npos);
+    }
+}
+
+// Arguments it cannot serve with end it before it listens.
+TEST(StudioArguments, BadArgumentsEndItBeforeItListens) {
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"studio", "--port", "x"}, 64, "--port takes a port number"},
+        {{"studio", "--port", "65536"}, 64, "--port takes a port number"},
+        {{"studio", "--port", "-1"}, 64, "--port takes a port number"},
+        {{"studio", "a", "b", "c"}, 64, "orva-pos studio"},
+        {{"studio", "no_such.record.json"}, 66, "no_such.record.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 

@@ -520,7 +520,8 @@ function RecordFieldChanged() {
   const width = $("record-width").value;
   const height = $("record-height").value;
   SetMember(state.record, "width", width === "" ? undefined : width);
-  SetMember(state.record, "height", height === "" || state.record.command !== "TSC" ? state.record.height : height);
+  // Only labels have a height; a receipt keeps whatever its record holds.
+  if (state.record.command === "TSC") SetMember(state.record, "height", height === "" ? undefined : height);
   ShowRecordFields();
   ShowTypes();
   ShowForms();
