@@ -154,13 +154,13 @@ function Select(index) {
 
 // ---- Forms --------------------------------------------------------------
 
-// One input for member spec of object; changed(value or undefined) when edited.
-function MemberInput(object, spec, changed) {
+// One input for the member described by about, of object; changed(value or undefined) when edited.
+function MemberInput(object, about, changed) {
   const row = document.createElement("div");
   row.className = "member";
   const label = document.createElement("label");
-  label.textContent = spec.name;
-  if (spec.required) {
+  label.textContent = about.name;
+  if (about.required) {
     const star = document.createElement("span");
     star.className = "required";
     star.textContent = " *";
@@ -169,12 +169,12 @@ function MemberInput(object, spec, changed) {
   const id = `member-${Math.random().toString(36).slice(2)}`;
   label.htmlFor = id;
   let input;
-  const present = object[spec.name] !== undefined;
-  const current = present ? object[spec.name] : undefined;
-  if (spec.choices || spec.kind === "flag") {
+  const present = object[about.name] !== undefined;
+  const current = present ? object[about.name] : undefined;
+  if (about.choices || about.kind === "flag") {
     input = document.createElement("select");
     input.append(new Option("(none)", ""));
-    for (const choice of spec.choices || [0, 1]) input.append(new Option(String(choice), String(choice)));
+    for (const choice of about.choices || [0, 1]) input.append(new Option(String(choice), String(choice)));
     if (present && ![...input.options].some((option) => option.value === String(current)))
       input.append(new Option(String(current), String(current)));
     input.value = present ? String(current) : "";
@@ -183,16 +183,16 @@ function MemberInput(object, spec, changed) {
     input.value = !present ? "" : typeof current === "object" ? JSON.stringify(current) : String(current);
   }
   input.id = id;
-  input.name = spec.name;
-  input.dataset.member = spec.name;
+  input.name = about.name;
+  input.dataset.member = about.name;
   input.addEventListener(input.tagName === "SELECT" ? "change" : "input", () => {
-    changed(ParseInput(input.value, spec, current, present));
+    changed(ParseInput(input.value, about, current, present));
   });
   row.append(label, input);
-  if (spec.hint) {
+  if (about.hint) {
     const hint = document.createElement("span");
     hint.className = "hint";
-    hint.textContent = spec.hint;
+    hint.textContent = about.hint;
     row.append(hint);
   }
   return row;
@@ -201,8 +201,8 @@ function MemberInput(object, spec, changed) {
 // The value an input's text stands for: a member that was a number (or is
 // one by kind) stays a number when the text is one; an empty optional
 // member goes away.
-function ParseInput(text, spec, current, present) {
-  if (text === "" && !spec.required) return undefined;
+function ParseInput(text, about, current, present) {
+  if (text === "" && !about.required) return undefined;
   if (present && typeof current === "object" && current !== null) {
     try {
       return JSON.parse(text);
@@ -210,8 +210,8 @@ function ParseInput(text, spec, current, present) {
       return text;
     }
   }
-  const wantsNumber = present ? typeof current === "number" : spec.kind === "number" || spec.kind === "flag" ||
-    (spec.choices && typeof spec.choices[0] === "number");
+  const wantsNumber = present ? typeof current === "number" : about.kind === "number" || about.kind === "flag" ||
+    (about.choices && typeof about.choices[0] === "number");
   if (wantsNumber && text.trim() !== "" && !Number.isNaN(Number(text))) return Number(text);
   return text;
 }
@@ -224,13 +224,13 @@ function SetMember(object, name, value) {
   }
 }
 
-// The specs of an element's members, then any other member it holds.
-function Specs(required, typed, object) {
-  const specs = [...required, ...typed];
+// The described of an element's members, then any other member it holds.
+function Described(required, typed, object) {
+  const described = [...required, ...typed];
   for (const name of Object.keys(object || {}))
-    if (!specs.some((spec) => spec.name === name) && !["layout"].includes(name))
-      specs.push({ name, kind: "text", required: false, hint: "not read by the renderer" });
-  return specs;
+    if (!described.some((about) => about.name === name) && !["layout"].includes(name))
+      described.push({ name, kind: "text", required: false, hint: "not read by the renderer" });
+  return described;
 }
 
 function ShowForms() {
@@ -246,18 +246,18 @@ function ShowForms() {
   const kind = Kind();
   const type = kind.types[element.type] || { members: [], style: [] };
 
-  for (const spec of Specs(kind.elementMembers, type.members, element)) {
+  for (const about of Described(kind.elementMembers, type.members, element)) {
     elementForm.append(
-      MemberInput(element, spec, (value) => {
+      MemberInput(element, about, (value) => {
         const oldKey = element.key;
-        SetMember(element, spec.name, value);
+        SetMember(element, about.name, value);
         // The style entry follows its element to a new key.
-        if (spec.name === "key" && typeof oldKey === "string" && state.style[oldKey] && state.style[value] === undefined &&
+        if (about.name === "key" && typeof oldKey === "string" && state.style[oldKey] && state.style[value] === undefined &&
             typeof value === "string") {
           state.style[value] = state.style[oldKey];
           delete state.style[oldKey];
         }
-        if (spec.name === "type") ShowForms();
+        if (about.name === "type") ShowForms();
         Edited();
       })
     );
@@ -279,16 +279,16 @@ function ShowForms() {
     styleForm.append(add);
   } else {
     const entry = state.style[key];
-    for (const spec of Specs(kind.styleMembers, type.style, entry))
-      styleForm.append(MemberInput(entry, spec, (value) => { SetMember(entry, spec.name, value); Edited(); }));
+    for (const about of Described(kind.styleMembers, type.style, entry))
+      styleForm.append(MemberInput(entry, about, (value) => { SetMember(entry, about.name, value); Edited(); }));
   }
   if (type.rows) rowsForm.append(RowsForm(element, type.rows, kind));
 }
 
 // The members a new element or entry gets: the required ones and the type's own.
-function Defaults(specs) {
+function Defaults(described) {
   const object = {};
-  for (const spec of specs) if (spec.required || spec.initial !== "") object[spec.name] = spec.initial;
+  for (const about of described) if (about.required || about.initial !== "") object[about.name] = about.initial;
   return object;
 }
 
@@ -367,13 +367,13 @@ function CellsForm(title, cells, kind) {
   cells.forEach((cell, index) => {
     const part = document.createElement("div");
     part.className = "cell";
-    for (const spec of Specs(kind.cellMembers, [], cell))
-      part.append(MemberInput(cell, spec, (value) => { SetMember(cell, spec.name, value); Edited(); }));
+    for (const about of Described(kind.cellMembers, [], cell))
+      part.append(MemberInput(cell, about, (value) => { SetMember(cell, about.name, value); Edited(); }));
     const key = cell.key;
     if (typeof key === "string" && key !== "" && state.style[key]) {
       const entry = state.style[key];
-      for (const spec of Specs(kind.cellStyleMembers, [], entry))
-        part.append(MemberInput(entry, spec, (value) => { SetMember(entry, spec.name, value); Edited(); }));
+      for (const about of Described(kind.cellStyleMembers, [], entry))
+        part.append(MemberInput(entry, about, (value) => { SetMember(entry, about.name, value); Edited(); }));
     } else if (typeof key === "string" && key !== "") {
       const add = document.createElement("button");
       add.type = "button";
@@ -437,15 +437,15 @@ function AddElement() {
   if (!Array.isArray(state.layout)) state.layout = [];
   const kind = Kind();
   const type = $("new-type").value;
-  const spec = kind.types[type];
-  const element = Defaults([...kind.elementMembers, ...spec.members]);
+  const typeInfo = kind.types[type];
+  const element = Defaults([...kind.elementMembers, ...typeInfo.members]);
   element.id = NextId();
   element.key = UniqueKey(type.charAt(0).toLowerCase() + type.slice(1));
   element.title = type;
   element.type = type;
-  if (spec.rows === "table") element.layout = { title: [], columns: [[]] };
-  if (spec.rows === "grid") element.layout = [];
-  state.style[element.key] = Defaults([...kind.styleMembers, ...spec.style]);
+  if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
+  if (typeInfo.rows === "grid") element.layout = [];
+  state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
   const at = state.selected >= 0 ? state.selected + 1 : state.layout.length;
   state.layout.splice(at, 0, element);
   state.selected = at;
