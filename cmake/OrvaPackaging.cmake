@@ -90,8 +90,9 @@ of the engine liborva_pos.")
 
 set(CPACK_DEBIAN_TOOL_PACKAGE_NAME orva-pos)
 set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION utils)
-# The previews draw their characters with this font; libfreetype and libzint
-# come from dpkg-shlibdeps like the other libraries.
+# The previews draw their characters with this font; libfreetype, libzint and
+# the designer's libcpp-httplib0.11 come from dpkg-shlibdeps like the other
+# libraries.
 set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "fonts-wqy-zenhei")
 set(CPACK_DEBIAN_TOOL_DESCRIPTION
   "point-of-sale printing library: command-line tool and examples

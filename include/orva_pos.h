@@ -154,6 +154,18 @@ ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* 
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
                                 size_t reason_size);
 
+/*
+ * The names of the print system's queues, as orva_pos_print takes them, one
+ * per line, each ended by a newline ("receipt\nlabel\n"), then a NUL.
+ * Returns the size the list needs, its NUL included (1 for no queue, also
+ * when the print system cannot be reached, waiting at most ORVA_POS_TIMEOUT
+ * seconds for it). The list is written to list only when room is at least
+ * that size; otherwise list is left as it was, and the call may be made again
+ * with the room returned. list may be NULL when room is 0. Printers on the
+ * network are not listed: they are named socket://HOST[:PORT].
+ */
+ORVA_POS_API size_t orva_pos_printers(char* list, size_t room);
+
 /* ---- Printer status ----------------------------------------------------- */
 
 /*

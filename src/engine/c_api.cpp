@@ -183,6 +183,17 @@ ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t 
     });
 }
 
+ORVA_POS_API size_t orva_pos_printers(char* list, size_t room) {
+    return Guarded<size_t>(1, [&] {
+        std::string names;
+        for (const std::string& name : spool::SystemQueueNames()) names += name + '\n';
+        const size_t needed = names.size() + 1;
+        // Written whole or not at all.
+        if (list != nullptr && room >= needed) std::memcpy(list, names.c_str(), needed);
+        return needed;
+    });
+}
+
 ORVA_POS_API int orva_pos_printer_status(const char* printer, orva_pos_printer_state* state, char* reason,
                                          size_t reason_size) {
     CopyReason("", reason, reason_size);

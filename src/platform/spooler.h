@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orva::platform {
 
@@ -54,5 +55,11 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 // that stops answering makes the step fail instead of holding the till. The
 // Windows spooler is a local service called without a time-out.
 PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds);
+
+// The names of the print system's queues (printers and classes), as
+// OpenPrinterQueue takes them, in the print system's order. Empty when there
+// are none or the print system cannot be reached; the exchange with a print
+// server waits at most timeoutSeconds, as OpenPrinterQueue's do.
+std::vector<std::string> PrinterQueueNames(long timeoutSeconds);
 
 }  // namespace orva::platform

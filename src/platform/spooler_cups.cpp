@@ -106,16 +106,44 @@ private:
     bool sending_ = false;
 };
 
+int TimeoutMs(long timeoutSeconds) {
+    return int(std::clamp<long>(timeoutSeconds, 1, std::numeric_limits<int>::max() / 1000) * 1000);
+}
+
+// A private connection to the print server, each read and write on it
+// waiting at most timeoutSeconds before it fails; null when it cannot be made.
+HttpPtr ConnectToServer(long timeoutSeconds) {
+    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              TimeoutMs(timeoutSeconds), nullptr));
+    if (http) httpSetTimeout(http.get(), double(timeoutSeconds), GiveUp, nullptr);
+    return http;
+}
+
 }  // namespace
+
+std::vector<std::string> PrinterQueueNames(long timeoutSeconds) {
+    HttpPtr http = ConnectToServer(timeoutSeconds);
+    if (!http) return {};
+    // CUPS-Get-Printers lists printers and classes alike, on this connection
+    // alone (cupsGetDests would open one of its own, unbounded by ours).
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    IppPtr answer(cupsDoRequest(http.get(), request, "/"));  // takes the request
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) return {};
+    std::vector<std::string> names;
+    for (ipp_attribute_t* attribute = ippFindAttribute(answer.get(), "printer-name", IPP_TAG_NAME);
+         attribute != nullptr; attribute = ippFindNextAttribute(answer.get(), "printer-name", IPP_TAG_NAME)) {
+        const char* name = ippGetString(attribute, 0, nullptr);
+        if (name != nullptr && *name != '\0') names.emplace_back(name);
+    }
+    return names;
+}
 
 PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds) {
     if (name.empty()) return nullptr;
-    const int timeoutMs = int(std::clamp<long>(timeoutSeconds, 1, std::numeric_limits<int>::max() / 1000) * 1000);
-    HttpPtr http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr));
+    const int timeoutMs = TimeoutMs(timeoutSeconds);
+    HttpPtr http = ConnectToServer(timeoutSeconds);
     if (!http) return nullptr;
-    // Each read and write on the connection waits at most as long, then fails.
-    httpSetTimeout(http.get(), double(timeoutSeconds), GiveUp, nullptr);
     // Asked first: a job for a missing queue fails with a misleading error
     // after the server has taken the request.
     std::string queueName = QueueNameOnServer(http.get(), name);

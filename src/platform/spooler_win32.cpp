@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <winspool.h>
 
+#include <vector>
+
 namespace orva::platform {
 
 namespace {
@@ -77,6 +79,24 @@ PrinterQueuePtr OpenPrinterQueue(const std::string& name, long /*timeoutSeconds*
     HANDLE printer = nullptr;
     if (!OpenPrinterA(printerName.data(), &printer, nullptr) || printer == nullptr) return nullptr;
     return std::make_unique<SpoolerQueue>(PrinterHandle(printer));
+}
+
+std::vector<std::string> PrinterQueueNames(long /*timeoutSeconds*/) {
+    // The local printers and the connections to shared ones, level 4 (names
+    // only, taken from the registry without asking the printers).
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrintersA(flags, nullptr, 4, nullptr, 0, &needed, &count);
+    if (needed == 0) return {};
+    std::vector<BYTE> buffer(needed);
+    if (!EnumPrintersA(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) return {};
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_4A*>(buffer.data());
+    std::vector<std::string> names;
+    for (DWORD i = 0; i < count; ++i)
+        if (printers[i].pPrinterName != nullptr && *printers[i].pPrinterName != '\0')
+            names.emplace_back(printers[i].pPrinterName);
+    return names;
 }
 
 std::string PrintSystemErrorText() {

@@ -31,6 +31,8 @@ QueueOpener SystemQueues() {
     };
 }
 
+std::vector<std::string> SystemQueueNames() { return platform::PrinterQueueNames(settings::TimeoutSeconds()); }
+
 RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
                          std::size_t size) {
     const std::string quoted = "\"" + printerName + "\"";

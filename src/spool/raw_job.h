@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/spooler.h"
 
@@ -20,6 +21,11 @@ using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& p
 // reached over TCP at that host alone, connecting within
 // ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT.
 QueueOpener SystemQueues();
+
+// The names of the print system's queues that SystemQueues opens, the
+// exchange with the print server bounded by ORVA_POS_TIMEOUT. Printers on
+// the network have no list: they are named by their address.
+std::vector<std::string> SystemQueueNames();
 
 struct RawJobOutcome {
     int status = 0;

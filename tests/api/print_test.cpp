@@ -260,6 +260,33 @@ TEST_F(PrintTest, CupsServerNamesThePrintServer) {
     ExpectJobsDone(1);
 }
 
+// orva_pos_printers: the queue list, one name and a newline each, written
+// whole when it fits and not at all otherwise.
+TEST_F(PrintTest, PrintersListsTheQueuesWholeOrNotAtAll) {
+    server_->AddRawQueue("orva_listed_second", printer_.port());
+    const size_t needed = orva_pos_printers(nullptr, 0);
+    std::string list(needed + 4, '#');
+    ASSERT_EQ(orva_pos_printers(list.data(), list.size()), needed);
+    EXPECT_EQ(list[needed - 1], '\0');
+    EXPECT_EQ(list.substr(needed), "####");
+    const std::string names = list.substr(0, needed - 1);
+    for (const std::string& queue : {queue_, std::string("orva_listed_second")})
+        EXPECT_NE(("\n" + names).find("\n" + queue + "\n"), std::string::npos) << names;
+
+    std::string tooSmall(needed - 1, '#');
+    EXPECT_EQ(orva_pos_printers(tooSmall.data(), tooSmall.size()), needed);
+    EXPECT_EQ(tooSmall, std::string(needed - 1, '#'));
+
+    // No print server: an empty list, its NUL alone.
+    setenv("CUPS_SERVER", "/nonexistent/orva/cups.sock", 1);
+    char none[4] = {'#', '#', '#', '#'};
+    size_t noneNeeded = 0;
+    std::thread([&] { noneNeeded = orva_pos_printers(none, sizeof none); }).join();
+    setenv("CUPS_SERVER", server_->socketPath().c_str(), 1);
+    EXPECT_EQ(noneNeeded, 1u);
+    EXPECT_EQ(std::string(none, 4), std::string("\0###", 4));
+}
+
 // A TCP port on 127.0.0.1 whose connections the system takes (into the
 // listen backlog) and nobody ever answers: a print server that hangs.
 class SilentServer {

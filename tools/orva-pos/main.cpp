@@ -19,9 +19,9 @@ extern const Subcommand kVersionCommand;
 extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
-    &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kPrintCommand,   &kStatusCommand,
-    &kDemoCommand,   &kTypesCommand,   &kFetchCommand,   &kTokenCommand,   &kVersionCommand,
-    &kHelpCommand,
+    &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kStudioCommand,  &kPrintCommand,
+    &kStatusCommand, &kDemoCommand,    &kTypesCommand,   &kFetchCommand,   &kTokenCommand,
+    &kVersionCommand, &kHelpCommand,
 };
 
 const Subcommand* FindCommand(const std::string& name) {

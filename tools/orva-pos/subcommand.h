@@ -26,5 +26,6 @@ extern const Subcommand kStatusCommand;
 extern const Subcommand kTypesCommand;
 extern const Subcommand kFetchCommand;
 extern const Subcommand kTokenCommand;
+extern const Subcommand kStudioCommand;
 
 }  // namespace orva::cli

@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""orva-pos studio in a real browser: Debian's headless Chromium, driven by
+Selenium, on the page the real tool serves for a bundled example.
+
+For the 80 mm receipt and for the label: a data value typed in changes the
+preview; a misspelt style member shows its finding, which selects its
+element; a picture chosen from a file becomes the element's data URL; a
+Text element added through the form appears in the printed bytes; the record saved and stored from the page renders, through
+get_command (orva-pos render --group --name) and through the saved file, to
+the very bytes the page previewed. The page is photographed for the README.
+
+Run by CTest with /usr/bin/python3 (Debian's python3-selenium). Exits 77
+(skipped) when Chromium or its driver is not installed, and only then.
+"""
+import argparse
+import base64
+import json
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+SKIPPED = 77
+
+ARGS = None
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True, help="the orva-pos binary")
+    parser.add_argument("--examples", required=True, help="the bundled examples")
+    parser.add_argument("--screenshots", required=True, help="where the pictures of the page go")
+    ARGS, rest = parser.parse_known_args()
+    sys.argv[1:] = rest
+    missing = [path for path in (CHROMIUM, CHROMEDRIVER) if not os.path.exists(path)]
+    if missing:
+        print("SKIPPED: the browser test needs Debian's chromium and chromium-driver; missing: " + ", ".join(missing)
+              + " (scripts/setup installs them)")
+        sys.exit(SKIPPED)
+
+from selenium import webdriver  # noqa: E402  (after the skip: a machine without Chromium needs no Selenium)
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
+
+# Bounds for waiting on the page (a rendering takes milliseconds); a wait
+# that runs out fails the test with what it waited for.
+WAIT_SECONDS = 30
+
+
+def tiny_png():
+    """An 8 x 8 white picture with one black dot, as PNG."""
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    rows = b"".join(b"\x00" + (b"\x00" if y == 3 else b"\xff") + b"\xff" * 7 for y in range(8))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 0, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class Studio:
+    """orva-pos studio serving one example from a scratch directory."""
+
+    def __init__(self, example, directory):
+        # Copies, named as a user would name them: the page shows the names.
+        files = [example + ".record.json", example + ".data.json"]
+        for name in files:
+            shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
+        self.process = subprocess.Popen([ARGS.tool, "studio", *files], cwd=directory, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        self.url = self.process.stdout.readline().strip()
+        if not self.url.startswith("http://127.0.0.1:"):
+            self.process.kill()
+            self.process.wait()
+            self.process.stdout.close()
+            raise RuntimeError("orva-pos studio printed no address: " + repr(self.url))
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        code = self.process.wait(timeout=WAIT_SECONDS)
+        self.process.stdout.close()
+        return code
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1600,1000"):
+            options.add_argument(flag)
+        cls.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="orva-studio-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    # ---- the page ----
+
+    def wait(self, condition, what):
+        return WebDriverWait(self.driver, WAIT_SECONDS).until(lambda driver: condition(), "waited for " + what)
+
+    def element(self, css):
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def preview(self):
+        """The last preview: its serial number, bytes and record text."""
+        image = self.element("#preview-image")
+        serial = image.get_attribute("data-serial")
+        return (int(serial) if serial else 0, base64.b64decode(image.get_attribute("data-bytes") or ""),
+                image.get_attribute("data-record"), image.get_attribute("src"))
+
+    def wait_for_new_preview(self, after, what):
+        """Waits for a preview newer than serial after, with the editing done (none pending)."""
+        def ready():
+            serial = self.preview()[0]
+            return serial > after and self.element("#preview-state").text != "rendering…"
+        self.wait(ready, what)
+        return self.preview()
+
+    def replace_in_editor(self, editor_id, old, new):
+        """Selects the first old in the editor and types new over it, as a person would."""
+        editor = self.element("#" + editor_id)
+        text = editor.get_attribute("value")
+        at = text.find(old)
+        self.assertGreaterEqual(at, 0, f"{old!r} is not in the {editor_id}")
+        # The selection is set in UTF-16 units, as the textarea counts.
+        start = len(text[:at].encode("utf-16-le")) // 2
+        end = start + len(old.encode("utf-16-le")) // 2
+        self.driver.execute_script("arguments[0].focus(); arguments[0].setSelectionRange(arguments[1], arguments[2]);",
+                                   editor, start, end)
+        editor.send_keys(new)
+
+    def findings(self):
+        return [(item.get_attribute("data-code"), item.get_attribute("data-key"))
+                for item in self.driver.find_elements(By.CSS_SELECTOR, "#findings li[data-code]")]
+
+    # ---- the tool ----
+
+    def render(self, *args):
+        out = os.path.join(self.dir, "rendered.bin")
+        run = subprocess.run([ARGS.tool, "render", *args, "-o", out], cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(out, "rb") as file:
+            return file.read()
+
+    # ---- the case ----
+
+    def design(self, example, data_old, data_new, first_key, screenshot):
+        studio = Studio(example, self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial, original, _, original_png = self.wait_for_new_preview(0, "the first preview")
+            self.assertTrue(original, "the example renders to no bytes")
+            self.assertTrue(original_png.startswith("data:image/png;base64,"))
+            self.assertIn("no findings", self.element("#findings").text)
+
+            # A data value typed in: the preview changes with it.
+            self.replace_in_editor("data-editor", data_old, data_new)
+            serial, changed, _, changed_png = self.wait_for_new_preview(serial, "the preview of the new data")
+            self.assertNotEqual(changed, original)
+            self.assertNotEqual(changed_png, original_png)
+            self.assertIn(data_new.encode("gbk"), changed)
+
+            # A misspelt style member: its finding, which selects its element.
+            self.replace_in_editor("style-editor", '"bold"', '"bld"')
+            self.wait(lambda: ("element.style_member_missing", first_key) in self.findings(),
+                      "the finding of the misspelt member")
+            self.element("#element-list li:nth-child(3)").click()
+            self.element(f'#findings li[data-key="{first_key}"]').click()
+            selected = self.element("#element-list li.selected")
+            self.assertTrue(selected.text.endswith(": " + first_key), selected.text)
+            self.assertEqual(self.element("#form-title").text, str(int(selected.get_attribute("data-index")) + 1))
+            serial = self.preview()[0]
+            self.replace_in_editor("style-editor", '"bld"', '"bold"')
+            serial, repaired, _, _ = self.wait_for_new_preview(serial, "the preview of the repaired style")
+            self.assertEqual(repaired, changed)
+
+            # A Text element added through the form, its text typed in.
+            count = len(self.driver.find_elements(By.CSS_SELECTOR, "#element-list li"))
+            Select(self.element("#new-type")).select_by_value("Text")
+            self.element("#add-element").click()
+            self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#element-list li")), count + 1)
+            self.element('#element-form input[data-member="value"]').send_keys("Studio line 42")
+            serial, added, previewed_record, _ = self.wait_for_new_preview(serial, "the preview with the new element")
+            self.assertIn(b"Studio line 42", added)
+            layout = json.loads(self.element("#layout-editor").get_attribute("value"))
+            self.assertEqual([e["value"] for e in layout if e.get("type") == "Text" and e.get("title") == "Text"],
+                             ["Studio line 42"])
+            self.driver.execute_script("document.getElementById('preview').scrollTop = 0;")
+            self.driver.save_screenshot(os.path.join(ARGS.screenshots, screenshot))
+
+            # Saved to a file and stored: both render to the bytes the page previewed.
+            saved = os.path.join(self.dir, "designed.record.json")
+            path = self.element("#record-path")
+            path.clear()
+            path.send_keys(saved)
+            self.element("#save-record").click()
+            self.wait(lambda: self.element("#message").text.startswith("saved "), "the record to be saved")
+            self.element("#store-group").send_keys("studio")
+            self.element("#store-name").send_keys(example)
+            self.element("#store-record").click()
+            self.wait(lambda: self.element("#message").text.startswith("stored "), "the record to be stored")
+
+            with open(saved, encoding="utf-8") as file:
+                self.assertEqual(file.read(), previewed_record)
+            data = os.path.join(self.dir, "designed.data.json")
+            with open(data, "w", encoding="utf-8") as file:
+                file.write(self.element("#data-editor").get_attribute("value"))
+            self.assertEqual(self.render("--group", "studio", "--name", example, data), added)
+            self.assertEqual(self.render(saved, data), added)
+
+            # A picture chosen from a file: the element keeps it as a data URL.
+            picture = os.path.join(self.dir, "dot.png")
+            with open(picture, "wb") as file:
+                file.write(tiny_png())
+            self.driver.find_element(By.XPATH, "//ol[@id='element-list']/li[starts-with(., 'Image: ')]").click()
+            self.element("#picture-file").send_keys(picture)
+            expected_url = "data:image/png;base64," + base64.b64encode(tiny_png()).decode()
+            self.wait(lambda: expected_url in self.element("#layout-editor").get_attribute("value"),
+                      "the picture in the layout")
+            serial, pictured, _, _ = self.wait_for_new_preview(serial, "the preview with the new picture")
+            self.assertNotEqual(pictured, added)
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def test_receipt_80mm(self):
+        self.design("receipt_80mm", "Orva 小馆 Bistro", "Orva 新店 Studio", "shopName", "studio_receipt.png")
+
+    def test_label_60x40(self):
+        self.design("label_60x40", "有机红富士苹果", "有机青苹果", "productName", "studio_label.png")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

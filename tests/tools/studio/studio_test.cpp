@@ -1,0 +1,330 @@
+// orva-pos studio through its HTTP interface: the real tool on a free port
+// of 127.0.0.1, a real CUPS scheduler for printing, and the tool's own
+// render command (get_command for stored records) to hold the bytes against.
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cjson/cJSON.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "support/cups_server.h"
+#include "tools/studio/studio_process.h"
+#include "tools/tool_process.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+using namespace orva::testing;
+
+struct JsonDeleter {
+    void operator()(cJSON* json) const { cJSON_Delete(json); }
+};
+using Json = std::unique_ptr<cJSON, JsonDeleter>;
+
+// {"name": text, ...} as JSON text.
+std::string Object(const std::vector<std::pair<std::string, std::string>>& members) {
+    Json json(cJSON_CreateObject());
+    for (const auto& [name, text] : members) cJSON_AddStringToObject(json.get(), name.c_str(), text.c_str());
+    char* printed = cJSON_PrintUnformatted(json.get());
+    std::string text(printed);
+    cJSON_free(printed);
+    return text;
+}
+
+std::string Text(const Json& json, const char* name) {
+    const cJSON* member = cJSON_GetObjectItemCaseSensitive(json.get(), name);
+    return cJSON_IsString(member) ? member->valuestring : "<no text " + std::string(name) + ">";
+}
+
+int Number(const Json& json, const char* name) {
+    const cJSON* member = cJSON_GetObjectItemCaseSensitive(json.get(), name);
+    return cJSON_IsNumber(member) ? member->valueint : -1000;
+}
+
+std::string FromBase64(const std::string& text) {
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                       reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    if (length < 0) return "<not base64>";
+    bytes.resize(size_t(length));
+    // The decoder counts the padding as bytes.
+    for (size_t at = text.size(); at > 0 && text[at - 1] == '='; --at) bytes.pop_back();
+    return bytes;
+}
+
+// The findings as "CODE KEY LOCATION" lines, in order.
+std::string FindingLines(const cJSON* findings) {
+    std::string lines;
+    const cJSON* finding = nullptr;
+    cJSON_ArrayForEach(finding, findings) {
+        for (const char* part : {"code", "key", "location"})
+            lines += std::string(cJSON_GetObjectItemCaseSensitive(finding, part)->valuestring) + " ";
+        lines += "\n";
+    }
+    return lines;
+}
+
+// The bytes orva-pos render writes with these arguments.
+std::string ToolBytes(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"render"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-o", "tool.bin"});
+    const ToolRun run = RunTool(all);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ScratchDir::ReadFile("tool.bin");
+}
+
+class Studio : public ::testing::Test {
+protected:
+    httplib::Result Post(const std::string& path, const std::string& body,
+                         const httplib::Headers& headers = {}) const {
+        httplib::Headers sent = headers;
+        if (sent.count("X-Orva-Token") == 0) sent.emplace("X-Orva-Token", studio->token());
+        return Client().Post(path.c_str(), sent, body, "application/json");
+    }
+    Json PostJson(const std::string& path, const std::string& body) const {
+        const httplib::Result result = Post(path, body);
+        if (!result) return Json(cJSON_CreateObject());
+        EXPECT_EQ(result->status, 200) << path << ": " << result->body;
+        return Json(cJSON_Parse(result->body.c_str()));
+    }
+    httplib::Client Client() const {
+        httplib::Client client("127.0.0.1", studio->port());
+        client.set_read_timeout(60);
+        return client;
+    }
+    ScratchDir dir;
+    std::unique_ptr<StudioProcess> studio = std::make_unique<StudioProcess>();
+};
+
+// The page's rendering and check of the bundled examples: the very bytes
+// orva-pos render writes, a PNG preview, the findings orva-pos check lists.
+TEST_F(Studio, RenderAndCheckGiveTheToolsBytesAndFindings) {
+    for (const char* example : {"receipt_80mm", "label_60x40"}) {
+        SCOPED_TRACE(example);
+        const std::string record = ExampleRecord(example);
+        const std::string data = ExampleData(example);
+        const std::string expected = ToolBytes({ExampleFile(example, "record"), ExampleFile(example, "data")});
+        ASSERT_FALSE(expected.empty());
+
+        const Json rendered = PostJson("/api/render", Object({{"record", record}, {"data", data}}));
+        EXPECT_EQ(Number(rendered, "status"), 0);
+        EXPECT_EQ(FromBase64(Text(rendered, "bytes")), expected);
+        EXPECT_EQ(FromBase64(Text(rendered, "png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(cJSON_IsTrue(cJSON_GetObjectItem(rendered.get(), "label")), std::string(example) == "label_60x40");
+
+        const ToolRun check = RunTool({"check", ExampleFile(example, "record"), ExampleFile(example, "data"), "--json"});
+        const Json toolFindings(cJSON_Parse(check.out.c_str()));
+        const Json checked = PostJson("/api/check", Object({{"record", record}, {"data", data}}));
+        EXPECT_EQ(FindingLines(cJSON_GetObjectItem(checked.get(), "findings")), FindingLines(toolFindings.get()));
+        EXPECT_EQ(cJSON_GetObjectItem(checked.get(), "bytes"), nullptr);
+    }
+    // A misspelt style member is found, at its element.
+    std::string record = ExampleRecord("receipt_80mm");
+    const std::string bold = "\\\"shopName\\\": {\\\"bold\\\"";
+    ASSERT_NE(record.find(bold), std::string::npos);
+    record.replace(record.find(bold), bold.size(), "\\\"shopName\\\": {\\\"bld\\\"");
+    const Json checked = PostJson("/api/check", Object({{"record", record}, {"data", ExampleData("receipt_80mm")}}));
+    EXPECT_EQ(FindingLines(cJSON_GetObjectItem(checked.get(), "findings")),
+              "element.style_member_missing shopName innerJson[1] \n");
+}
+
+// A record saved to a file and stored as GROUP#NAME: the file holds the
+// record as sent, and get_command renders the stored one to the page's bytes.
+TEST_F(Studio, SavedAndStoredRecordsRenderToThePagesBytes) {
+    for (const char* example : {"receipt_80mm", "label_60x40"}) {
+        SCOPED_TRACE(example);
+        const std::string record = ExampleRecord(example);
+        const std::string data = ExampleData(example);
+        const Json rendered = PostJson("/api/render", Object({{"record", record}, {"data", data}}));
+        const std::string bytes = FromBase64(Text(rendered, "bytes"));
+        ASSERT_FALSE(bytes.empty());
+
+        const std::string file = std::string(example) + ".saved.json";
+        std::ofstream(file) << "the old file";
+        const Json saved = PostJson("/api/save", Object({{"path", file}, {"record", record}}));
+        EXPECT_EQ(Text(saved, "path"), (dir.path() / file).string());
+        EXPECT_EQ(ScratchDir::ReadFile(file), record);
+        EXPECT_EQ(ToolBytes({file, ExampleFile(example, "data")}), bytes);
+
+        const Json stored = PostJson("/api/store", Object({{"group", "studio"}, {"name", example}, {"record", record}}));
+        EXPECT_EQ(Text(stored, "path"), (dir.work() / (std::string("studio#") + example)).string());
+        EXPECT_EQ(dir.Get(std::string("studio#") + example), record);
+        EXPECT_EQ(ToolBytes({"--group", "studio", "--name", example, ExampleFile(example, "data")}), bytes);
+
+        const Json opened = PostJson("/api/open", Object({{"path", file}}));
+        EXPECT_EQ(Text(opened, "text"), record);
+        const httplib::Result download = Post("/api/download", Object({{"record", record}, {"data", data}}));
+        ASSERT_TRUE(download);
+        EXPECT_EQ(download->status, 200);
+        EXPECT_EQ(download->body, bytes);
+        EXPECT_EQ(download->get_header_value("Content-Type"), "application/octet-stream");
+    }
+    // Each save left its file alone beside it, no temporary one.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"label_60x40.saved.json", "pos_sdk_temp", "receipt_80mm.saved.json",
+                                               "tool.bin"}));
+    const httplib::Result missing = Post("/api/open", Object({{"path", "no_such.record.json"}}));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_NE(missing->body.find("no_such.record.json"), std::string::npos) << missing->body;
+    // A directory that does not exist: refused with the system's reason, nothing written.
+    const httplib::Result refused = Post("/api/save", Object({{"path", "no/such/dir/r.json"}, {"record", "{}"}}));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_NE(refused->body.find("no/such/dir/r.json"), std::string::npos) << refused->body;
+}
+
+// Names the library would not look up are refused, and nothing is written.
+TEST_F(Studio, StoreRefusesUnsafeNames) {
+    const struct {
+        const char* group;
+        const char* name;
+    } cases[] = {{"..", "x"}, {".", "x"}, {"a/b", "x"}, {"a\\b", "x"}, {"g", ".."}, {"g", "../../etc"}, {"g", "a\\b"}};
+    const auto before = Contents(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "#" + c.name);
+        const httplib::Result result = Post("/api/store", Object({{"group", c.group}, {"name", c.name}, {"record", "{}"}}));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400);
+        EXPECT_NE(result->body.find("cannot be a group or name"), std::string::npos) << result->body;
+    }
+    EXPECT_EQ(Contents(dir.path()), before);
+    // The group alone (GROUP#, no name) is as get_command reads it.
+    const httplib::Result groupOnly = Post("/api/store", Object({{"group", "g"}, {"record", "{}"}}));
+    ASSERT_TRUE(groupOnly);
+    EXPECT_EQ(groupOnly->status, 200) << groupOnly->body;
+    EXPECT_EQ(dir.Get("g#"), "{}");
+}
+
+// Requests without the token, with another one, for another host, or too
+// large are refused before any work.
+TEST_F(Studio, RequestsThatAreNotThePagesAreRefused) {
+    const std::string good = Object({{"record", ExampleRecord("receipt_80mm")}, {"data", "{}"}});
+    const std::string wrongToken = std::string(studio->token().size(), '0');
+    const std::string hostPort = ":" + std::to_string(studio->port());
+    const struct Case {
+        const char* name;
+        std::string target;
+        httplib::Headers headers;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"the token", "/api/render", {}, good, 200},
+        {"localhost", "/api/render", {{"Host", "localhost" + hostPort}}, good, 200},
+        {"no token", "/api/render", {{"X-Orva-Token", ""}}, good, 403},
+        {"wrong token", "/api/render", {{"X-Orva-Token", wrongToken}}, good, 403},
+        {"token cut short", "/api/render", {{"X-Orva-Token", studio->token().substr(1)}}, good, 403},
+        {"foreign host", "/api/render", {{"Host", "evil.example"}}, good, 403},
+        {"foreign host, our port", "/api/render", {{"Host", "evil.example" + hostPort}}, good, 403},
+        {"other port", "/api/render", {{"Host", "127.0.0.1:1"}}, good, 403},
+        {"8 MiB and one byte", "/api/render", {}, std::string(8 * 1024 * 1024 + 1, ' '), 413},
+        {"not JSON", "/api/render", {}, "record=x", 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const httplib::Result result = Post(c.target, c.body, c.headers);
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, c.status) << result->body.substr(0, 200);
+    }
+    // The page itself: with the token in its address, and without.
+    httplib::Client client = Client();
+    const httplib::Result page = client.Get(("/?token=" + studio->token()).c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find(studio->token()), std::string::npos);
+    EXPECT_EQ(page->get_header_value("Content-Security-Policy").rfind("default-src 'self'", 0), 0u);
+    for (const std::string& target : std::vector<std::string>{"/", "/?token=" + wrongToken, "/studio.js", "/api/start"}) {
+        SCOPED_TRACE(target);
+        const httplib::Result refused = client.Get(target.c_str());
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 403);
+        EXPECT_EQ(refused->body.find("<html"), std::string::npos);
+    }
+}
+
+// Arguments it cannot serve with end it before it listens.
+TEST(StudioArguments, BadArgumentsEndItBeforeItListens) {
+    ScratchDir dir;
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"studio", "--port", "x"}, 64, "--port takes a port number"},
+        {{"studio", "--port", "65536"}, 64, "--port takes a port number"},
+        {{"studio", "--port", "-1"}, 64, "--port takes a port number"},
+        {{"studio", "a", "b", "c"}, 64, "orva-pos studio"},
+        {{"studio", "no_such.record.json"}, 66, "no_such.record.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Studio, InterruptOrTerminateStopsWithExit0) {
+    EXPECT_EQ(studio->Stop(SIGINT), 0);
+    StudioProcess second;
+    EXPECT_EQ(second.Stop(SIGTERM), 0);
+}
+
+// Printing through a private CUPS scheduler: the job holds the rendered
+// bytes; a queue that does not exist gives the engine's reason.
+TEST(StudioPrint, PrintsToACupsQueueAndShowsWhyPrintingFailed) {
+    ScratchDir dir;
+    CupsServer server;
+    SocketPrinter printer;
+    server.AddRawQueue("orva_studio_receipt", printer.port());
+    StudioProcess studio({}, {"CUPS_SERVER=" + server.socketPath()});
+    httplib::Client client("127.0.0.1", studio.port());
+    client.set_read_timeout(60);
+    const httplib::Headers headers = {{"X-Orva-Token", studio.token()}};
+
+    const httplib::Result printers = client.Get("/api/printers", headers);
+    ASSERT_TRUE(printers);
+    EXPECT_EQ(printers->body, "{\"printers\":[\"orva_studio_receipt\"]}");
+
+    const std::string expected = ToolBytes({ExampleFile("receipt_80mm", "record"), ExampleFile("receipt_80mm", "data")});
+    const struct {
+        const char* queue;
+        int status;
+        const char* reasonPart;
+    } cases[] = {
+        {"orva_studio_receipt", 0, ""},
+        {"orva_no_such_queue", 4, "no printer queue \"orva_no_such_queue\" could be opened"},
+        {"socket://127.0.0.1:99999", 4, "not a network printer address"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const httplib::Result result = client.Post(
+            "/api/print", headers,
+            Object({{"queue", c.queue}, {"record", ExampleRecord("receipt_80mm")}, {"data", ExampleData("receipt_80mm")}}),
+            "application/json");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        const Json outcome(cJSON_Parse(result->body.c_str()));
+        EXPECT_EQ(Number(outcome, "status"), c.status);
+        if (*c.reasonPart == '\0') {
+            EXPECT_EQ(Text(outcome, "reason"), "");
+        } else {
+            EXPECT_NE(Text(outcome, "reason").find(c.reasonPart), std::string::npos) << result->body;
+        }
+    }
+    const std::vector<std::string> jobs = printer.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u) << server.ErrorLog();
+    EXPECT_EQ(jobs[0], expected);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The element types the renderers print and the members each reads, for the
+// designer's forms. Taken from the renderers themselves: the required
+// members are those the element checks demand (src/model/template_model.cpp
+// for receipts, src/render/label/label_model.cpp for labels; an element or
+// style entry that lacks one is left out), the others are those the element
+// handlers read (src/render/receipt/*.cpp, src/render/label/elements.cpp).
+// Keep it in step with them when a renderer learns a member.
+//
+// A member: name, kind ("text", "number", "choice", "flag": 0 or 1), the
+// value a new element gets, required, choices, and a hint in words.
+"use strict";
+
+const ORVA_ELEMENTS = (() => {
+  const m = (name, kind, initial, required, hint, choices) => ({ name, kind, initial, required, hint, choices });
+  const actions = ["default", "placeholder"];
+  const symbologies = ["CODE39", "CODE128", "EAN13", "EAN8", "UPCA", "ITF", "CODABAR"];
+
+  // Receipts (command "ESC"): every element needs these, and a style entry.
+  const escElement = [
+    m("id", "number", 0, true, "a number of its own"),
+    m("key", "text", "", true, "names the style entry, and the data member of a placeholder"),
+    m("title", "text", "", true, "shown in designers only"),
+    m("type", "text", "Text", true, "the element type"),
+    m("action", "choice", "default", true, "default prints value; placeholder prints the data member named key", actions),
+  ];
+  const escStyle = [
+    m("bold", "flag", 0, true, "1: emphasised"),
+    m("row_height", "text", "1.2", true, "line height: a factor (\"1.2\") or dots"),
+    m("scale", "number", 1, true, "kept by the designer"),
+    m("color", "flag", 0, true, "1: the second colour (red ink)"),
+    m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
+    m("align", "choice", 0, true, "0 left, 1 centre, 2 right", [0, 1, 2]),
+    m("fontFamily", "text", "SimSun", true, "kept by the designer"),
+    m("width", "number", 1, true, "pictures: the share of the paper width (0-1)"),
+    m("reverse", "flag", 0, true, "1: white on black"),
+    m("fontSize", "number", 0, false, "0 normal, 1 double height and width"),
+    m("fontColor", "text", "#000000", false, "kept by the designer"),
+  ];
+  const value = m("value", "text", "", false, "the text printed for action default");
+  const field = [
+    m("isField", "flag", 0, false, "1: a labelled field: value holds its parts [{key, value}, ...]"),
+    m("exist", "flag", 1, false, "fields: 1 when it prints"),
+    m("isFieldShow", "flag", 1, false, "fields: 1 when it prints"),
+    m("innerField_unique", "text", "", false, "fields: the data member that holds the field's value"),
+  ];
+  // The parts of a row: Table header and column cells, Grid cells.
+  const cell = [
+    m("key", "text", "", true, "names the cell's style entry (with its ratio), and the data member of a placeholder"),
+    m("type", "text", "Text", true, "Text, or Null for an empty cell"),
+    m("action", "choice", "default", false, "", actions),
+    m("value", "text", "", false, "the text of a default cell"),
+    m("isNull", "flag", 0, false, "Grid: 1 for an empty cell"),
+  ];
+  const cellStyle = [
+    m("ratio", "number", 0.25, true, "the cell's share of the line (0-1)"),
+    m("row_height", "text", "1", false, ""),
+    m("fontSize", "number", 0, false, ""),
+    m("align", "choice", 0, false, "0 left, 1 centre, 2 right", [0, 1, 2]),
+    m("bold", "flag", 0, false, ""),
+  ];
+  const esc = {
+    elementMembers: escElement,
+    styleMembers: escStyle,
+    cellMembers: cell,
+    cellStyleMembers: cellStyle,
+    types: {
+      Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "1: aligned within the whole line")] },
+      Time: { members: [m("value", "text", "", false, "the time printed")], style: [] },
+      Line: { members: [], style: [] },
+      Empty: { members: [], style: [] },
+      Barcode: {
+        members: [value],
+        style: [
+          m("symbology", "choice", "CODE128", false, "without it: CODE39 of the content as it is", symbologies),
+          m("displayValue", "flag", 1, false, "0: no human-readable line"),
+        ],
+      },
+      Qrcode: { members: [value], style: [] },
+      Table: {
+        members: [m("tableName", "text", "", true, "the data member holding the rows (an array)")],
+        style: [],
+        rows: "table",
+      },
+      Grid: { members: [], style: [], rows: "grid" },
+      Image: { members: [m("value", "text", "", false, "the picture: data:image/png;base64,...")], style: [], picture: true },
+      Controller: { members: [m("value", "text", "", false, "the picture: data:image/png;base64,...")], style: [], picture: true },
+      Feed: { members: [], style: [m("lines", "number", 3, false, "lines to feed, 0-255")] },
+      Cut: { members: [], style: [m("mode", "choice", "partial", false, "the cut", ["partial", "full"])] },
+      Drawer: {
+        members: [],
+        style: [
+          m("pin", "choice", 2, false, "the drawer connector pin", [2, 5]),
+          m("pulseOn", "number", 100, false, "ms, 0-510"),
+          m("pulseOff", "number", 500, false, "ms, 0-510"),
+        ],
+      },
+    },
+  };
+
+  // Labels (command "TSC"): every element needs these, and a style entry;
+  // texts, times, barcodes, QR codes and pictures print only when isField is
+  // 0, or 1 with exist 1.
+  const tscElement = [
+    m("id", "number", 0, true, "a number of its own"),
+    m("key", "text", "", true, "names the style entry"),
+    m("title", "text", "", true, "shown in designers only"),
+    m("type", "text", "Text", true, "the element type"),
+    m("action", "choice", "default", true, "default prints value; placeholder prints the data member innerField_unique", actions),
+    m("value", "text", "", true, "the text printed for action default"),
+    m("isField", "flag", 0, false, "0: printed; 1: printed when exist is 1"),
+    m("exist", "flag", 1, false, ""),
+    m("innerField_unique", "text", "", false, "placeholders: the data member printed"),
+  ];
+  const tscStyle = [
+    m("bold", "flag", 0, true, "kept by the designer"),
+    m("scale", "number", 1, true, "kept by the designer"),
+    m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
+    m("fontFamily", "text", "SimHei", true, "kept by the designer"),
+    m("fontSize", "number", 0, true, "0 normal; n: n+1 times as large"),
+    m("color", "flag", 0, true, "1: the second colour"),
+    m("width", "number", 200, true, "units of 1/10 mm"),
+    m("height", "number", 30, true, "units of 1/10 mm (barcodes: dots)"),
+    m("reverse", "flag", 0, true, "1: white on black"),
+    m("x", "number", 20, true, "from the left edge, 1/10 mm"),
+    m("y", "number", 20, true, "from the top edge, 1/10 mm"),
+    m("fontColor", "text", "#000000", false, "kept by the designer"),
+  ];
+  const tsc = {
+    elementMembers: tscElement,
+    styleMembers: tscStyle,
+    types: {
+      Text: { members: [], style: [] },
+      Time: { members: [], style: [] },
+      Line: { members: [], style: [] },
+      Barcode: {
+        members: [],
+        style: [m("symbology", "choice", "CODE128", false, "without it: Code 128 of the content as it is", symbologies)],
+      },
+      Qrcode: { members: [], style: [] },
+      Image: { members: [], style: [], picture: true },
+    },
+  };
+  return { ESC: esc, TSC: tsc };
+})();

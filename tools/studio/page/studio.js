@@ -1,0 +1,723 @@
+// The designer's page: one record (its layout, style and other members) and
+// the data of one ticket, edited through forms or as JSON, rendered by the
+// server as you type.
+//
+// The record as the page holds it: `record` has every member of the record
+// file but the layout and style documents, which live parsed in `layout`
+// (an array of elements) and `style` (an object of entries by key). The
+// record text sent to render, save, store and print is built from these
+// three by RecordText, so what is previewed is what is saved.
+"use strict";
+
+const token = document.querySelector('meta[name="orva-token"]').content;
+const $ = (id) => document.getElementById(id);
+
+const state = {
+  record: {},
+  layout: [],
+  style: {},
+  data: "{}",
+  selected: -1,
+  findings: [],
+};
+
+// ---- Requests -----------------------------------------------------------
+
+async function Request(path, body) {
+  const options = { headers: { "X-Orva-Token": token } };
+  if (body !== undefined) {
+    options.method = "POST";
+    options.headers["Content-Type"] = "application/json";
+    options.body = JSON.stringify(body);
+  }
+  const response = await fetch(path, options);
+  const type = response.headers.get("Content-Type") || "";
+  if (!type.startsWith("application/json")) {
+    if (!response.ok) throw new Error(`${response.status}: ${await response.text()}`);
+    return response;
+  }
+  const json = await response.json();
+  if (!response.ok) throw new Error(json.error || `${response.status}`);
+  return json;
+}
+
+function Say(text, isError) {
+  const message = $("message");
+  message.textContent = text;
+  message.classList.toggle("error", !!isError);
+}
+
+// ---- The record ---------------------------------------------------------
+
+function Kind() {
+  return state.record.command === "TSC" ? ORVA_ELEMENTS.TSC : ORVA_ELEMENTS.ESC;
+}
+
+function RecordText() {
+  const record = Object.assign({}, state.record);
+  record.innerJson = JSON.stringify(state.layout);
+  record.innerStyleJson = JSON.stringify(state.style);
+  return JSON.stringify(record, null, "\t");
+}
+
+// A document member of the record: its parsed text, or fallback.
+function Document(text, fallback) {
+  if (typeof text !== "string" || text.trim() === "") return fallback;
+  return JSON.parse(text);
+}
+
+function LoadRecord(text) {
+  const record = JSON.parse(text);
+  if (record === null || typeof record !== "object" || Array.isArray(record))
+    throw new Error("a record is a JSON object");
+  const layout = Document(record.innerJson, []);
+  const style = Document(record.innerStyleJson, {});
+  delete record.innerJson;
+  delete record.innerStyleJson;
+  state.record = record;
+  state.layout = layout;
+  state.style = style;
+  state.selected = Array.isArray(layout) && layout.length > 0 ? 0 : -1;
+  ShowAll();
+}
+
+function Elements() {
+  return Array.isArray(state.layout) ? state.layout : [];
+}
+
+function Selected() {
+  return Elements()[state.selected];
+}
+
+// ---- Showing it ---------------------------------------------------------
+
+function ShowAll() {
+  ShowRecordFields();
+  ShowTypes();
+  ShowList();
+  ShowForms();
+  ShowEditors();
+  SchedulePreview();
+}
+
+function ShowRecordFields() {
+  $("record-command").value = state.record.command === "TSC" ? "TSC" : "ESC";
+  $("record-width").value = state.record.width ?? "";
+  $("record-height").value = state.record.height ?? "";
+  $("record-height-label").hidden = state.record.command !== "TSC";
+}
+
+function ShowTypes() {
+  const select = $("new-type");
+  const current = select.value;
+  select.replaceChildren(...Object.keys(Kind().types).map((type) => new Option(type, type)));
+  if (Kind().types[current]) select.value = current;
+}
+
+function Faulty(index) {
+  return state.findings.some((finding) => finding.severity === 2 && LayoutIndex(finding.location) === index);
+}
+
+function ShowList() {
+  const list = $("element-list");
+  list.replaceChildren(
+    ...Elements().map((element, index) => {
+      const item = document.createElement("li");
+      const type = element && element.type !== undefined ? element.type : "?";
+      item.textContent = `${type}: ${element && element.key !== undefined ? element.key : "(no key)"}`;
+      item.dataset.index = index;
+      item.classList.toggle("selected", index === state.selected);
+      item.classList.toggle("faulty", Faulty(index));
+      item.addEventListener("click", () => Select(index));
+      return item;
+    })
+  );
+}
+
+function ShowEditors(except) {
+  if (except !== "layout") SetEditor("layout-editor", JSON.stringify(state.layout, null, 2));
+  if (except !== "style") SetEditor("style-editor", JSON.stringify(state.style, null, 2));
+  if (except !== "data") SetEditor("data-editor", state.data);
+}
+
+function SetEditor(id, text) {
+  const editor = $(id);
+  editor.value = text;
+  editor.classList.remove("invalid");
+}
+
+function Select(index) {
+  state.selected = index;
+  ShowList();
+  ShowForms();
+}
+
+// ---- Forms --------------------------------------------------------------
+
+// One input for the member described by about, of object; changed(value or undefined) when edited.
+function MemberInput(object, about, changed) {
+  const row = document.createElement("div");
+  row.className = "member";
+  const label = document.createElement("label");
+  label.textContent = about.name;
+  if (about.required) {
+    const star = document.createElement("span");
+    star.className = "required";
+    star.textContent = " *";
+    label.append(star);
+  }
+  const id = `member-${Math.random().toString(36).slice(2)}`;
+  label.htmlFor = id;
+  let input;
+  const present = object[about.name] !== undefined;
+  const current = present ? object[about.name] : undefined;
+  if (about.choices || about.kind === "flag") {
+    input = document.createElement("select");
+    input.append(new Option("(none)", ""));
+    for (const choice of about.choices || [0, 1]) input.append(new Option(String(choice), String(choice)));
+    if (present && ![...input.options].some((option) => option.value === String(current)))
+      input.append(new Option(String(current), String(current)));
+    input.value = present ? String(current) : "";
+  } else {
+    input = document.createElement("input");
+    input.value = !present ? "" : typeof current === "object" ? JSON.stringify(current) : String(current);
+  }
+  input.id = id;
+  input.name = about.name;
+  input.dataset.member = about.name;
+  input.addEventListener(input.tagName === "SELECT" ? "change" : "input", () => {
+    changed(ParseInput(input.value, about, current, present));
+  });
+  row.append(label, input);
+  if (about.hint) {
+    const hint = document.createElement("span");
+    hint.className = "hint";
+    hint.textContent = about.hint;
+    row.append(hint);
+  }
+  return row;
+}
+
+// The value an input's text stands for: a member that was a number (or is
+// one by kind) stays a number when the text is one; an empty optional
+// member goes away.
+function ParseInput(text, about, current, present) {
+  if (text === "" && !about.required) return undefined;
+  if (present && typeof current === "object" && current !== null) {
+    try {
+      return JSON.parse(text);
+    } catch (error) {
+      return text;
+    }
+  }
+  const wantsNumber = present ? typeof current === "number" : about.kind === "number" || about.kind === "flag" ||
+    (about.choices && typeof about.choices[0] === "number");
+  if (wantsNumber && text.trim() !== "" && !Number.isNaN(Number(text))) return Number(text);
+  return text;
+}
+
+function SetMember(object, name, value) {
+  if (value === undefined) {
+    delete object[name];
+  } else {
+    object[name] = value;
+  }
+}
+
+// The described of an element's members, then any other member it holds.
+function Described(required, typed, object) {
+  const described = [...required, ...typed];
+  for (const name of Object.keys(object || {}))
+    if (!described.some((about) => about.name === name) && !["layout"].includes(name))
+      described.push({ name, kind: "text", required: false, hint: "not read by the renderer" });
+  return described;
+}
+
+function ShowForms() {
+  const element = Selected();
+  const elementForm = $("element-form");
+  const styleForm = $("style-form");
+  const rowsForm = $("rows-form");
+  elementForm.replaceChildren();
+  styleForm.replaceChildren();
+  rowsForm.replaceChildren();
+  $("form-title").textContent = element ? `${state.selected + 1}` : "(none selected)";
+  if (!element || typeof element !== "object") return;
+  const kind = Kind();
+  const type = kind.types[element.type] || { members: [], style: [] };
+
+  for (const about of Described(kind.elementMembers, type.members, element)) {
+    elementForm.append(
+      MemberInput(element, about, (value) => {
+        const oldKey = element.key;
+        SetMember(element, about.name, value);
+        // The style entry follows its element to a new key.
+        if (about.name === "key" && typeof oldKey === "string" && state.style[oldKey] && state.style[value] === undefined &&
+            typeof value === "string") {
+          state.style[value] = state.style[oldKey];
+          delete state.style[oldKey];
+        }
+        if (about.name === "type") ShowForms();
+        Edited();
+      })
+    );
+  }
+  if (type.picture) elementForm.append(PictureInput(element));
+
+  const key = element.key;
+  if (typeof key !== "string") {
+    styleForm.textContent = "The element has no key, so no style entry.";
+  } else if (!state.style[key]) {
+    const add = document.createElement("button");
+    add.type = "button";
+    add.textContent = `Add a style entry "${key}"`;
+    add.addEventListener("click", () => {
+      state.style[key] = Defaults([...kind.styleMembers, ...type.style]);
+      ShowForms();
+      Edited();
+    });
+    styleForm.append(add);
+  } else {
+    const entry = state.style[key];
+    for (const about of Described(kind.styleMembers, type.style, entry))
+      styleForm.append(MemberInput(entry, about, (value) => { SetMember(entry, about.name, value); Edited(); }));
+  }
+  if (type.rows) rowsForm.append(RowsForm(element, type.rows, kind));
+}
+
+// The members a new element or entry gets: the required ones and the type's own.
+function Defaults(described) {
+  const object = {};
+  for (const about of described) if (about.required || about.initial !== "") object[about.name] = about.initial;
+  return object;
+}
+
+// A picture chosen from a file, kept as the template keeps it: a data URL
+// (data:image/png;base64,...) in the element's value, or in the data member
+// a placeholder names.
+function PictureInput(element) {
+  const row = document.createElement("div");
+  row.className = "member";
+  const label = document.createElement("label");
+  label.textContent = "picture file";
+  const input = document.createElement("input");
+  input.type = "file";
+  input.accept = "image/png,image/jpeg,image/webp,image/bmp";
+  input.id = "picture-file";
+  label.htmlFor = input.id;
+  input.addEventListener("change", () => {
+    const file = input.files[0];
+    if (!file) return;
+    const reader = new FileReader();
+    reader.onload = () => {
+      if (element.action === "placeholder") {
+        try {
+          const data = JSON.parse(state.data);
+          data[element.innerField_unique || element.key] = reader.result;
+          state.data = JSON.stringify(data, null, 2);
+        } catch (error) {
+          Say("the data is not JSON: fix it before choosing a picture for a placeholder", true);
+          return;
+        }
+      } else {
+        element.value = reader.result;
+      }
+      ShowForms();
+      Edited();
+    };
+    reader.readAsDataURL(file);
+  });
+  row.append(label, input);
+  return row;
+}
+
+// The cells of a Table (a header row and column rows in layout.title and
+// layout.columns) or of a Grid (one row in layout), each with its style entry.
+function RowsForm(element, rows, kind) {
+  const box = document.createElement("div");
+  const heading = document.createElement("h2");
+  heading.textContent = rows === "table" ? "Table columns" : "Grid cells";
+  box.append(heading);
+  const layout = element.layout;
+  if (rows === "table" && layout && typeof layout === "object" && Array.isArray(layout.title) &&
+      Array.isArray(layout.columns)) {
+    box.append(CellsForm("Header", layout.title, kind));
+    layout.columns.forEach((row, index) => {
+      if (Array.isArray(row)) box.append(CellsForm(`Row cells ${index + 1}`, row, kind));
+    });
+  } else if (rows === "grid" && Array.isArray(layout)) {
+    box.append(CellsForm("Cells", layout, kind));
+  } else {
+    const note = document.createElement("p");
+    note.className = "hint";
+    note.textContent = rows === "table"
+      ? "The element's \"layout\" is not {\"title\": [...], \"columns\": [[...]]}: edit it in the layout editor."
+      : "The element's \"layout\" is not an array of cells: edit it in the layout editor.";
+    box.append(note);
+  }
+  return box;
+}
+
+function CellsForm(title, cells, kind) {
+  const box = document.createElement("div");
+  box.className = "cells";
+  const heading = document.createElement("strong");
+  heading.textContent = title;
+  box.append(heading);
+  cells.forEach((cell, index) => {
+    const part = document.createElement("div");
+    part.className = "cell";
+    for (const about of Described(kind.cellMembers, [], cell))
+      part.append(MemberInput(cell, about, (value) => { SetMember(cell, about.name, value); Edited(); }));
+    const key = cell.key;
+    if (typeof key === "string" && key !== "" && state.style[key]) {
+      const entry = state.style[key];
+      for (const about of Described(kind.cellStyleMembers, [], entry))
+        part.append(MemberInput(entry, about, (value) => { SetMember(entry, about.name, value); Edited(); }));
+    } else if (typeof key === "string" && key !== "") {
+      const add = document.createElement("button");
+      add.type = "button";
+      add.textContent = `Add a style entry "${key}"`;
+      add.addEventListener("click", () => { state.style[key] = Defaults(kind.cellStyleMembers); ShowForms(); Edited(); });
+      part.append(add);
+    }
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.textContent = "Remove cell";
+    remove.addEventListener("click", () => { cells.splice(index, 1); ShowForms(); Edited(); });
+    part.append(remove);
+    box.append(part);
+  });
+  const add = document.createElement("button");
+  add.type = "button";
+  add.textContent = "Add cell";
+  add.addEventListener("click", () => {
+    const key = UniqueKey("cell");
+    cells.push({ key, type: "Text", action: "default", value: "" });
+    state.style[key] = Defaults(kind.cellStyleMembers);
+    ShowForms();
+    Edited();
+  });
+  box.append(add);
+  return box;
+}
+
+// ---- Editing ------------------------------------------------------------
+
+// After a change through the forms or the list: the JSON editors and the preview follow.
+function Edited() {
+  ShowList();
+  ShowEditors();
+  SchedulePreview();
+}
+
+function KeysInUse() {
+  const keys = new Set(Object.keys(state.style));
+  const walk = (value) => {
+    if (Array.isArray(value)) value.forEach(walk);
+    else if (value && typeof value === "object") {
+      if (typeof value.key === "string") keys.add(value.key);
+      Object.values(value).forEach(walk);
+    }
+  };
+  walk(state.layout);
+  return keys;
+}
+
+function UniqueKey(stem) {
+  const keys = KeysInUse();
+  for (let n = 1; ; ++n) if (!keys.has(`${stem}${n}`)) return `${stem}${n}`;
+}
+
+function NextId() {
+  return Elements().reduce((most, element) => Math.max(most, Number(element && element.id) || 0), 0) + 1;
+}
+
+function AddElement() {
+  if (!Array.isArray(state.layout)) state.layout = [];
+  const kind = Kind();
+  const type = $("new-type").value;
+  const typeInfo = kind.types[type];
+  const element = Defaults([...kind.elementMembers, ...typeInfo.members]);
+  element.id = NextId();
+  element.key = UniqueKey(type.charAt(0).toLowerCase() + type.slice(1));
+  element.title = type;
+  element.type = type;
+  if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
+  if (typeInfo.rows === "grid") element.layout = [];
+  state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
+  const at = state.selected >= 0 ? state.selected + 1 : state.layout.length;
+  state.layout.splice(at, 0, element);
+  state.selected = at;
+  ShowForms();
+  Edited();
+}
+
+function DuplicateElement() {
+  const element = Selected();
+  if (!element) return;
+  const copy = JSON.parse(JSON.stringify(element));
+  copy.id = NextId();
+  copy.key = UniqueKey(`${element.key}_copy`);
+  if (state.style[element.key]) state.style[copy.key] = JSON.parse(JSON.stringify(state.style[element.key]));
+  state.layout.splice(state.selected + 1, 0, copy);
+  state.selected += 1;
+  ShowForms();
+  Edited();
+}
+
+function RemoveElement() {
+  const element = Selected();
+  if (!element) return;
+  state.layout.splice(state.selected, 1);
+  // Its style entry goes too unless another element shares it.
+  if (typeof element.key === "string" && !KeysInUse().has(element.key)) delete state.style[element.key];
+  state.selected = Math.min(state.selected, state.layout.length - 1);
+  ShowForms();
+  Edited();
+}
+
+function MoveElement(step) {
+  const to = state.selected + step;
+  if (!Selected() || to < 0 || to >= state.layout.length) return;
+  const [element] = state.layout.splice(state.selected, 1);
+  state.layout.splice(to, 0, element);
+  state.selected = to;
+  ShowForms();
+  Edited();
+}
+
+// A JSON editor typed in: taken when it parses, marked while it does not.
+function EditorTyped(which) {
+  const editor = $(`${which}-editor`);
+  if (which === "data") {
+    state.data = editor.value;
+    SchedulePreview();
+    return;
+  }
+  let value;
+  try {
+    value = JSON.parse(editor.value);
+  } catch (error) {
+    editor.classList.add("invalid");
+    return;
+  }
+  editor.classList.remove("invalid");
+  if (which === "layout") {
+    state.layout = value;
+    if (state.selected >= Elements().length) state.selected = Elements().length - 1;
+  } else {
+    state.style = value;
+  }
+  ShowList();
+  ShowForms();
+  ShowEditors(which);
+  SchedulePreview();
+}
+
+function RecordFieldChanged() {
+  state.record.command = $("record-command").value;
+  const width = $("record-width").value;
+  const height = $("record-height").value;
+  SetMember(state.record, "width", width === "" ? undefined : width);
+  // Only labels have a height; a receipt keeps whatever its record holds.
+  if (state.record.command === "TSC") SetMember(state.record, "height", height === "" ? undefined : height);
+  ShowRecordFields();
+  ShowTypes();
+  ShowForms();
+  SchedulePreview();
+}
+
+// ---- Preview and findings -----------------------------------------------
+
+let previewTimer = 0;
+let previewSerial = 0;
+
+function SchedulePreview() {
+  clearTimeout(previewTimer);
+  $("preview-state").textContent = "rendering…";
+  previewTimer = setTimeout(Preview, 250);
+}
+
+// "innerJson[3]..." -> 3; -1 for a place outside the layout.
+function LayoutIndex(location) {
+  const match = /^innerJson\[(\d+)\]/.exec(location || "");
+  return match ? Number(match[1]) : -1;
+}
+
+async function Preview() {
+  const serial = ++previewSerial;
+  const record = RecordText();
+  let result;
+  try {
+    result = await Request("/api/render", { record, data: state.data, paper: Number($("paper").value) });
+  } catch (error) {
+    if (serial === previewSerial) $("preview-state").textContent = `not rendered: ${error.message}`;
+    return;
+  }
+  // An answer to an older edit is not shown over a newer one.
+  if (serial !== previewSerial) return;
+  const image = $("preview-image");
+  if (result.png) {
+    image.src = `data:image/png;base64,${result.png}`;
+  } else {
+    image.removeAttribute("src");
+  }
+  // What was previewed, for whoever checks that a saved record prints the same.
+  image.dataset.bytes = result.bytes;
+  image.dataset.record = record;
+  image.dataset.serial = String(serial);
+  const bytes = atob(result.bytes).length;
+  $("preview-state").textContent = result.status === 0
+    ? `${bytes} bytes${result.label ? " (label)" : ""}${result.warnings.length ? `; preview skipped: ${result.warnings.join("; ")}` : ""}`
+    : `status ${result.status}: ${result.reason}`;
+  state.findings = result.findings;
+  ShowFindings();
+  ShowList();
+}
+
+const kSeverities = ["note", "warning", "error"];
+
+function ShowFindings() {
+  const list = $("findings");
+  if (state.findings.length === 0) {
+    const none = document.createElement("li");
+    none.className = "none";
+    none.textContent = "no findings";
+    list.replaceChildren(none);
+    return;
+  }
+  list.replaceChildren(
+    ...state.findings.map((finding) => {
+      const item = document.createElement("li");
+      item.className = kSeverities[finding.severity] || "note";
+      item.dataset.code = finding.code;
+      item.dataset.key = finding.key;
+      item.textContent = `${kSeverities[finding.severity] || "note"} ${finding.code} ${finding.key || "-"} at ${finding.location || "-"}: ${finding.message}`;
+      item.addEventListener("click", () => {
+        let index = LayoutIndex(finding.location);
+        if (index < 0 && finding.key) index = Elements().findIndex((element) => element && element.key === finding.key);
+        if (index >= 0) Select(index);
+      });
+      return item;
+    })
+  );
+}
+
+// ---- Files and printing -------------------------------------------------
+
+async function OpenRecord() {
+  try {
+    const path = $("record-path").value;
+    const opened = await Request("/api/open", { path });
+    LoadRecord(opened.text);
+    Say(`opened ${path}`);
+  } catch (error) {
+    Say(`not opened: ${error.message}`, true);
+  }
+}
+
+async function OpenData() {
+  try {
+    const path = $("data-path").value;
+    const opened = await Request("/api/open", { path });
+    state.data = opened.text;
+    ShowEditors();
+    SchedulePreview();
+    Say(`opened ${path}`);
+  } catch (error) {
+    Say(`not opened: ${error.message}`, true);
+  }
+}
+
+async function SaveRecord() {
+  try {
+    const saved = await Request("/api/save", { path: $("record-path").value, record: RecordText() });
+    Say(`saved ${saved.path}`);
+  } catch (error) {
+    Say(`not saved: ${error.message}`, true);
+  }
+}
+
+async function StoreRecord() {
+  try {
+    const stored = await Request("/api/store", {
+      group: $("store-group").value, name: $("store-name").value, record: RecordText(),
+    });
+    Say(`stored ${stored.path}`);
+  } catch (error) {
+    Say(`not stored: ${error.message}`, true);
+  }
+}
+
+async function Download() {
+  try {
+    const response = await Request("/api/download", { record: RecordText(), data: state.data });
+    const url = URL.createObjectURL(await response.blob());
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = state.record.command === "TSC" ? "label.tspl" : "receipt.bin";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+    Say("downloaded the printer commands");
+  } catch (error) {
+    Say(`not downloaded: ${error.message}`, true);
+  }
+}
+
+async function Print() {
+  const queue = $("printer").value;
+  try {
+    const outcome = await Request("/api/print", { queue, record: RecordText(), data: state.data });
+    if (outcome.status === 0) {
+      Say(`sent to ${queue}`);
+    } else {
+      Say(`not printed (status ${outcome.status}): ${outcome.reason}`, true);
+    }
+  } catch (error) {
+    Say(`not printed: ${error.message}`, true);
+  }
+}
+
+async function ListPrinters() {
+  try {
+    const { printers } = await Request("/api/printers");
+    $("printers").replaceChildren(...printers.map((name) => new Option(name, name)));
+    if (!$("printer").value && printers.length > 0) $("printer").value = printers[0];
+  } catch (error) {
+    Say(`no printer list: ${error.message}`, true);
+  }
+}
+
+// ---- Start --------------------------------------------------------------
+
+async function Start() {
+  const on = (id, event, handler) => $(id).addEventListener(event, handler);
+  on("add-element", "click", AddElement);
+  on("duplicate-element", "click", DuplicateElement);
+  on("remove-element", "click", RemoveElement);
+  on("move-up", "click", () => MoveElement(-1));
+  on("move-down", "click", () => MoveElement(1));
+  for (const which of ["layout", "style", "data"]) on(`${which}-editor`, "input", () => EditorTyped(which));
+  for (const id of ["record-command", "record-width", "record-height"]) on(id, "change", RecordFieldChanged);
+  on("paper", "change", SchedulePreview);
+  on("open-record", "click", OpenRecord);
+  on("open-data", "click", OpenData);
+  on("save-record", "click", SaveRecord);
+  on("store-record", "click", StoreRecord);
+  on("download", "click", Download);
+  on("print", "click", Print);
+
+  try {
+    const start = await Request("/api/start");
+    state.data = start.data;
+    $("record-path").value = start.recordPath;
+    $("data-path").value = start.dataPath;
+    LoadRecord(start.record);
+  } catch (error) {
+    Say(`the record could not be read: ${error.message}`, true);
+  }
+  ListPrinters();
+}
+
+Start();

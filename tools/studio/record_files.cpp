@@ -1,0 +1,103 @@
+#include "studio/record_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace orva::studio {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes the descriptor when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now; false when closing reports a failure (a write that did not reach the disk).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::runtime_error Failure(const std::string& what, const std::string& path) {
+    return std::runtime_error("cannot " + what + " " + path + ": " + std::strerror(errno));
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t wrote = write(fd, text.data() + written, text.size() - written);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        written += size_t(wrote);
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, const std::string& text) {
+    const fs::path target(path);
+    if (target.filename().empty()) throw std::runtime_error("cannot write " + path + ": no file name");
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    FileDescriptor fd(mkstemp(name.data()));
+    if (fd.get() < 0) throw Failure("write", path);
+    const std::string temporary(name.data());
+    // An existing file keeps its permissions; a new one gets those the umask leaves.
+    struct stat existing{};
+    mode_t mode = 0;
+    if (stat(path.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool written = fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) && fsync(fd.get()) == 0;
+    if (!written || !fd.Close() || rename(temporary.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
+        unlink(temporary.c_str());
+        errno = reason;
+        throw Failure("write", path);
+    }
+}
+
+bool IsSafeNamePart(const std::string& part) {
+    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
+}
+
+std::string StoreRecord(const std::string& group, const std::string& name, const std::string& record) {
+    for (const std::string* part : {&group, &name})
+        if (!IsSafeNamePart(*part))
+            throw std::invalid_argument("\"" + *part +
+                                        "\" cannot be a group or name of a stored record: it is \".\" or \"..\" or "
+                                        "holds \"/\" or \"\\\"");
+    const std::string dir = "pos_sdk_temp";
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw Failure("create", dir);
+    const std::string path = dir + "/" + group + "#" + name;
+    WriteFileAtomically(path, record);
+    return path;
+}
+
+}  // namespace orva::studio

@@ -1,0 +1,77 @@
+// The designer's HTTP server: the page, and the JSON requests it makes to
+// render, check, open, save, store, download and print a template record.
+//
+// It listens on 127.0.0.1 alone. Every request must carry the session token
+// (the "token" query parameter or the X-Orva-Token header) and a loopback
+// Host header naming its port (AccessGuard); any other is refused with 403.
+// Request bodies are bounded (kMaxRequestBytes; 413 beyond).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orva::studio {
+
+// A record over the engine's own limit for records is refused anyway; the
+// bound keeps a runaway request from filling the memory of the till.
+constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
+
+struct StudioFinding {
+    int severity;  // an orva_pos_severity
+    std::string code;
+    std::string key;
+    std::string location;
+    std::string message;
+};
+
+// One rendering of a record with data, as the page shows it.
+struct StudioRendering {
+    int status = 0;
+    std::string reason;                 // empty after a success
+    std::string bytes;                  // the printer commands
+    std::vector<StudioFinding> findings;
+    std::string png;                    // the preview of the bytes; empty when none was asked for
+    bool label = false;                 // the bytes are a label program
+    std::vector<std::string> warnings;  // of the preview: commands it skipped
+};
+
+// A status and its reason in words (empty after a success).
+struct StudioOutcome {
+    int status = 0;
+    std::string reason;
+};
+
+// What the server does its work with: the engine, the previews and the
+// print system, as the host provides them. Each may throw std::exception;
+// the request then fails with 500 and the exception's text.
+struct StudioBackend {
+    // The record (its stored text) rendered with data; the preview drawn
+    // when withPreview, a receipt on a roll of paperMm (58 or 80; 0 for the
+    // width the record names).
+    std::function<StudioRendering(const std::string& record, const std::string& data, bool withPreview, int paperMm)>
+        render;
+    // The names of the print system's queues.
+    std::function<std::vector<std::string>()> printers;
+    // bytes sent to queue (a queue name or socket://HOST[:PORT]) as one raw job.
+    std::function<StudioOutcome(const std::string& queue, const std::string& bytes)> print;
+};
+
+// What the page opens with.
+struct StudioStart {
+    std::string record;
+    std::string data;
+    std::string recordPath;  // where the record came from; empty for a new one
+    std::string dataPath;
+};
+
+// Serves the designer on 127.0.0.1:port (0: a free port the system picks)
+// until SIGINT or SIGTERM arrives, then stops and returns 0. The URL to open
+// (with the token) is written to out as one line, once the port is bound.
+// SIGINT and SIGTERM are blocked in the calling thread and in those it
+// starts. Throws std::runtime_error when the port cannot be bound.
+int RunStudio(const StudioBackend& backend, const StudioStart& start, int port, std::ostream& out);
+
+}  // namespace orva::studio
