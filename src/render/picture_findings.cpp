@@ -30,6 +30,13 @@ void ReportNoPicture(const RenderContext& context, const cJSON* element, const s
                    "write it as \"data:image/png;base64,...\"");
 }
 
+void ReportPlaceholderPicture(const RenderContext& context, const cJSON* element, const std::string& place) {
+    context.Report(kFindingError, "picture.placeholder", model::Text(element, "key"), place,
+                   "a receipt picture prints only the picture in its own \"value\", so with \"action\": "
+                   "\"placeholder\" nothing is rendered; set \"action\" to \"default\" and put the picture in "
+                   "\"value\"");
+}
+
 void ReportUndecodable(const RenderContext& context, const cJSON* element, const std::string& place,
                        const Bytes& encoded, const PictureError& error) {
     const std::optional<cv::Size> declared = DeclaredSize(encoded);

@@ -32,6 +32,11 @@ void ReportUnprintable(const RenderContext& context, const cJSON* element, const
 void ReportLeftOut(const RenderContext& context, const cJSON* element, const std::string& place,
                    const std::string& why);
 
+// Reports, as an error, a receipt picture whose "action" is "placeholder": a
+// receipt prints only the picture in its own "value", and such a one fails
+// the rendering.
+void ReportPlaceholderPicture(const RenderContext& context, const cJSON* element, const std::string& place);
+
 // The note for a picture wider in pixels than the paper or label is in dots
 // (paperDots), and so scaled down to print at dots; none when it fits.
 std::optional<Finding> ScaledNote(const cJSON* element, const std::string& place, cv::Size pixels, cv::Size dots,

@@ -37,7 +37,10 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
         }
     }
     receipt.esc.SetAlign(uint8_t(model::AlignCode(element.style)));
-    if (placeholder) throw PictureError("Image: a placeholder picture has nothing to decode");
+    if (placeholder) {
+        ReportPlaceholderPicture(receipt.context, element.node, receipt.place);
+        throw PictureError("Image: a placeholder picture has nothing to decode");
+    }
 
     cv::Mat color;
     try {

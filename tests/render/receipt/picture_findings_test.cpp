@@ -23,9 +23,9 @@ using orva::testing::PlainContext;
 
 // An 80 mm receipt of one picture "logo" of the value, printed across the
 // whole printable width.
-std::string PictureRecord(const std::string& value) {
+std::string PictureRecord(const std::string& value, const std::string& action = "default") {
     return R"({"command":"ESC","width":"80","innerJson":"[{\"id\":1,\"key\":\"logo\",\"title\":\"t\",)"
-           R"(\"type\":\"Image\",\"action\":\"default\",\"value\":\")" +
+           R"(\"type\":\"Image\",\"action\":\")" + action + R"(\",\"value\":\")" +
            value +
            R"(\"}]","innerStyleJson":"{\"logo\":{\"bold\":0,\"row_height\":0,\"scale\":0,\"color\":0,)"
            R"(\"backgroundColor\":0,\"align\":\"left\",\"fontFamily\":\"\",\"width\":1,\"reverse\":0}}"})";
@@ -99,6 +99,23 @@ TEST(PictureFindings, ARasterKeptWithTheRecordIsNotedOnEveryRendering) {
         EXPECT_EQ(findings[0].location, "innerJson[0]");
     }
     EXPECT_GT(record->rasters.HeldBytes(), 0u);
+}
+
+// A receipt prints a picture from its own "value" only: a placeholder picture
+// fails the rendering, and says so at its element before the failure.
+TEST(PictureFindings, APlaceholderPictureIsNamedAtItsElement) {
+    std::vector<Finding> findings;
+    Bytes result{0x01};
+    EXPECT_EQ(parse_template(*ParseRecord(PictureRecord(kWidePng, "placeholder")), "{}", CollectingContext(findings),
+                             result),
+              999);
+    EXPECT_EQ(result, Bytes{});
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].severity, 2);
+    EXPECT_EQ(findings[0].code, "picture.placeholder");
+    EXPECT_EQ(findings[0].key, "logo");
+    EXPECT_EQ(findings[0].location, "innerJson[0]");
+    EXPECT_EQ(findings[1].code, "render.failed");
 }
 
 }  // namespace
