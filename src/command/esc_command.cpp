@@ -388,7 +388,8 @@ TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width)
 
 EscCommand& EscCommand::Append(std::initializer_list<uint8_t> bytes) {
     EnsureCommandRoom(buffer_.size(), bytes.size(), "EscCommand::Append");
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // A command is two to four bytes: pushed one by one, without the general range insertion.
+    for (uint8_t byte : bytes) buffer_.push_back(byte);
     return *this;
 }
 
