@@ -43,10 +43,15 @@ BindingKind KindOf(const std::string& action) {
 
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const TextConverter& toPrinter) {
+    const cJSON* member = kind == BindingKind::kPlaceholder ? source.Find(memberName) : nullptr;
+    return BindFound(kind, member, expandTabs, holder, toPrinter);
+}
+
+BoundText BindFound(BindingKind kind, const cJSON* member, bool expandTabs, const cJSON* holder,
+                    const TextConverter& toPrinter) {
     BoundText result;
     switch (kind) {
         case BindingKind::kPlaceholder: {
-            const cJSON* member = source.Find(memberName);
             if (member == nullptr) break;
             std::string text = StringValue(member);
             if (expandTabs) text = ExpandTabs(std::move(text));

@@ -85,6 +85,10 @@ struct BoundText {
 // - none: empty, not bound.
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const TextConverter& toPrinter);
+// The same with the placeholder's member already found in its source (null
+// when there is none), for a caller that has looked it up for its findings.
+BoundText BindFound(BindingKind kind, const cJSON* member, bool expandTabs, const cJSON* holder,
+                    const TextConverter& toPrinter);
 
 // Printer text from outside input: every control byte (00-1F except LF and
 // CR, and 7F) becomes a blank, so bound text cannot carry printer commands

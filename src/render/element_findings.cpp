@@ -43,7 +43,13 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
                           const std::string& memberName, const std::string& key, const std::string& place,
                           MissingMember missing) {
     if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
-    const cJSON* member = source.Find(memberName);
+    CheckPlaceholderMember(context, kind, source.Find(memberName), memberName, key, place, missing);
+}
+
+void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kind, const cJSON* member,
+                            const std::string& memberName, const std::string& key, const std::string& place,
+                            MissingMember missing) {
+    if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
     if (member == nullptr) {
         if (missing == MissingMember::kFine) return;
         context.Report(kFindingWarning, "data.member_missing", key, place,
