@@ -346,8 +346,10 @@ Bytes EscCommand::BytesFrom(size_t start) const {
 
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
-    const std::vector<int> widths = ColumnWidths(cells);
-    std::vector<bool> more(cells.size());  // every entry is set again for each line
+    std::vector<int>& widths = rowWidths_;
+    ColumnWidths(cells, widths);
+    std::vector<char>& more = rowMore_;
+    more.resize(cells.size());  // every entry is set again for each line
     for (int lines = 1;; ++lines) {
         // Each cell prints its line and keeps the text of its continuation.
         for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
@@ -405,9 +407,9 @@ void EscCommand::Record(const char* where, const std::string& what) {
     diagnostics_ += lastDiagnostic_;
 }
 
-std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) const {
+void EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells, std::vector<int>& widths) const {
     const double line = GetCharsPerLine();
-    std::vector<int> widths(cells.size());
+    widths.assign(cells.size(), 0);
     // The last cell absorbs the rounding remainder so that the row spans the
     // whole line; cells of negative share take nothing from it. Summed
     // exactly, so that an oversized share leaves the last cell no room.
@@ -417,7 +419,6 @@ std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) 
         taken += std::trunc(line * (cells[i].ratio > 0 ? cells[i].ratio : 0));
     }
     widths.back() = TruncWidth(line - taken);
-    return widths;
 }
 
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {

@@ -32,16 +32,23 @@ struct ConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Where the conversion running on this thread names the characters it
+// replaces (null when it does not name them). The thread's converter carries
+// its address as the context of its callback, set once when it is opened, so
+// that a conversion only sets the pointer.
+thread_local std::string* namingInto = nullptr;
+
 // Writes one "?" per UTF-16 unit of a character the code page cannot take;
-// with a context (a std::string), adds the character to it in UTF-8, once.
+// with a context (the address of a namingInto) that points at a text, adds
+// the character to that text in UTF-8, once.
 void SubstitutePerUnit(const void* context, UConverterFromUnicodeArgs* args, const UChar*, int32_t length,
                        UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
-    if (context != nullptr) {
+    std::string* replaced = context != nullptr ? *static_cast<std::string* const*>(context) : nullptr;
+    if (replaced != nullptr) {
         char character[U8_MAX_LENGTH];
         int32_t size = 0;
         U8_APPEND_UNSAFE(character, size, codePoint);
-        auto* replaced = static_cast<std::string*>(const_cast<void*>(context));
         const std::string text(character, size_t(size));
         if (replaced->find(text) == std::string::npos) *replaced += text;
     }
@@ -55,7 +62,7 @@ ConverterPtr OpenConverter(const std::string& name) {
     if (U_FAILURE(error)) return nullptr;
     ucnv_setFallback(converter.get(), true);
     error = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), SubstitutePerUnit, nullptr, nullptr, nullptr, &error);
+    ucnv_setFromUCallBack(converter.get(), SubstitutePerUnit, &namingInto, nullptr, nullptr, &error);
     if (U_FAILURE(error)) return nullptr;
     return converter;
 }
@@ -136,10 +143,7 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std
 
     ucnv_resetFromUnicode(converter.handle);
     // The converter is the thread's; it names the replaced characters for this call only.
-    if (replaced != nullptr) {
-        error = U_ZERO_ERROR;
-        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, replaced, nullptr, nullptr, &error);
-    }
+    namingInto = replaced;
     // At most four bytes per UTF-16 unit in any code page ICU has.
     const size_t byteRoom = size_t(unitCount) * 4 + 8;
     char bytesOnStack[kStackBytes];
@@ -147,10 +151,7 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std
     char* bytes = byteRoom > kStackBytes ? bytesOnHeap.data() : bytesOnStack;
     error = U_ZERO_ERROR;
     const int32_t written = ucnv_fromUChars(converter.handle, bytes, int32_t(byteRoom), units, unitCount, &error);
-    if (replaced != nullptr) {
-        UErrorCode reset = U_ZERO_ERROR;
-        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, nullptr, nullptr, nullptr, &reset);
-    }
+    namingInto = nullptr;
     if (U_FAILURE(error)) return {};
     // The converted text ends at its first NUL, as the text it came from.
     const char* const begin = bytes;
