@@ -207,7 +207,9 @@ EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{
     buffer_.reserve(kFirstBufferBytes);
 }
 
-Bytes EscCommand::GetCommand() const { return buffer_; }
+Bytes EscCommand::GetCommand() const& { return buffer_; }
+
+Bytes EscCommand::GetCommand() && { return std::move(buffer_); }
 
 int EscCommand::GetCharsPerLine() const { return GridOf(paperWidthMm_).charsPerLine; }
 

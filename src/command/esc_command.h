@@ -62,7 +62,9 @@ public:
     EscCommand& operator=(const EscCommand&) = delete;
 
     // A copy of everything appended so far.
-    Bytes GetCommand() const;
+    Bytes GetCommand() const&;
+    // Everything appended, moved out of a builder that is done with.
+    Bytes GetCommand() &&;
     // Half-width characters per line: 48, or 32 on 58 mm paper.
     int GetCharsPerLine() const;
     // Printable width in millimetres: 72, or 48 on 58 mm paper.
