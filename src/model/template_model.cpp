@@ -77,17 +77,18 @@ std::string PrintableText(std::string text) {
     return text;
 }
 
-int AlignCode(const cJSON* style) {
-    int align = Int(style, "align");
-    return align == 0 || align == 1 ? align : 2;
-}
+int AlignCode(const cJSON* style) { return AlignCodeOf(Int(style, "align")); }
+
+int AlignCodeOf(int align) { return align == 0 || align == 1 ? align : 2; }
 
 int SizeIndex(const cJSON* style) { return Int(style, "fontSize"); }
 
 uint8_t SizeByteOr(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
 
-double LineFactor(const cJSON* style) {
-    double factor = LeadingDouble(Text(style, "row_height"));
+double LineFactor(const cJSON* style) { return LineFactorOf(Member(style, "row_height")); }
+
+double LineFactorOf(const cJSON* rowHeight) {
+    double factor = LeadingDouble(StringValue(rowHeight));
     return std::isnan(factor) ? 1.2 : factor;
 }
 
