@@ -1,5 +1,7 @@
 #include "render/element_findings.h"
 
+#include <cstring>
+
 #include "model/json.h"
 #include "model/members.h"
 
@@ -56,7 +58,7 @@ void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kin
                        "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
         return;
     }
-    if (member->string != nullptr && memberName != member->string) {
+    if (member->string != nullptr && std::strcmp(memberName.c_str(), member->string) != 0) {
         // Names are matched without regard to case, so it prints; a note, for
         // hosts and tools that match them exactly.
         context.Report(kFindingNote, "data.member_case", key, place,
