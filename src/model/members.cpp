@@ -14,6 +14,7 @@ constexpr size_t kMostKeysAtOnce = 16;
 // compared byte by byte through tolower as cJSON compares member names.
 bool SameName(const char* name, size_t nameLength, const char* key, size_t keyLength) {
     if (nameLength != keyLength) return false;
+    if (std::memcmp(name, key, nameLength) == 0) return true;  // spelled alike, as names mostly are
     for (size_t i = 0; i < nameLength; ++i)
         if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(key[i])))
             return false;
