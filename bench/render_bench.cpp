@@ -23,6 +23,9 @@
 #include "render/receipt/parse_esc.h"
 #include "model/json.h"
 #include "model/template_record.h"
+#include "platform/code_page.h"
+#include "render/parse_template.h"
+#include "render/record_cache.h"
 #include "sdk/hex_text.h"
 
 namespace {
@@ -144,6 +147,31 @@ void BM_ReceiptRendererAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReceiptRendererAlone)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The warm 10-row receipt rendered from its parsed record with the printer's
+// code page, no files and no hexadecimal text: without a findings sink (0)
+// and with one, as get_command has (1). The receipt gives no findings, so
+// the difference is what looking for them costs.
+void BM_ReceiptFindingsSink(benchmark::State& state) {
+    const orva::bench::Receipt fixture = orva::bench::MakeReceipt(10, false);
+    const std::shared_ptr<const orva::ParsedRecord> parsed = orva::ParseRecord(fixture.record);
+    std::vector<orva::Finding> findings;
+    orva::RenderContext context;
+    context.utf8ToAnsi = orva::platform::PrinterTextConverter();
+    context.log = [](int, const std::string&) {};
+    context.epochSeconds = [] { return int64_t(0); };
+    if (state.range(0) != 0) {
+        context.checkedUtf8ToAnsi = orva::platform::CheckedPrinterTextConverter();
+        context.findings = [&findings](orva::Finding finding) { findings.push_back(std::move(finding)); };
+    }
+    orva::Bytes bytes;
+    for (auto _ : state) {
+        if (orva::parse_template(*parsed, fixture.data, context, bytes) != 0) state.SkipWithError("rendering failed");
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["findings"] = double(findings.size());
+}
+BENCHMARK(BM_ReceiptFindingsSink)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Floor: the file work that every get_command call does whatever it renders,
 // with plain stdio: the parse log's size checked and its record appended

@@ -207,7 +207,9 @@ EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{
     buffer_.reserve(kFirstBufferBytes);
 }
 
-Bytes EscCommand::GetCommand() const { return buffer_; }
+Bytes EscCommand::GetCommand() const& { return buffer_; }
+
+Bytes EscCommand::GetCommand() && { return std::move(buffer_); }
 
 int EscCommand::GetCharsPerLine() const { return GridOf(paperWidthMm_).charsPerLine; }
 
@@ -346,8 +348,10 @@ Bytes EscCommand::BytesFrom(size_t start) const {
 
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
-    const std::vector<int> widths = ColumnWidths(cells);
-    std::vector<bool> more(cells.size());  // every entry is set again for each line
+    std::vector<int>& widths = rowWidths_;
+    ColumnWidths(cells, widths);
+    std::vector<char>& more = rowMore_;
+    more.resize(cells.size());  // every entry is set again for each line
     for (int lines = 1;; ++lines) {
         // Each cell prints its line and keeps the text of its continuation.
         for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
@@ -388,7 +392,8 @@ TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width)
 
 EscCommand& EscCommand::Append(std::initializer_list<uint8_t> bytes) {
     EnsureCommandRoom(buffer_.size(), bytes.size(), "EscCommand::Append");
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // A command is two to four bytes: pushed one by one, without the general range insertion.
+    for (uint8_t byte : bytes) buffer_.push_back(byte);
     return *this;
 }
 
@@ -404,9 +409,9 @@ void EscCommand::Record(const char* where, const std::string& what) {
     diagnostics_ += lastDiagnostic_;
 }
 
-std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) const {
+void EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells, std::vector<int>& widths) const {
     const double line = GetCharsPerLine();
-    std::vector<int> widths(cells.size());
+    widths.assign(cells.size(), 0);
     // The last cell absorbs the rounding remainder so that the row spans the
     // whole line; cells of negative share take nothing from it. Summed
     // exactly, so that an oversized share leaves the last cell no room.
@@ -416,7 +421,6 @@ std::vector<int> EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells) 
         taken += std::trunc(line * (cells[i].ratio > 0 ? cells[i].ratio : 0));
     }
     widths.back() = TruncWidth(line - taken);
-    return widths;
 }
 
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {

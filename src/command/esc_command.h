@@ -62,7 +62,9 @@ public:
     EscCommand& operator=(const EscCommand&) = delete;
 
     // A copy of everything appended so far.
-    Bytes GetCommand() const;
+    Bytes GetCommand() const&;
+    // Everything appended, moved out of a builder that is done with.
+    Bytes GetCommand() &&;
     // Half-width characters per line: 48, or 32 on 58 mm paper.
     int GetCharsPerLine() const;
     // Printable width in millimetres: 72, or 48 on 58 mm paper.
@@ -154,7 +156,8 @@ private:
     EscCommand& AppendSpaces(int64_t count);
     void Record(const char* where, const std::string& what);
     // Widths in half-width columns of a row's cells; the last takes what the others leave.
-    std::vector<int> ColumnWidths(const std::vector<ColumnCell>& cells) const;
+    // Written into widths, resized to the cells' count.
+    void ColumnWidths(const std::vector<ColumnCell>& cells, std::vector<int>& widths) const;
     // Prints one line of cell in a column of width; leaves the text of its
     // continuation in cell.text and returns whether it has more to print.
     bool PrintCell(ColumnCell& cell, int width);
@@ -164,6 +167,10 @@ private:
     std::array<uint8_t, 8> rasterHeader_{{0x1D, 0x75, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}};
     const int paperWidthMm_;
     Bytes buffer_;
+    // PrintColumns' widths and continuation flags of the row it prints, kept
+    // so that the rows of a receipt reuse their room.
+    std::vector<int> rowWidths_;
+    std::vector<char> rowMore_;
     std::string diagnostics_;
     std::string lastDiagnostic_;
 };

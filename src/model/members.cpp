@@ -1,10 +1,60 @@
 #include "model/members.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace orva::model {
 
+namespace {
+
+// The most keys FindMembers measures on the stack; more are looked up one by one.
+constexpr size_t kMostKeysAtOnce = 16;
+
+// Whether name (of length nameLength) equals key without regard to case,
+// compared byte by byte through tolower as cJSON compares member names.
+bool SameName(const char* name, size_t nameLength, const char* key, size_t keyLength) {
+    if (nameLength != keyLength) return false;
+    if (std::memcmp(name, key, nameLength) == 0) return true;  // spelled alike, as names mostly are
+    for (size_t i = 0; i < nameLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(key[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void FindMembers(const cJSON* object, const char* const* keys, size_t count, const cJSON** found) {
+    for (size_t i = 0; i < count; ++i) found[i] = nullptr;
+    if (object == nullptr || count == 0) return;
+    if (count > kMostKeysAtOnce) {
+        for (size_t i = 0; i < count; ++i) found[i] = Member(object, keys[i]);
+        return;
+    }
+    size_t keyLengths[kMostKeysAtOnce];
+    for (size_t i = 0; i < count; ++i) keyLengths[i] = std::strlen(keys[i]);
+    size_t missing = count;
+    // Members without a name (those of an array) match no key, as in cJSON_GetObjectItem.
+    for (const cJSON* member = object->child; member != nullptr && missing > 0; member = member->next) {
+        if (member->string == nullptr) continue;
+        const size_t length = std::strlen(member->string);
+        for (size_t i = 0; i < count; ++i) {
+            if (found[i] != nullptr || !SameName(member->string, length, keys[i], keyLengths[i])) continue;
+            found[i] = member;
+            --missing;
+        }
+    }
+}
+
 bool HasAll(const cJSON* object, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (!Has(object, key)) return false;
+    if (keys.size() > kMostKeysAtOnce) {
+        for (const char* key : keys)
+            if (!Has(object, key)) return false;
+        return true;
+    }
+    const cJSON* found[kMostKeysAtOnce];
+    FindMembers(object, keys.begin(), keys.size(), found);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (found[i] == nullptr) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // has no members.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -19,6 +20,11 @@ inline const cJSON* Member(const cJSON* object, const char* key) { return cJSON_
 // The same in a tree its owner changes.
 inline cJSON* Member(cJSON* object, const char* key) { return cJSON_GetObjectItem(object, key); }
 inline bool Has(const cJSON* object, const char* key) { return Member(object, key) != nullptr; }
+// Member(object, keys[i]) for each of count keys, read in one pass over the
+// object's members: found[i] is the first member named keys[i] without
+// regard to case, or null. Cheaper than a look-up per key once there are a
+// few keys.
+void FindMembers(const cJSON* object, const char* const* keys, size_t count, const cJSON** found);
 // Whether object has every one of keys.
 bool HasAll(const cJSON* object, std::initializer_list<const char*> keys);
 // The keys, in the order given, that object lacks.

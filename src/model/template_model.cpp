@@ -43,10 +43,15 @@ BindingKind KindOf(const std::string& action) {
 
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const TextConverter& toPrinter) {
+    const cJSON* member = kind == BindingKind::kPlaceholder ? source.Find(memberName) : nullptr;
+    return BindFound(kind, member, expandTabs, holder, toPrinter);
+}
+
+BoundText BindFound(BindingKind kind, const cJSON* member, bool expandTabs, const cJSON* holder,
+                    const TextConverter& toPrinter) {
     BoundText result;
     switch (kind) {
         case BindingKind::kPlaceholder: {
-            const cJSON* member = source.Find(memberName);
             if (member == nullptr) break;
             std::string text = StringValue(member);
             if (expandTabs) text = ExpandTabs(std::move(text));
@@ -72,17 +77,18 @@ std::string PrintableText(std::string text) {
     return text;
 }
 
-int AlignCode(const cJSON* style) {
-    int align = Int(style, "align");
-    return align == 0 || align == 1 ? align : 2;
-}
+int AlignCode(const cJSON* style) { return AlignCodeOf(Int(style, "align")); }
+
+int AlignCodeOf(int align) { return align == 0 || align == 1 ? align : 2; }
 
 int SizeIndex(const cJSON* style) { return Int(style, "fontSize"); }
 
 uint8_t SizeByteOr(int sizeIndex) { return uint8_t((unsigned(sizeIndex) << 4) | unsigned(sizeIndex)); }
 
-double LineFactor(const cJSON* style) {
-    double factor = LeadingDouble(Text(style, "row_height"));
+double LineFactor(const cJSON* style) { return LineFactorOf(Member(style, "row_height")); }
+
+double LineFactorOf(const cJSON* rowHeight) {
+    double factor = LeadingDouble(StringValue(rowHeight));
     return std::isnan(factor) ? 1.2 : factor;
 }
 

@@ -85,6 +85,10 @@ struct BoundText {
 // - none: empty, not bound.
 BoundText Bind(BindingKind kind, const Source& source, const std::string& memberName, bool expandTabs,
                const cJSON* holder, const TextConverter& toPrinter);
+// The same with the placeholder's member already found in its source (null
+// when there is none), for a caller that has looked it up for its findings.
+BoundText BindFound(BindingKind kind, const cJSON* member, bool expandTabs, const cJSON* holder,
+                    const TextConverter& toPrinter);
 
 // Printer text from outside input: every control byte (00-1F except LF and
 // CR, and 7F) becomes a blank, so bound text cannot carry printer commands
@@ -95,6 +99,8 @@ std::string PrintableText(std::string text);
 // Style values as the receipt renderer derives them.
 // "align": 0 left, 1 centre, anything else 2 (right).
 int AlignCode(const cJSON* style);
+// The same of an "align" value read already.
+int AlignCodeOf(int align);
 // "fontSize" s: characters print (s+1) times as wide and as high.
 int SizeIndex(const cJSON* style);
 // (s << 4) | s kept to 8 bits: a plain text element's GS ! byte (multiplier s+1).
@@ -103,6 +109,8 @@ uint8_t SizeByteOr(int sizeIndex);
 // "row_height" text as a number; not-a-number gives 1.2, a text without a
 // leading number or a member that is not a string gives 0.
 double LineFactor(const cJSON* style);
+// The same of a "row_height" member found already (null when absent).
+double LineFactorOf(const cJSON* rowHeight);
 // trunc(32 * (s + 2) * f), kept to its low 8 bits.
 uint8_t TextLineSpacing(int sizeIndex, double lineFactor);
 

@@ -47,6 +47,10 @@ public:
     // was removed, renamed away or replaced, or nothing is open. On POSIX a
     // file whose permissions someone widened is set back to 0600 here.
     bool StillAt(const std::filesystem::path& path) const;
+    // The same, and when true, size is the open file's size, read from the
+    // status that told it apart: one query of the system fewer than StillAt
+    // and Size.
+    bool StillAt(const std::filesystem::path& path, std::uintmax_t& size) const;
 
 private:
     // The system's handle of the open file: a descriptor on POSIX, a HANDLE

@@ -69,11 +69,17 @@ std::uintmax_t AppendFile::Size() const {
 }
 
 bool AppendFile::StillAt(const std::filesystem::path& path) const {
+    std::uintmax_t size = 0;
+    return StillAt(path, size);
+}
+
+bool AppendFile::StillAt(const std::filesystem::path& path, std::uintmax_t& size) const {
     if (handle_ < 0) return false;
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
     if (std::uint64_t(named.st_dev) != device_ || std::uint64_t(named.st_ino) != fileNumber_) return false;
     if ((named.st_mode & 07777) != kOwnerOnly) ::fchmod(int(handle_), kOwnerOnly);
+    size = std::uintmax_t(named.st_size);  // the status of the open file itself: the same device and file number
     return true;
 }
 

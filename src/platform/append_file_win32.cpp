@@ -78,6 +78,11 @@ std::uintmax_t AppendFile::Size() const {
 }
 
 bool AppendFile::StillAt(const std::filesystem::path& path) const {
+    std::uintmax_t size = 0;
+    return StillAt(path, size);
+}
+
+bool AppendFile::StillAt(const std::filesystem::path& path, std::uintmax_t& size) const {
     if (handle_ == -1) return false;
     // A file deleted while held stays under its name until its last handle
     // closes (and may still open for its attributes): it counts as gone, so
@@ -95,6 +100,7 @@ bool AppendFile::StillAt(const std::filesystem::path& path) const {
     const bool same = IsPlainDiskFile(named, information) && information.dwVolumeSerialNumber == device_ &&
                       FileIndex(information) == fileNumber_;
     CloseHandle(named);
+    if (same) size = std::uintmax_t(standard.EndOfFile.QuadPart);  // read from the open handle above
     return same;
 }
 

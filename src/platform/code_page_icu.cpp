@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -14,21 +15,40 @@ namespace orva::platform {
 
 namespace {
 
+// The conversion's buffers on the stack, in UTF-16 units and in bytes: a
+// printed text of a receipt is a line at most, far below them.
+constexpr size_t kStackUnits = 512;
+constexpr size_t kStackBytes = 4 * kStackUnits + 8;
+
+// Whether the first length bytes of text are all ASCII.
+bool IsAscii(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
+
 struct ConverterCloser {
     void operator()(UConverter* converter) const noexcept { ucnv_close(converter); }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Where the conversion running on this thread names the characters it
+// replaces (null when it does not name them). The thread's converter carries
+// its address as the context of its callback, set once when it is opened, so
+// that a conversion only sets the pointer.
+thread_local std::string* namingInto = nullptr;
+
 // Writes one "?" per UTF-16 unit of a character the code page cannot take;
-// with a context (a std::string), adds the character to it in UTF-8, once.
+// with a context (the address of a namingInto) that points at a text, adds
+// the character to that text in UTF-8, once.
 void SubstitutePerUnit(const void* context, UConverterFromUnicodeArgs* args, const UChar*, int32_t length,
                        UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* error) {
     if (reason > UCNV_IRREGULAR) return;  // reset, close, clone: nothing to write
-    if (context != nullptr) {
+    std::string* replaced = context != nullptr ? *static_cast<std::string* const*>(context) : nullptr;
+    if (replaced != nullptr) {
         char character[U8_MAX_LENGTH];
         int32_t size = 0;
         U8_APPEND_UNSAFE(character, size, codePoint);
-        auto* replaced = static_cast<std::string*>(const_cast<void*>(context));
         const std::string text(character, size_t(size));
         if (replaced->find(text) == std::string::npos) *replaced += text;
     }
@@ -42,7 +62,7 @@ ConverterPtr OpenConverter(const std::string& name) {
     if (U_FAILURE(error)) return nullptr;
     ucnv_setFallback(converter.get(), true);
     error = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(converter.get(), SubstitutePerUnit, nullptr, nullptr, nullptr, &error);
+    ucnv_setFromUCallBack(converter.get(), SubstitutePerUnit, &namingInto, nullptr, nullptr, &error);
     if (U_FAILURE(error)) return nullptr;
     return converter;
 }
@@ -101,39 +121,41 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage) {
 }
 
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std::string* replaced) {
-    const std::string text = utf8.substr(0, utf8.find('\0'));
-    if (text.empty()) return {};
+    // The text ends at its first NUL; read in place, not copied.
+    const size_t length = std::min(utf8.find('\0'), utf8.size());
+    if (length == 0) return {};
     const Converter converter = ConverterFor(codePage);
     if (converter.handle == nullptr) return {};
     // Most printed text is ASCII, which such a code page leaves as it is.
-    if (converter.keepsAscii && IsAscii(text)) return text;
+    if (converter.keepsAscii && IsAscii(utf8.data(), length)) return utf8.substr(0, length);
 
     // UTF-8 to UTF-16; malformed input becomes U+FFFD, which no 8-bit code page has.
-    std::vector<UChar> units(text.size() + 1);
+    // A text of a cell or a line fits the buffers on the stack; a longer one gets its own.
+    const size_t unitRoom = length + 1;
+    UChar unitsOnStack[kStackUnits];
+    std::vector<UChar> unitsOnHeap(unitRoom > kStackUnits ? unitRoom : 0);
+    UChar* units = unitRoom > kStackUnits ? unitsOnHeap.data() : unitsOnStack;
     int32_t unitCount = 0;
     UErrorCode error = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), int32_t(units.size()), &unitCount, text.data(), int32_t(text.size()),
-                         0xFFFD, nullptr, &error);
+    u_strFromUTF8WithSub(units, int32_t(unitRoom), &unitCount, utf8.data(), int32_t(length), 0xFFFD, nullptr,
+                         &error);
     if (U_FAILURE(error)) return {};
 
     ucnv_resetFromUnicode(converter.handle);
     // The converter is the thread's; it names the replaced characters for this call only.
-    if (replaced != nullptr) {
-        error = U_ZERO_ERROR;
-        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, replaced, nullptr, nullptr, &error);
-    }
+    namingInto = replaced;
     // At most four bytes per UTF-16 unit in any code page ICU has.
-    std::string out(size_t(unitCount) * 4 + 8, '\0');
+    const size_t byteRoom = size_t(unitCount) * 4 + 8;
+    char bytesOnStack[kStackBytes];
+    std::vector<char> bytesOnHeap(byteRoom > kStackBytes ? byteRoom : 0);
+    char* bytes = byteRoom > kStackBytes ? bytesOnHeap.data() : bytesOnStack;
     error = U_ZERO_ERROR;
-    int32_t written =
-        ucnv_fromUChars(converter.handle, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
-    if (replaced != nullptr) {
-        UErrorCode reset = U_ZERO_ERROR;
-        ucnv_setFromUCallBack(converter.handle, SubstitutePerUnit, nullptr, nullptr, nullptr, &reset);
-    }
+    const int32_t written = ucnv_fromUChars(converter.handle, bytes, int32_t(byteRoom), units, unitCount, &error);
+    namingInto = nullptr;
     if (U_FAILURE(error)) return {};
-    out.resize(size_t(written));
-    return out.substr(0, out.find('\0'));
+    // The converted text ends at its first NUL, as the text it came from.
+    const char* const begin = bytes;
+    return std::string(begin, std::find(begin, begin + written, '\0'));
 }
 
 }  // namespace orva::platform

@@ -1,5 +1,7 @@
 #include "render/element_findings.h"
 
+#include <cstring>
+
 #include "model/json.h"
 #include "model/members.h"
 
@@ -43,14 +45,20 @@ void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind,
                           const std::string& memberName, const std::string& key, const std::string& place,
                           MissingMember missing) {
     if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
-    const cJSON* member = source.Find(memberName);
+    CheckPlaceholderMember(context, kind, source.Find(memberName), memberName, key, place, missing);
+}
+
+void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kind, const cJSON* member,
+                            const std::string& memberName, const std::string& key, const std::string& place,
+                            MissingMember missing) {
+    if (!context.findings || kind != model::BindingKind::kPlaceholder) return;
     if (member == nullptr) {
         if (missing == MissingMember::kFine) return;
         context.Report(kFindingWarning, "data.member_missing", key, place,
                        "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
         return;
     }
-    if (member->string != nullptr && memberName != member->string) {
+    if (member->string != nullptr && std::strcmp(memberName.c_str(), member->string) != 0) {
         // Names are matched without regard to case, so it prints; a note, for
         // hosts and tools that match them exactly.
         context.Report(kFindingNote, "data.member_case", key, place,

@@ -38,6 +38,12 @@ enum class MissingMember { kWarn, kFine };
 void CheckPlaceholderData(const RenderContext& context, model::BindingKind kind, const model::Source& source,
                           const std::string& memberName, const std::string& key, const std::string& place,
                           MissingMember missing = MissingMember::kWarn);
+// The same with the member already found in its source (null when there is
+// none): a row's cells look their members up once, for the findings and the
+// binding alike.
+void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kind, const cJSON* member,
+                            const std::string& memberName, const std::string& key, const std::string& place,
+                            MissingMember missing = MissingMember::kWarn);
 
 // Reports, as an error, a barcode left out because its data is outside the
 // symbology's character set or form (refusal says how).

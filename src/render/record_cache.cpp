@@ -1,5 +1,6 @@
 #include "render/record_cache.h"
 
+#include <iterator>
 #include <vector>
 
 namespace orva {
@@ -63,11 +64,17 @@ std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
     // Parsed outside the lock: renderings of other records go on meanwhile.
     std::shared_ptr<const ParsedRecord> parsed = ParseRecord(text);
     if (parsed->nodes > mostNodes_) return parsed;
+    // The new entry (a copy of the text) is made before the lock is taken, and
+    // the entry let go is freed after it is released: freeing a record's trees
+    // costs about as much as parsing them, and other renderings wait meanwhile.
+    Entries made;
+    made.push_back(Entry{text, parsed});
+    Entries evicted;
     std::lock_guard<std::mutex> lock(mutex_);
     const Entries::iterator found = Find(text);
     if (found != entries_.end()) return found->parsed;  // another thread was quicker
-    entries_.push_front(Entry{text, parsed});
-    if (entries_.size() > capacity_) entries_.pop_back();
+    entries_.splice(entries_.begin(), made);
+    if (entries_.size() > capacity_) evicted.splice(evicted.begin(), entries_, std::prev(entries_.end()));
     return parsed;
 }
 

@@ -30,7 +30,8 @@ KeptLog& Kept() {
 
 // The kept file is the one at path and below the limit: the record can go to it.
 bool Fits(const KeptLog& kept, const std::filesystem::path& path) {
-    return kept.file.IsOpen() && kept.path == path && kept.file.StillAt(path) && kept.file.Size() < kParseLogLimit;
+    std::uintmax_t size = 0;
+    return kept.file.IsOpen() && kept.path == path && kept.file.StillAt(path, size) && size < kParseLogLimit;
 }
 
 }  // namespace

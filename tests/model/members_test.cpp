@@ -64,4 +64,37 @@ TEST(Members, ReadersOfOneObject) {
     EXPECT_EQ(Text(none, "name"), "");
 }
 
+// FindMembers finds in one pass what Member finds key by key: the first of
+// several names equal without regard to case, nothing in an array or a null.
+TEST(Members, FindMembersFindsWhatMemberFinds) {
+    const Json object = Parse(R"({"Align":1,"align":2,"fontsize":3,"row_height":"1.5","":4,"alignx":5})");
+    const Json array = Parse(R"([{"align":1}])");
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(array);
+    const char* const keys[] = {"align", "ALIGN", "fontSize", "row_height", "", "absent", "align"};
+    constexpr size_t kKeys = sizeof keys / sizeof keys[0];
+    struct Case {
+        const char* name;
+        const cJSON* object;
+        const char* expected[kKeys];  // the member's name found for each key ("-" for none)
+        int numbers[kKeys];           // its number (-1 for none or a text)
+    };
+    const Case cases[] = {
+        {"object", object.get(), {"Align", "Align", "fontsize", "row_height", "", "-", "Align"}, {1, 1, 3, -1, 4, -1, 1}},
+        {"array", array.get(), {"-", "-", "-", "-", "-", "-", "-"}, {-1, -1, -1, -1, -1, -1, -1}},
+        {"null", nullptr, {"-", "-", "-", "-", "-", "-", "-"}, {-1, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cJSON* found[kKeys];
+        FindMembers(c.object, keys, kKeys, found);
+        for (size_t i = 0; i < kKeys; ++i) {
+            SCOPED_TRACE(keys[i]);
+            EXPECT_EQ(found[i], Member(c.object, keys[i]));
+            EXPECT_STREQ(found[i] != nullptr ? found[i]->string : "-", c.expected[i]);
+            EXPECT_EQ(cJSON_IsNumber(found[i]) ? found[i]->valueint : -1, c.numbers[i]);
+        }
+    }
+}
+
 }  // namespace

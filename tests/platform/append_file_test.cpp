@@ -80,6 +80,9 @@ TEST(AppendFile, StillAtTellsWhetherThePathNamesTheOpenFile) {
         c.change(path);
         EXPECT_EQ(file.StillAt(path), c.stillAt);
         EXPECT_EQ(file.Size(), c.name[0] == 'g' ? 4u : 3u);
+        std::uintmax_t size = 99;
+        EXPECT_EQ(file.StillAt(path, size), c.stillAt);
+        EXPECT_EQ(size, c.stillAt ? (c.name[0] == 'g' ? 4u : 3u) : 99u);  // left alone when the path names another file
     }
 }
 

@@ -8,6 +8,12 @@ namespace {
 
 using orva::platform::Utf8ToAnsi;
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 // Bytes as Windows' conversion to code page 936 gives them.
 TEST(Utf8ToAnsi, MatchesTheWindowsGbkConversion) {
     struct Case {
@@ -28,6 +34,10 @@ TEST(Utf8ToAnsi, MatchesTheWindowsGbkConversion) {
         {"emoji, two UTF-16 units", "a\xF0\x9F\x98\x80z", "a??z"},
         {"invalid byte", "a\x80z", "a?z"},
         {"cut at NUL", std::string("ab\0cd", 5), "ab"},
+        // Longer than any line of a receipt: converted through buffers of its own.
+        {"600 characters", Repeated("\xE4\xB8\xAD", 600), Repeated("\xD6\xD0", 600)},  // 中
+        {"600 characters, then a NUL", Repeated("\xE4\xB8\xAD", 600) + std::string("\0z", 2),
+         Repeated("\xD6\xD0", 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,4 +83,12 @@ TEST(Utf8ToAnsi, NamesTheCharactersTheCodePageLacksAndGivesTheSameBytes) {
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(Utf8ToAnsi(c.utf8, "windows-936-2000"), c.gbk);
     }
+    // A long text names its characters too, and the conversion after it names none.
+    std::string replaced;
+    EXPECT_EQ(orva::platform::Utf8ToAnsi(Repeated("a", 700) + "\xC3\x9F", "windows-936-2000", &replaced),
+              Repeated("a", 700) + "?");
+    EXPECT_EQ(replaced, "\xC3\x9F");
+    EXPECT_EQ(Utf8ToAnsi(Repeated("\xE4\xB8\xAD", 600) + "\xC3\x9F", "windows-936-2000"),
+              Repeated("\xD6\xD0", 600) + "?");
+    EXPECT_EQ(replaced, "\xC3\x9F");
 }

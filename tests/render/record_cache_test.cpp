@@ -1,5 +1,6 @@
 #include "render/record_cache.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,18 @@ TEST(RecordCache, TheLeastRecentlyUsedGoesFirst) {
     cache.Get(RecordText(3));                // evicts 2
     EXPECT_EQ(cache.Get(RecordText(1)), a);
     EXPECT_NE(cache.Get(RecordText(2)), b);
+}
+
+TEST(RecordCache, TheRecordLetGoIsFreedUnlessARenderingHoldsIt) {
+    RecordCache cache(2, 1 << 20);
+    std::weak_ptr<const orva::ParsedRecord> dropped = cache.Get(RecordText(1));
+    const auto held = cache.Get(RecordText(2));
+    cache.Get(RecordText(3));  // lets 1 go: nobody holds it
+    EXPECT_TRUE(dropped.expired());
+    cache.Get(RecordText(4));  // lets 2 go while it is held
+    EXPECT_EQ(held->record.width, 2);
+    EXPECT_NE(cache.Get(RecordText(2)), held);  // parsed afresh
+    EXPECT_EQ(cache.Get(RecordText(4))->record.width, 4);
 }
 
 TEST(RecordCache, LargeTextsAndFailuresAreParsedEveryTime) {

@@ -130,10 +130,11 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
         PrintedText(receipt_, model::StringValue(model::Member(facts.labelPart, "value")));
 
     // Value: bound from the data (or the field's own text), padded when asked.
-    CheckPlaceholderData(receipt_.context, kind, source, facts.memberName, facts.valueKey, receipt_.place,
-                         place == FieldPlace::kTableRow ? MissingMember::kFine : MissingMember::kWarn);
+    const cJSON* member = kind == model::BindingKind::kPlaceholder ? source.Find(facts.memberName) : nullptr;
+    CheckPlaceholderMember(receipt_.context, kind, member, facts.memberName, facts.valueKey, receipt_.place,
+                           place == FieldPlace::kTableRow ? MissingMember::kFine : MissingMember::kWarn);
     model::BoundText value =
-        model::Bind(kind, source, facts.memberName, rules.expandTabs, facts.valuePart, receipt_.context.utf8ToAnsi);
+        model::BindFound(kind, member, rules.expandTabs, facts.valuePart, receipt_.context.utf8ToAnsi);
     if (bound != nullptr) *bound = value.bound;
     if (place == FieldPlace::kTableRow && kind == model::BindingKind::kPlaceholder && !value.bound) NotPrintable();
     const double valueRatio = cellRatio - labelRatio;

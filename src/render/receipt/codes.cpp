@@ -25,10 +25,10 @@ constexpr size_t kMaxQrData = 65535 - 3;
 std::string Content(const Receipt& receipt, const Element& element) {
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     const std::string key = model::Text(element.node, "key");
-    CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
-    return model::Bind(kind, receipt.dataIndex, model::Text(element.node, "key"), /*expandTabs=*/false, element.node,
-                       receipt.context.utf8ToAnsi)
-        .text;
+    // The member is looked up once, for the findings and the binding alike.
+    const cJSON* member = kind == model::BindingKind::kPlaceholder ? receipt.dataIndex.Find(key) : nullptr;
+    CheckPlaceholderMember(receipt.context, kind, member, key, key, receipt.place);
+    return model::BindFound(kind, member, /*expandTabs=*/false, element.node, receipt.context.utf8ToAnsi).text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <ostream>
+#include <utility>
 
 #include "log/log_level.h"
 #include "log/source_location.h"
@@ -153,7 +154,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     trace(__LINE__);  // the layout's walk
     receipt::PrintElements(receipt, *plan);
     esc.CarriageReturn();
-    return esc.GetCommand();
+    return std::move(esc).GetCommand();  // the finished bytes, not a copy
 }
 
 }  // namespace orva

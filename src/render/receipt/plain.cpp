@@ -30,9 +30,11 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
 
     const model::BindingKind kind = model::KindOf(model::Text(element.node, "action"));
     const std::string& key = receipt.key;  // the element's "key"
-    CheckPlaceholderData(receipt.context, kind, receipt.dataIndex, key, key, receipt.place);
+    // The member is looked up once, for the findings and the binding alike.
+    const cJSON* member = kind == model::BindingKind::kPlaceholder ? receipt.dataIndex.Find(key) : nullptr;
+    CheckPlaceholderMember(receipt.context, kind, member, key, key, receipt.place);
     std::string text =
-        model::Bind(kind, receipt.dataIndex, key, /*expandTabs=*/true, element.node, receipt.context.utf8ToAnsi).text;
+        model::BindFound(kind, member, /*expandTabs=*/true, element.node, receipt.context.utf8ToAnsi).text;
     text = PrintedText(receipt, std::move(text));
     if (style.isWhole == 1) text = receipt.esc.AlignInLine(text, size, align);
     AppendText(receipt.esc, text);

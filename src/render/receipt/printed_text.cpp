@@ -20,12 +20,15 @@ constexpr double kMostSpacing = 255;
 
 bool Blanked(unsigned char byte) { return (byte < 0x20 && byte != '\n' && byte != '\r') || byte == 0x7F; }
 
+bool AnyBlanked(const std::string& text) {
+    for (char c : text)
+        if (Blanked(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
 // The control bytes of text that PrintableText blanks, as "0x09, 0x1B".
 std::string ControlBytes(const std::string& text) {
     std::string listed;
-    bool any = false;
-    for (char c : text) any = any || Blanked(static_cast<unsigned char>(c));
-    if (!any) return listed;
     bool seen[0x80] = {};
     for (char c : text) {
         const unsigned char byte = static_cast<unsigned char>(c);
@@ -42,6 +45,8 @@ std::string ControlBytes(const std::string& text) {
 }  // namespace
 
 std::string PrintedText(Receipt& receipt, std::string text) {
+    // Most texts hold no control byte: one scan, and the text goes out as it is.
+    if (!AnyBlanked(text)) return text;
     if (receipt.context.findings) {
         const std::string blanked = ControlBytes(text);
         if (!blanked.empty())

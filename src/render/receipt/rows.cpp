@@ -12,9 +12,10 @@ namespace {
 // A plain cell bound by its own "action" from source (the data or a table row).
 model::BoundText PlainCellText(const Receipt& receipt, const cJSON* cell, const CellFacts& facts,
                                const model::Source& source) {
-    CheckPlaceholderData(receipt.context, facts.kind, source, facts.key, facts.key, receipt.place,
-                         MissingMember::kFine);
-    return model::Bind(facts.kind, source, facts.key, /*expandTabs=*/true, cell, receipt.context.utf8ToAnsi);
+    const cJSON* member = facts.kind == model::BindingKind::kPlaceholder ? source.Find(facts.key) : nullptr;
+    CheckPlaceholderMember(receipt.context, facts.kind, member, facts.key, facts.key, receipt.place,
+                           MissingMember::kFine);
+    return model::BindFound(facts.kind, member, /*expandTabs=*/true, cell, receipt.context.utf8ToAnsi);
 }
 
 // The header line of a table: printed whatever its cells hold.

@@ -1,6 +1,7 @@
 #include "render/receipt/template_memo.h"
 
 #include "model/members.h"
+#include "model/template_model.h"
 #include "render/receipt/receipt_plan.h"
 
 namespace orva::receipt {
@@ -18,19 +19,27 @@ const Value& Memo(std::unordered_map<const cJSON*, Value>& map, const cJSON* nod
 }  // namespace
 
 StyleValues ReadStyleValues(const cJSON* style) {
+    // The entry's members read in one pass, each as Member finds it.
+    enum Key { kFontSize, kAlign, kColor, kReverse, kBold, kIsWhole, kDisplayValue, kRatio, kRowHeight, kRule, kKeys };
+    static const char* const kNames[kKeys] = {"fontSize", "align",        "color", "reverse",    "bold",
+                                              "isWhole",  "displayValue", "ratio", "row_height", "rule"};
+    const cJSON* found[kKeys];
+    model::FindMembers(style, kNames, kKeys, found);
+    const auto intOf = [&found](Key key) { return found[key] != nullptr ? found[key]->valueint : 0; };
+
     StyleValues values;
-    values.sizeIndex = model::SizeIndex(style);
-    values.hasFontSize = model::Has(style, "fontSize");
-    values.align = model::Int(style, "align");
-    values.alignCode = model::AlignCode(style);
-    values.color = model::Int(style, "color");
-    values.reverse = model::Int(style, "reverse");
-    values.bold = model::Int(style, "bold");
-    values.isWhole = model::Int(style, "isWhole");
-    values.displayValue = model::Int(style, "displayValue");
-    values.ratio = model::Number(style, "ratio");
-    values.lineFactor = model::LineFactor(style);
-    values.rule = model::Member(style, "rule");
+    values.sizeIndex = intOf(kFontSize);
+    values.hasFontSize = found[kFontSize] != nullptr;
+    values.align = intOf(kAlign);
+    values.alignCode = model::AlignCodeOf(values.align);
+    values.color = intOf(kColor);
+    values.reverse = intOf(kReverse);
+    values.bold = intOf(kBold);
+    values.isWhole = intOf(kIsWhole);
+    values.displayValue = intOf(kDisplayValue);
+    values.ratio = model::NumberValue(found[kRatio]);
+    values.lineFactor = model::LineFactorOf(found[kRowHeight]);
+    values.rule = found[kRule];
     return values;
 }
 
