@@ -21,6 +21,7 @@ using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
 using orva::testing::CollectingContext;
+using orva::testing::ExpectFinding;
 using orva::testing::PlainContext;
 using orva::testing::WithoutSharpS;
 
@@ -127,11 +128,7 @@ TEST(Findings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
         EXPECT_EQ(silent, c.bytes);
 
         ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].severity, c.severity);
-        EXPECT_EQ(findings[0].code, c.code);
-        EXPECT_EQ(findings[0].key, c.key);
-        EXPECT_EQ(findings[0].location, c.location);
-        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+        ExpectFinding(findings[0], c.severity, c.code, c.key, c.location, c.messagePart);
     }
 }
 
@@ -165,11 +162,7 @@ TEST(Findings, APlaceholderPrintsOnlyTextsAndSaysWhatItGotInstead) {
         EXPECT_EQ(parse_template(*ParseRecord(record), c.data, context, result), 0);
         EXPECT_EQ(result, emptyText);
         ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].severity, c.severity);
-        EXPECT_EQ(findings[0].code, c.code);
-        EXPECT_EQ(findings[0].key, "qty");
-        EXPECT_EQ(findings[0].location, "innerJson[1]");
-        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+        ExpectFinding(findings[0], c.severity, c.code, "qty", "innerJson[1]", c.messagePart);
     }
 }
 
@@ -373,11 +366,9 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
         EXPECT_EQ(findings.size(), c.findings.size());
         for (size_t i = 0; i < std::min(findings.size(), c.findings.size()); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(findings[i].severity, c.findings[i].severity);
-            EXPECT_EQ(findings[i].code, c.findings[i].code);
-            EXPECT_EQ(findings[i].key, c.findings[i].key);
-            EXPECT_EQ(findings[i].location, c.findings[i].location);
-            EXPECT_NE(findings[i].message.find(c.findings[i].messagePart), std::string::npos) << findings[i].message;
+            const Expected& expected = c.findings[i];
+            ExpectFinding(findings[i], expected.severity, expected.code, expected.key, expected.location,
+                          expected.messagePart);
         }
     }
 }

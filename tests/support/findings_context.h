@@ -1,4 +1,4 @@
-// Rendering contexts for the findings tests: texts passed through as they
+// Rendering contexts for the findings tests, and their check of one finding: texts passed through as they
 // are (the bytes then show the template's own characters), no log, a fixed
 // clock, and the findings collected where a test reads them.
 #pragma once
@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "render/finding.h"
 #include "render/render_context.h"
@@ -44,6 +46,17 @@ inline RenderContext WithoutSharpS(RenderContext context) {
         return checked(text, ignored);
     };
     return context;
+}
+
+// Expects finding to have the severity, code, key and place given, and a
+// message that contains messagePart (the words are the renderer's to choose).
+inline void ExpectFinding(const Finding& finding, int severity, const std::string& code, const std::string& key,
+                          const std::string& location, const std::string& messagePart) {
+    EXPECT_EQ(finding.severity, severity);
+    EXPECT_EQ(finding.code, code);
+    EXPECT_EQ(finding.key, key);
+    EXPECT_EQ(finding.location, location);
+    EXPECT_NE(finding.message.find(messagePart), std::string::npos) << finding.message;
 }
 
 }  // namespace orva::testing

@@ -19,6 +19,7 @@ using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
 using orva::testing::CollectingContext;
+using orva::testing::ExpectFinding;
 using orva::testing::PlainContext;
 using orva::testing::WithoutSharpS;
 
@@ -143,11 +144,7 @@ TEST(LabelFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
         }
         // A picture that fails the rendering is followed by the rendering's own failure.
         ASSERT_EQ(findings.size(), c.status == 0 ? 1u : 2u);
-        EXPECT_EQ(findings[0].severity, c.severity);
-        EXPECT_EQ(findings[0].code, c.code);
-        EXPECT_EQ(findings[0].key, "e");
-        EXPECT_EQ(findings[0].location, "innerJson[0]");
-        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+        ExpectFinding(findings[0], c.severity, c.code, "e", "innerJson[0]", c.messagePart);
         if (c.status != 0) {
             EXPECT_EQ(findings[1].code, "render.failed");
         }

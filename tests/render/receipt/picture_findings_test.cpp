@@ -19,6 +19,7 @@ using orva::parse_template;
 using orva::ParseRecord;
 using orva::RenderContext;
 using orva::testing::CollectingContext;
+using orva::testing::ExpectFinding;
 using orva::testing::PlainContext;
 
 // An 80 mm receipt of one picture "logo" of the value, printed across the
@@ -72,11 +73,7 @@ TEST(PictureFindings, EveryFaultIsReportedWithItsKeyAndPlaceAndTheBytesStay) {
         }
 
         ASSERT_EQ(findings.size(), c.status == 0 ? 1u : 2u);
-        EXPECT_EQ(findings[0].severity, c.severity);
-        EXPECT_EQ(findings[0].code, c.code);
-        EXPECT_EQ(findings[0].key, "logo");
-        EXPECT_EQ(findings[0].location, "innerJson[0]");
-        EXPECT_NE(findings[0].message.find(c.messagePart), std::string::npos) << findings[0].message;
+        ExpectFinding(findings[0], c.severity, c.code, "logo", "innerJson[0]", c.messagePart);
     }
 }
 
