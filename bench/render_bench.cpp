@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_fixtures.h"
+#include "quiet_run.h"
 #include "fixtures/base64_text.h"
 #include "orva_pos_sdk.h"
 #include "render/receipt/parse_esc.h"
@@ -330,17 +331,9 @@ BENCHMARK(BM_FloorHexTable);
 
 }  // namespace
 
-// The library writes its rule diagnostics to the process's standard output;
-// the results get a stream of their own and the diagnostics are dropped.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::ofstream results("/dev/stdout");
-    benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&results);
-    reporter.SetErrorStream(&std::cerr);
-    std::cout.rdbuf(nullptr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    orva::bench::RunWithoutDiagnostics();
     return 0;
 }

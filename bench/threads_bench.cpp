@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench_fixtures.h"
+#include "quiet_run.h"
 #include "log/easy_log.h"
 #include "orva_pos_sdk.h"
 #include "platform/file_io.h"
@@ -91,18 +92,10 @@ BENCHMARK(BM_RecordRead);
 
 }  // namespace
 
-// The library writes its rule diagnostics to the process's standard output;
-// the results get a stream of their own and the diagnostics are dropped.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::ofstream results("/dev/stdout");
-    benchmark::ConsoleReporter reporter;
-    reporter.SetOutputStream(&results);
-    reporter.SetErrorStream(&std::cerr);
-    std::cout.rdbuf(nullptr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    orva::bench::RunWithoutDiagnostics();
     // The scratch directory and its logs go; the run-time log stays open on a removed file.
     std::error_code ec;
     const fs::path scratch = fs::current_path(ec);
