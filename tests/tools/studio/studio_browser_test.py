@@ -67,8 +67,9 @@ class Studio:
     """orva-pos studio serving one example from a scratch directory."""
 
     def __init__(self, example, directory):
+        """example None: an empty studio (no record, no data)."""
         # Copies, named as a user would name them: the page shows the names.
-        files = [example + ".record.json", example + ".data.json"]
+        files = [example + ".record.json", example + ".data.json"] if example else []
         for name in files:
             shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
         self.process = subprocess.Popen([ARGS.tool, "studio", *files], cwd=directory, stdout=subprocess.PIPE,
@@ -232,6 +233,49 @@ class BrowserTest(unittest.TestCase):
                       "the picture in the layout")
             serial, pictured, _, _ = self.wait_for_new_preview(serial, "the preview with the new picture")
             self.assertNotEqual(pictured, added)
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def add(self, element_type):
+        Select(self.element("#new-type")).select_by_value(element_type)
+        self.element("#add-element").click()
+
+    def test_first_receipt_from_an_empty_studio(self):
+        """A Time and a Table bound to data added through the form print without a finding or a lost column."""
+        studio = Studio(None, self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial = self.wait_for_new_preview(0, "the first preview")[0]
+
+            # A new Time: the time it was added, in rows of dots (a factor would squeeze the line).
+            self.add("Time")
+            time_value = self.element('#element-form input[data-member="value"]').get_attribute("value")
+            self.assertRegex(time_value, r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
+            self.assertEqual(self.element('#style-form input[data-member="row_height"]').get_attribute("value"), "60")
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the time")
+            self.assertEqual(self.findings(), [])
+            self.assertIn(b"\x1b\x33\x44", printed)  # line spacing: trunc((60 - 21.5) / 0.5625) = 68 dots
+            self.assertIn(time_value.encode(), printed)
+
+            # A Table of the data's items: a column cell renamed to its data member keeps its style entry.
+            self.add("Table")
+            self.element('#element-form input[data-member="tableName"]').send_keys("items")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            data = self.element("#data-editor")
+            data.clear()
+            data.send_keys('{"items": [{"name": "Aspirin"}]}')
+            self.element("#rows-form .cells:nth-of-type(2) > button").click()
+            cell = '#rows-form .cells:nth-of-type(2) .cell '
+            Select(self.element(cell + 'select[data-member="action"]')).select_by_value("placeholder")
+            key = self.element(cell + 'input[data-member="key"]')
+            key.clear()
+            key.send_keys("name")
+            self.assertEqual(self.element(cell + 'input[data-member="ratio"]').get_attribute("value"), "0.25")
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the table")
+            self.assertIn(b"Aspirin", printed)
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual(style.get("name", {}).get("ratio"), 0.25)
+            self.assertNotIn("cell1", style)
         finally:
             self.assertEqual(studio.stop(), 0)
 

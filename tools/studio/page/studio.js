@@ -224,9 +224,11 @@ function SetMember(object, name, value) {
   }
 }
 
-// The described of an element's members, then any other member it holds.
+// The described of an element's members (a type's own taking the place of a
+// common one of its name), then any other member it holds.
 function Described(required, typed, object) {
-  const described = [...required, ...typed];
+  const described = required.map((about) => typed.find((own) => own.name === about.name) || about);
+  for (const own of typed) if (!described.includes(own)) described.push(own);
   for (const name of Object.keys(object || {}))
     if (!described.some((about) => about.name === name) && !["layout"].includes(name))
       described.push({ name, kind: "text", required: false, hint: "not read by the renderer" });
@@ -251,12 +253,7 @@ function ShowForms() {
       MemberInput(element, about, (value) => {
         const oldKey = element.key;
         SetMember(element, about.name, value);
-        // The style entry follows its element to a new key.
-        if (about.name === "key" && typeof oldKey === "string" && state.style[oldKey] && state.style[value] === undefined &&
-            typeof value === "string") {
-          state.style[value] = state.style[oldKey];
-          delete state.style[oldKey];
-        }
+        if (about.name === "key") FollowKey(oldKey, value);
         if (about.name === "type") ShowForms();
         Edited();
       })
@@ -283,6 +280,16 @@ function ShowForms() {
       styleForm.append(MemberInput(entry, about, (value) => { SetMember(entry, about.name, value); Edited(); }));
   }
   if (type.rows) rowsForm.append(RowsForm(element, type.rows, kind));
+}
+
+// The style entry follows its element or cell to a new key (one that no
+// entry has yet), so renaming a key keeps its style.
+function FollowKey(oldKey, newKey) {
+  if (typeof oldKey !== "string" || typeof newKey !== "string" || !state.style[oldKey] ||
+      state.style[newKey] !== undefined)
+    return;
+  state.style[newKey] = state.style[oldKey];
+  delete state.style[oldKey];
 }
 
 // The members a new element or entry gets: the required ones and the type's own.
@@ -368,7 +375,12 @@ function CellsForm(title, cells, kind) {
     const part = document.createElement("div");
     part.className = "cell";
     for (const about of Described(kind.cellMembers, [], cell))
-      part.append(MemberInput(cell, about, (value) => { SetMember(cell, about.name, value); Edited(); }));
+      part.append(MemberInput(cell, about, (value) => {
+        const oldKey = cell.key;
+        SetMember(cell, about.name, value);
+        if (about.name === "key") FollowKey(oldKey, value);
+        Edited();
+      }));
     const key = cell.key;
     if (typeof key === "string" && key !== "" && state.style[key]) {
       const entry = state.style[key];
@@ -433,6 +445,14 @@ function NextId() {
   return Elements().reduce((most, element) => Math.max(most, Number(element && element.id) || 0), 0) + 1;
 }
 
+// This machine's time as a receipt prints it: "2026-12-22 12:30:00".
+function Now() {
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())} ` +
+    `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}`;
+}
+
 function AddElement() {
   if (!Array.isArray(state.layout)) state.layout = [];
   const kind = Kind();
@@ -443,6 +463,7 @@ function AddElement() {
   element.key = UniqueKey(type.charAt(0).toLowerCase() + type.slice(1));
   element.title = type;
   element.type = type;
+  if (type === "Time") element.value = Now();
   if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
   if (typeInfo.rows === "grid") element.layout = [];
   state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
