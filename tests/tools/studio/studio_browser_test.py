@@ -241,7 +241,8 @@ class BrowserTest(unittest.TestCase):
         self.element("#add-element").click()
 
     def test_first_receipt_from_an_empty_studio(self):
-        """A Time and a Table bound to data added through the form print without a finding or a lost column."""
+        """A Time, a Table and a total bound to data, added through the form, print without a finding or a lost
+        column, with the data the layout binds filled in from the page."""
         studio = Studio(None, self.dir)
         try:
             self.driver.get(studio.url)
@@ -261,9 +262,6 @@ class BrowserTest(unittest.TestCase):
             self.add("Table")
             self.element('#element-form input[data-member="tableName"]').send_keys("items")
             Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
-            data = self.element("#data-editor")
-            data.clear()
-            data.send_keys('{"items": [{"name": "Aspirin"}]}')
             self.element("#rows-form .cells:nth-of-type(2) > button").click()
             cell = '#rows-form .cells:nth-of-type(2) .cell '
             Select(self.element(cell + 'select[data-member="action"]')).select_by_value("placeholder")
@@ -271,11 +269,24 @@ class BrowserTest(unittest.TestCase):
             key.clear()
             key.send_keys("name")
             self.assertEqual(self.element(cell + 'input[data-member="ratio"]').get_attribute("value"), "0.25")
-            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the table")
-            self.assertIn(b"Aspirin", printed)
             style = json.loads(self.element("#style-editor").get_attribute("value"))
             self.assertEqual(style.get("name", {}).get("ratio"), 0.25)
             self.assertNotIn("cell1", style)
+
+            # A total bound to data; the data the layout binds filled in from the page, what it held kept.
+            self.add("Text")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            key = self.element('#element-form input[data-member="key"]')
+            key.clear()
+            key.send_keys("total")
+            self.replace_in_editor("data-editor", "{}", '{"total": "Total 7.00"}')
+            self.element("#sample-data").click()
+            self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value")),
+                             {"total": "Total 7.00", "items": [{"name": "name"}]})
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the filled-in data")
+            self.assertIn(b"name", printed)
+            self.assertIn(b"Total 7.00", printed)
+            self.assertEqual(self.findings(), [])
         finally:
             self.assertEqual(studio.stop(), 0)
 

@@ -549,6 +549,67 @@ function RecordFieldChanged() {
   SchedulePreview();
 }
 
+// The data members the layout binds, as the renderers look them up: a
+// placeholder's (the key on receipts, the innerField_unique of fields and of
+// every label element), a Grid's placeholder cells, and a Table's rows under
+// its tableName with the members its placeholder row cells name. Pictures
+// are left out: their data is chosen from a file.
+function BoundMembers() {
+  const label = state.record.command === "TSC";
+  const named = (part) => (label || part.isField ? part.innerField_unique : part.key);
+  const top = new Set();
+  const tables = new Map();
+  const Add = (names, part) => {
+    const name = named(part);
+    if (part.action === "placeholder" && typeof name === "string" && name !== "") names.add(name);
+  };
+  for (const element of Elements()) {
+    if (!element || typeof element !== "object") continue;
+    const layout = element.layout;
+    if (element.type === "Table" && !label) {
+      if (typeof element.tableName !== "string" || element.tableName === "") continue;
+      const names = tables.get(element.tableName) || new Set();
+      if (layout && Array.isArray(layout.columns))
+        for (const line of layout.columns) if (Array.isArray(line)) for (const cell of line) if (cell) Add(names, cell);
+      tables.set(element.tableName, names);
+    } else if (element.type === "Grid" && !label) {
+      if (Array.isArray(layout)) for (const cell of layout) if (cell) Add(top, cell);
+    } else if (!["Image", "Controller"].includes(element.type)) {
+      Add(top, element);
+    }
+  }
+  return { top, tables };
+}
+
+// Fills in every data member the layout binds and the data lacks with its
+// own name, so a new layout previews with something in each place; what the
+// data holds stays as it is.
+function FillBoundData() {
+  let data;
+  try {
+    data = JSON.parse(state.data);
+  } catch (error) {
+    Say("the data is not JSON: fix it before filling it in", true);
+    return;
+  }
+  if (data === null || typeof data !== "object" || Array.isArray(data)) {
+    Say("the data is not a JSON object: fix it before filling it in", true);
+    return;
+  }
+  const { top, tables } = BoundMembers();
+  let added = 0;
+  for (const name of top) if (data[name] === undefined) { data[name] = name; ++added; }
+  for (const [table, names] of tables) {
+    if (!Array.isArray(data[table])) { data[table] = [{}]; ++added; }
+    for (const row of data[table])
+      if (row && typeof row === "object") for (const name of names) if (row[name] === undefined) { row[name] = name; ++added; }
+  }
+  state.data = JSON.stringify(data, null, 2);
+  ShowEditors();
+  SchedulePreview();
+  Say(added === 0 ? "the data holds every member the layout binds" : `filled in ${added} data member${added === 1 ? "" : "s"}`);
+}
+
 // ---- Preview and findings -----------------------------------------------
 
 let previewTimer = 0;
@@ -722,6 +783,7 @@ async function Start() {
   for (const which of ["layout", "style", "data"]) on(`${which}-editor`, "input", () => EditorTyped(which));
   for (const id of ["record-command", "record-width", "record-height"]) on(id, "change", RecordFieldChanged);
   on("paper", "change", SchedulePreview);
+  on("sample-data", "click", FillBoundData);
   on("open-record", "click", OpenRecord);
   on("open-data", "click", OpenData);
   on("save-record", "click", SaveRecord);
