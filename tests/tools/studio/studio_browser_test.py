@@ -290,6 +290,31 @@ class BrowserTest(unittest.TestCase):
         finally:
             self.assertEqual(studio.stop(), 0)
 
+    def test_shelf_label_from_an_empty_studio(self):
+        """A 40 x 30 mm label: its size typed in, each element added through the form placed below the others."""
+        studio = Studio(None, self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial = self.wait_for_new_preview(0, "the first preview")[0]
+            Select(self.element("#record-command")).select_by_value("TSC")
+            for field, value in (("#record-width", "40"), ("#record-height", "30")):
+                size = self.element(field)
+                size.clear()
+                size.send_keys(value + "\t")
+            for element_type, value in (("Text", "Aspirin 100 mg"), ("Barcode", "6901234567892"), ("Text", "3.50")):
+                self.add(element_type)
+                self.element('#element-form input[data-member="value"]').send_keys(value)
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            # y in 1/10 mm: 20; 20 + a text of 24 dots (30) + 10; 60 + the barcode's 30 dots and its line (67.5) + 10.
+            self.assertEqual([style[key]["y"] for key in ("text1", "barcode1", "text2")], [20, 60, 138])
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview of the label")
+            self.assertIn(b"SIZE 40 mm,30 mm\r\n", printed)
+            self.assertIn(b'BARCODE 16,48,"128",30,', printed)
+            self.assertIn(b'TEXT 16,114,"TSS24.BF2",0,1,1,1,"3.50"\r\n', printed)  # trunc((138 + 3.5) / 1.25 + 1)
+            self.assertEqual(self.findings(), [])
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
     def test_receipt_80mm(self):
         self.design("receipt_80mm", "Orva 小馆 Bistro", "Orva 新店 Studio", "shopName", "studio_receipt.png")
 

@@ -445,6 +445,39 @@ function NextId() {
   return Elements().reduce((most, element) => Math.max(most, Number(element && element.id) || 0), 0) + 1;
 }
 
+// A label element's height in 1/10 mm, as the printer draws it: texts in
+// lines of 24 dots per size step, barcodes their height in dots with the
+// human-readable line, QR codes about as large as a short text makes them,
+// lines and pictures their height.
+const kDotTenths = 1.25;
+const kLabelGap = 10;
+function LabelHeight(element, entry) {
+  const number = (value) => (Number.isFinite(Number(value)) ? Number(value) : 0);
+  switch (element.type) {
+    case "Text":
+    case "Time":
+      return 24 * (number(entry.fontSize) + 1) * kDotTenths;
+    case "Barcode":
+      return (number(entry.height) + 24) * kDotTenths;
+    case "Qrcode":
+      return 160;
+    default:
+      return number(entry.height);
+  }
+}
+
+// The lowest edge of the label's elements, in 1/10 mm from the top.
+function LabelBottom() {
+  let bottom = 0;
+  for (const element of Elements()) {
+    const entry = element && typeof element.key === "string" ? state.style[element.key] : undefined;
+    if (!entry || typeof entry !== "object") continue;
+    const y = Number.isFinite(Number(entry.y)) ? Number(entry.y) : 0;
+    bottom = Math.max(bottom, y + LabelHeight(element, entry));
+  }
+  return Math.ceil(bottom);
+}
+
 // This machine's time as a receipt prints it: "2026-12-22 12:30:00".
 function Now() {
   const now = new Date();
@@ -467,6 +500,8 @@ function AddElement() {
   if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
   if (typeInfo.rows === "grid") element.layout = [];
   state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
+  // On a label every element has its place: a new one goes below the others, not onto them.
+  if (kind === ORVA_ELEMENTS.TSC && Elements().length > 0) state.style[element.key].y = LabelBottom() + kLabelGap;
   const at = state.selected >= 0 ? state.selected + 1 : state.layout.length;
   state.layout.splice(at, 0, element);
   state.selected = at;
