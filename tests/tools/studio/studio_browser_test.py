@@ -242,7 +242,7 @@ class BrowserTest(unittest.TestCase):
 
     def test_first_receipt_from_an_empty_studio(self):
         """A Time, a Table and a total bound to data, added through the form, print without a finding or a lost
-        column, with the data the layout binds filled in from the page."""
+        column, with the data the layout binds filled in from the page; a picture chosen from a file prints."""
         studio = Studio(None, self.dir)
         try:
             self.driver.get(studio.url)
@@ -287,6 +287,22 @@ class BrowserTest(unittest.TestCase):
             self.assertIn(b"name", printed)
             self.assertIn(b"Total 7.00", printed)
             self.assertEqual(self.findings(), [])
+
+            # A picture bound to data prints nothing: its finding says what to do here, and choosing the file does it.
+            self.add("Image")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            self.wait(lambda: ("picture.placeholder", "image1") in self.findings(), "the finding of the bound picture")
+            self.assertIn("(here: choosing the picture with the element's \"picture file\" sets action to default)",
+                          self.element('#findings li[data-code="picture.placeholder"]').text)
+            picture = os.path.join(self.dir, "dot.png")
+            with open(picture, "wb") as file:
+                file.write(tiny_png())
+            self.element("#picture-file").send_keys(picture)
+            self.wait(lambda: self.element('#element-form select[data-member="action"]').get_attribute("value")
+                      == "default", "the picture's action to become default")
+            self.wait(lambda: self.findings() == [], "no findings with the picture chosen")
+            layout = json.loads(self.element("#layout-editor").get_attribute("value"))
+            self.assertEqual(layout[-1]["value"], "data:image/png;base64," + base64.b64encode(tiny_png()).decode())
         finally:
             self.assertEqual(studio.stop(), 0)
 

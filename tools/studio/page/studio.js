@@ -300,8 +300,9 @@ function Defaults(described) {
 }
 
 // A picture chosen from a file, kept as the template keeps it: a data URL
-// (data:image/png;base64,...) in the element's value, or in the data member
-// a placeholder names.
+// (data:image/png;base64,...) in the element's value. Receipts and labels
+// print a picture only from there (a placeholder picture prints nothing), so
+// choosing one makes the element's action default.
 function PictureInput(element) {
   const row = document.createElement("div");
   row.className = "member";
@@ -317,17 +318,10 @@ function PictureInput(element) {
     if (!file) return;
     const reader = new FileReader();
     reader.onload = () => {
-      if (element.action === "placeholder") {
-        try {
-          const data = JSON.parse(state.data);
-          data[element.innerField_unique || element.key] = reader.result;
-          state.data = JSON.stringify(data, null, 2);
-        } catch (error) {
-          Say("the data is not JSON: fix it before choosing a picture for a placeholder", true);
-          return;
-        }
-      } else {
-        element.value = reader.result;
+      element.value = reader.result;
+      if (element.action !== "default") {
+        element.action = "default";
+        Say("the picture is the element's own: a picture prints only from its \"value\", so \"action\" is now default");
       }
       ShowForms();
       Edited();
@@ -695,6 +689,15 @@ async function Preview() {
 
 const kSeverities = ["note", "warning", "error"];
 
+// What to do about a finding on this page, where the library's words speak
+// of the record's text.
+const kPageHints = {
+  "picture.not_base64": "choose the picture with the element's \"picture file\"",
+  "picture.placeholder": "choosing the picture with the element's \"picture file\" sets action to default",
+  "data.member_missing": "\"Fill in what the layout binds\" beside the data adds it",
+  "table.rows_missing": "\"Fill in what the layout binds\" beside the data adds a row",
+};
+
 function ShowFindings() {
   const list = $("findings");
   if (state.findings.length === 0) {
@@ -711,6 +714,12 @@ function ShowFindings() {
       item.dataset.code = finding.code;
       item.dataset.key = finding.key;
       item.textContent = `${kSeverities[finding.severity] || "note"} ${finding.code} ${finding.key || "-"} at ${finding.location || "-"}: ${finding.message}`;
+      if (kPageHints[finding.code]) {
+        const hint = document.createElement("span");
+        hint.className = "page-hint";
+        hint.textContent = ` (here: ${kPageHints[finding.code]})`;
+        item.append(hint);
+      }
       item.addEventListener("click", () => {
         let index = LayoutIndex(finding.location);
         if (index < 0 && finding.key) index = Elements().findIndex((element) => element && element.key === finding.key);
