@@ -262,8 +262,8 @@ class BrowserTest(unittest.TestCase):
             self.add("Table")
             self.element('#element-form input[data-member="tableName"]').send_keys("items")
             Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
-            self.element("#rows-form .cells:nth-of-type(2) > button").click()
-            cell = '#rows-form .cells:nth-of-type(2) .cell '
+            self.element('#rows-form .cells[data-part="Row cells 1"] > button').click()
+            cell = '#rows-form .cells[data-part="Row cells 1"] .cell '
             Select(self.element(cell + 'select[data-member="action"]')).select_by_value("placeholder")
             key = self.element(cell + 'input[data-member="key"]')
             key.clear()
@@ -303,6 +303,22 @@ class BrowserTest(unittest.TestCase):
             self.wait(lambda: self.findings() == [], "no findings with the picture chosen")
             layout = json.loads(self.element("#layout-editor").get_attribute("value"))
             self.assertEqual(layout[-1]["value"], "data:image/png;base64," + base64.b64encode(tiny_png()).decode())
+
+            # A column added to the table at once: its header cell, its row cell bound to the row, their ratios.
+            self.element("#element-list li:nth-child(2)").click()
+            self.element("#add-column").click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual(table, {"title": [{"key": "head1", "type": "Text", "action": "default", "value": "Column 1"}],
+                                     "columns": [[{"key": "name", "type": "Text", "action": "placeholder", "value": ""},
+                                                  {"key": "column1", "type": "Text", "action": "placeholder"}]]})
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual((style["head1"]["ratio"], style["column1"]["ratio"]), (0.25, 0.25))
+            self.element("#sample-data").click()
+            self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value"))["items"],
+                             [{"name": "name", "column1": "column1"}])
+            serial, printed, _, _ = self.wait_for_new_preview(self.preview()[0], "the preview with the new column")
+            self.assertIn(b"Column 1", printed)
+            self.assertIn(b"column1", printed)
         finally:
             self.assertEqual(studio.stop(), 0)
 

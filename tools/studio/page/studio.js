@@ -342,6 +342,7 @@ function RowsForm(element, rows, kind) {
   const layout = element.layout;
   if (rows === "table" && layout && typeof layout === "object" && Array.isArray(layout.title) &&
       Array.isArray(layout.columns)) {
+    box.append(TableButtons(layout, kind));
     box.append(CellsForm("Header", layout.title, kind));
     layout.columns.forEach((row, index) => {
       if (Array.isArray(row)) box.append(CellsForm(`Row cells ${index + 1}`, row, kind));
@@ -359,9 +360,41 @@ function RowsForm(element, rows, kind) {
   return box;
 }
 
+// A column at once (its header cell and its cell on the first row line,
+// bound to the row member named by its key), and a further line for every
+// row.
+function TableButtons(layout, kind) {
+  const buttons = document.createElement("div");
+  buttons.className = "buttons";
+  const column = document.createElement("button");
+  column.type = "button";
+  column.id = "add-column";
+  column.textContent = "Add column";
+  column.addEventListener("click", () => {
+    const n = layout.title.length + 1;
+    const head = UniqueKey("head");
+    layout.title.push({ key: head, type: "Text", action: "default", value: `Column ${n}` });
+    state.style[head] = Defaults(kind.cellStyleMembers);
+    if (!Array.isArray(layout.columns[0])) layout.columns.unshift([]);
+    const key = UniqueKey("column");
+    layout.columns[0].push({ key, type: "Text", action: "placeholder" });
+    state.style[key] = Defaults(kind.cellStyleMembers);
+    ShowForms();
+    Edited();
+  });
+  const line = document.createElement("button");
+  line.type = "button";
+  line.id = "add-row-line";
+  line.textContent = "Add row line";
+  line.addEventListener("click", () => { layout.columns.push([]); ShowForms(); Edited(); });
+  buttons.append(column, line);
+  return buttons;
+}
+
 function CellsForm(title, cells, kind) {
   const box = document.createElement("div");
   box.className = "cells";
+  box.dataset.part = title;
   const heading = document.createElement("strong");
   heading.textContent = title;
   box.append(heading);
