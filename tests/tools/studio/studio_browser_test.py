@@ -319,6 +319,12 @@ class BrowserTest(unittest.TestCase):
             serial, printed, _, _ = self.wait_for_new_preview(self.preview()[0], "the preview with the new column")
             self.assertIn(b"Column 1", printed)
             self.assertIn(b"column1", printed)
+            self.element("#add-row-line").click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual(table["columns"][1], [])
+            self.element('#rows-form .cells[data-part="Row cells 2"] > button').click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual([cell["key"] for cell in table["columns"][1]], ["cell1"])
         finally:
             self.assertEqual(studio.stop(), 0)
 
