@@ -47,6 +47,7 @@ if __name__ == "__main__":
 from selenium import webdriver  # noqa: E402  (after the skip: a machine without Chromium needs no Selenium)
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 # Bounds for waiting on the page (a rendering takes milliseconds); a wait
@@ -329,16 +330,19 @@ class BrowserTest(unittest.TestCase):
             self.assertEqual(studio.stop(), 0)
 
     def test_shelf_label_from_an_empty_studio(self):
-        """A 40 x 30 mm label: its size typed in, each element added through the form placed below the others."""
+        """A 40 x 25 mm label: its size typed in, each element added through the form placed below the others."""
         studio = Studio(None, self.dir)
         try:
             self.driver.get(studio.url)
             serial = self.wait_for_new_preview(0, "the first preview")[0]
             Select(self.element("#record-command")).select_by_value("TSC")
-            for field, value in (("#record-width", "40"), ("#record-height", "30")):
+            for field, value in (("#record-width", "40"), ("#record-height", "25")):
                 size = self.element(field)
-                size.clear()
-                size.send_keys(value + "\t")
+                size.send_keys(Keys.CONTROL, "a")
+                size.send_keys(value)
+            # The size is taken as it is typed, before the field is left.
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview of the label's size")
+            self.assertTrue(printed.startswith(b"SIZE 40 mm,25 mm\r\n"), printed)
             for element_type, value in (("Text", "Aspirin 100 mg"), ("Barcode", "6901234567892"), ("Text", "3.50")):
                 self.add(element_type)
                 self.element('#element-form input[data-member="value"]').send_keys(value)
@@ -346,7 +350,7 @@ class BrowserTest(unittest.TestCase):
             # y in 1/10 mm: 20; 20 + a text of 24 dots (30) + 10; 60 + the barcode's 30 dots and its line (67.5) + 10.
             self.assertEqual([style[key]["y"] for key in ("text1", "barcode1", "text2")], [20, 60, 138])
             serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview of the label")
-            self.assertIn(b"SIZE 40 mm,30 mm\r\n", printed)
+            self.assertIn(b"SIZE 40 mm,25 mm\r\n", printed)
             self.assertIn(b'BARCODE 16,48,"128",30,', printed)
             self.assertIn(b'TEXT 16,114,"TSS24.BF2",0,1,1,1,"3.50"\r\n', printed)  # trunc((138 + 3.5) / 1.25 + 1)
             self.assertEqual(self.findings(), [])

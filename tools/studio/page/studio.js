@@ -679,6 +679,8 @@ let previewSerial = 0;
 
 function SchedulePreview() {
   clearTimeout(previewTimer);
+  // An answer to a request sent before this edit is out of date: not shown.
+  ++previewSerial;
   $("preview-state").textContent = "rendering…";
   previewTimer = setTimeout(Preview, 250);
 }
@@ -858,7 +860,9 @@ async function Start() {
   on("move-up", "click", () => MoveElement(-1));
   on("move-down", "click", () => MoveElement(1));
   for (const which of ["layout", "style", "data"]) on(`${which}-editor`, "input", () => EditorTyped(which));
-  for (const id of ["record-command", "record-width", "record-height"]) on(id, "change", RecordFieldChanged);
+  on("record-command", "change", RecordFieldChanged);
+  // The size is taken as it is typed, as every other field is.
+  for (const id of ["record-width", "record-height"]) on(id, "input", RecordFieldChanged);
   on("paper", "change", SchedulePreview);
   on("sample-data", "click", FillBoundData);
   on("open-record", "click", OpenRecord);
