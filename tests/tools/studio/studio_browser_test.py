@@ -47,6 +47,7 @@ if __name__ == "__main__":
 from selenium import webdriver  # noqa: E402  (after the skip: a machine without Chromium needs no Selenium)
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 # Bounds for waiting on the page (a rendering takes milliseconds); a wait
@@ -67,8 +68,9 @@ class Studio:
     """orva-pos studio serving one example from a scratch directory."""
 
     def __init__(self, example, directory):
+        """example None: an empty studio (no record, no data)."""
         # Copies, named as a user would name them: the page shows the names.
-        files = [example + ".record.json", example + ".data.json"]
+        files = [example + ".record.json", example + ".data.json"] if example else []
         for name in files:
             shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
         self.process = subprocess.Popen([ARGS.tool, "studio", *files], cwd=directory, stdout=subprocess.PIPE,
@@ -232,6 +234,126 @@ class BrowserTest(unittest.TestCase):
                       "the picture in the layout")
             serial, pictured, _, _ = self.wait_for_new_preview(serial, "the preview with the new picture")
             self.assertNotEqual(pictured, added)
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def add(self, element_type):
+        Select(self.element("#new-type")).select_by_value(element_type)
+        self.element("#add-element").click()
+
+    def test_first_receipt_from_an_empty_studio(self):
+        """A Time, a Table and a total bound to data, added through the form, print without a finding or a lost
+        column, with the data the layout binds filled in from the page; a picture chosen from a file prints."""
+        studio = Studio(None, self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial = self.wait_for_new_preview(0, "the first preview")[0]
+
+            # A new Time: the time it was added, in rows of dots (a factor would squeeze the line).
+            self.add("Time")
+            time_value = self.element('#element-form input[data-member="value"]').get_attribute("value")
+            self.assertRegex(time_value, r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
+            self.assertEqual(self.element('#style-form input[data-member="row_height"]').get_attribute("value"), "60")
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the time")
+            self.assertEqual(self.findings(), [])
+            self.assertIn(b"\x1b\x33\x44", printed)  # line spacing: trunc((60 - 21.5) / 0.5625) = 68 dots
+            self.assertIn(time_value.encode(), printed)
+
+            # A Table of the data's items: a column cell renamed to its data member keeps its style entry.
+            self.add("Table")
+            self.element('#element-form input[data-member="tableName"]').send_keys("items")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            self.element('#rows-form .cells[data-part="Row cells 1"] > button').click()
+            cell = '#rows-form .cells[data-part="Row cells 1"] .cell '
+            Select(self.element(cell + 'select[data-member="action"]')).select_by_value("placeholder")
+            key = self.element(cell + 'input[data-member="key"]')
+            key.clear()
+            key.send_keys("name")
+            self.assertEqual(self.element(cell + 'input[data-member="ratio"]').get_attribute("value"), "0.25")
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual(style.get("name", {}).get("ratio"), 0.25)
+            self.assertNotIn("cell1", style)
+
+            # A total bound to data; the data the layout binds filled in from the page, what it held kept.
+            self.add("Text")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            key = self.element('#element-form input[data-member="key"]')
+            key.clear()
+            key.send_keys("total")
+            self.replace_in_editor("data-editor", "{}", '{"total": "Total 7.00"}')
+            self.element("#sample-data").click()
+            self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value")),
+                             {"total": "Total 7.00", "items": [{"name": "name"}]})
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the filled-in data")
+            self.assertIn(b"name", printed)
+            self.assertIn(b"Total 7.00", printed)
+            self.assertEqual(self.findings(), [])
+
+            # A picture bound to data prints nothing: its finding says what to do here, and choosing the file does it.
+            self.add("Image")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            self.wait(lambda: ("picture.placeholder", "image1") in self.findings(), "the finding of the bound picture")
+            self.assertIn("(here: choosing the picture with the element's \"picture file\" sets action to default)",
+                          self.element('#findings li[data-code="picture.placeholder"]').text)
+            picture = os.path.join(self.dir, "dot.png")
+            with open(picture, "wb") as file:
+                file.write(tiny_png())
+            self.element("#picture-file").send_keys(picture)
+            self.wait(lambda: self.element('#element-form select[data-member="action"]').get_attribute("value")
+                      == "default", "the picture's action to become default")
+            self.wait(lambda: self.findings() == [], "no findings with the picture chosen")
+            layout = json.loads(self.element("#layout-editor").get_attribute("value"))
+            self.assertEqual(layout[-1]["value"], "data:image/png;base64," + base64.b64encode(tiny_png()).decode())
+
+            # A column added to the table at once: its header cell, its row cell bound to the row, their ratios.
+            self.element("#element-list li:nth-child(2)").click()
+            self.element("#add-column").click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual(table, {"title": [{"key": "head1", "type": "Text", "action": "default", "value": "Column 1"}],
+                                     "columns": [[{"key": "name", "type": "Text", "action": "placeholder", "value": ""},
+                                                  {"key": "column1", "type": "Text", "action": "placeholder"}]]})
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual((style["head1"]["ratio"], style["column1"]["ratio"]), (0.25, 0.25))
+            self.element("#sample-data").click()
+            self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value"))["items"],
+                             [{"name": "name", "column1": "column1"}])
+            serial, printed, _, _ = self.wait_for_new_preview(self.preview()[0], "the preview with the new column")
+            self.assertIn(b"Column 1", printed)
+            self.assertIn(b"column1", printed)
+            self.element("#add-row-line").click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual(table["columns"][1], [])
+            self.element('#rows-form .cells[data-part="Row cells 2"] > button').click()
+            table = json.loads(self.element("#layout-editor").get_attribute("value"))[1]["layout"]
+            self.assertEqual([cell["key"] for cell in table["columns"][1]], ["cell1"])
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def test_shelf_label_from_an_empty_studio(self):
+        """A 40 x 25 mm label: its size typed in, each element added through the form placed below the others."""
+        studio = Studio(None, self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial = self.wait_for_new_preview(0, "the first preview")[0]
+            Select(self.element("#record-command")).select_by_value("TSC")
+            for field, value in (("#record-width", "40"), ("#record-height", "25")):
+                size = self.element(field)
+                size.send_keys(Keys.CONTROL, "a")
+                size.send_keys(value)
+            # The size is taken as it is typed, before the field is left.
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview of the label's size")
+            self.assertTrue(printed.startswith(b"SIZE 40 mm,25 mm\r\n"), printed)
+            for element_type, value in (("Text", "Aspirin 100 mg"), ("Barcode", "6901234567892"), ("Text", "3.50")):
+                self.add(element_type)
+                self.element('#element-form input[data-member="value"]').send_keys(value)
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            # y in 1/10 mm: 20; 20 + a text of 24 dots (30) + 10; 60 + the barcode's 30 dots and its line (67.5) + 10.
+            self.assertEqual([style[key]["y"] for key in ("text1", "barcode1", "text2")], [20, 60, 138])
+            serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview of the label")
+            self.assertIn(b"SIZE 40 mm,25 mm\r\n", printed)
+            self.assertIn(b'BARCODE 16,48,"128",30,', printed)
+            self.assertIn(b'TEXT 16,114,"TSS24.BF2",0,1,1,1,"3.50"\r\n', printed)  # trunc((138 + 3.5) / 1.25 + 1)
+            self.assertEqual(self.findings(), [])
         finally:
             self.assertEqual(studio.stop(), 0)
 

@@ -7,7 +7,8 @@
 // Keep it in step with them when a renderer learns a member.
 //
 // A member: name, kind ("text", "number", "choice", "flag": 0 or 1), the
-// value a new element gets, required, choices, and a hint in words.
+// value a new element gets, required, choices, and a hint in words. A type's
+// own member of a name the common members have takes that one's place.
 "use strict";
 
 const ORVA_ELEMENTS = (() => {
@@ -65,7 +66,11 @@ const ORVA_ELEMENTS = (() => {
     cellStyleMembers: cellStyle,
     types: {
       Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "1: aligned within the whole line")] },
-      Time: { members: [m("value", "text", "", false, "the time printed")], style: [] },
+      // A time prints in rows of row_height dots: the factor every other text takes would squeeze it.
+      Time: {
+        members: [m("value", "text", "", false, "the time printed, as it is (a new one gets the time it was added)")],
+        style: [m("row_height", "number", 60, true, "the row's height in dots (about 60 for one line)")],
+      },
       Line: { members: [], style: [] },
       Empty: { members: [], style: [] },
       Barcode: {

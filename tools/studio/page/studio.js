@@ -224,9 +224,11 @@ function SetMember(object, name, value) {
   }
 }
 
-// The described of an element's members, then any other member it holds.
+// The described of an element's members (a type's own taking the place of a
+// common one of its name), then any other member it holds.
 function Described(required, typed, object) {
-  const described = [...required, ...typed];
+  const described = required.map((about) => typed.find((own) => own.name === about.name) || about);
+  for (const own of typed) if (!described.includes(own)) described.push(own);
   for (const name of Object.keys(object || {}))
     if (!described.some((about) => about.name === name) && !["layout"].includes(name))
       described.push({ name, kind: "text", required: false, hint: "not read by the renderer" });
@@ -251,12 +253,7 @@ function ShowForms() {
       MemberInput(element, about, (value) => {
         const oldKey = element.key;
         SetMember(element, about.name, value);
-        // The style entry follows its element to a new key.
-        if (about.name === "key" && typeof oldKey === "string" && state.style[oldKey] && state.style[value] === undefined &&
-            typeof value === "string") {
-          state.style[value] = state.style[oldKey];
-          delete state.style[oldKey];
-        }
+        if (about.name === "key") FollowKey(oldKey, value);
         if (about.name === "type") ShowForms();
         Edited();
       })
@@ -285,6 +282,16 @@ function ShowForms() {
   if (type.rows) rowsForm.append(RowsForm(element, type.rows, kind));
 }
 
+// The style entry follows its element or cell to a new key (one that no
+// entry has yet), so renaming a key keeps its style.
+function FollowKey(oldKey, newKey) {
+  if (typeof oldKey !== "string" || typeof newKey !== "string" || !state.style[oldKey] ||
+      state.style[newKey] !== undefined)
+    return;
+  state.style[newKey] = state.style[oldKey];
+  delete state.style[oldKey];
+}
+
 // The members a new element or entry gets: the required ones and the type's own.
 function Defaults(described) {
   const object = {};
@@ -293,8 +300,9 @@ function Defaults(described) {
 }
 
 // A picture chosen from a file, kept as the template keeps it: a data URL
-// (data:image/png;base64,...) in the element's value, or in the data member
-// a placeholder names.
+// (data:image/png;base64,...) in the element's value. Receipts and labels
+// print a picture only from there (a placeholder picture prints nothing), so
+// choosing one makes the element's action default.
 function PictureInput(element) {
   const row = document.createElement("div");
   row.className = "member";
@@ -310,17 +318,10 @@ function PictureInput(element) {
     if (!file) return;
     const reader = new FileReader();
     reader.onload = () => {
-      if (element.action === "placeholder") {
-        try {
-          const data = JSON.parse(state.data);
-          data[element.innerField_unique || element.key] = reader.result;
-          state.data = JSON.stringify(data, null, 2);
-        } catch (error) {
-          Say("the data is not JSON: fix it before choosing a picture for a placeholder", true);
-          return;
-        }
-      } else {
-        element.value = reader.result;
+      element.value = reader.result;
+      if (element.action !== "default") {
+        element.action = "default";
+        Say("the picture is the element's own: a picture prints only from its \"value\", so \"action\" is now default");
       }
       ShowForms();
       Edited();
@@ -341,6 +342,7 @@ function RowsForm(element, rows, kind) {
   const layout = element.layout;
   if (rows === "table" && layout && typeof layout === "object" && Array.isArray(layout.title) &&
       Array.isArray(layout.columns)) {
+    box.append(TableButtons(layout, kind));
     box.append(CellsForm("Header", layout.title, kind));
     layout.columns.forEach((row, index) => {
       if (Array.isArray(row)) box.append(CellsForm(`Row cells ${index + 1}`, row, kind));
@@ -358,9 +360,41 @@ function RowsForm(element, rows, kind) {
   return box;
 }
 
+// A column at once (its header cell and its cell on the first row line,
+// bound to the row member named by its key), and a further line for every
+// row.
+function TableButtons(layout, kind) {
+  const buttons = document.createElement("div");
+  buttons.className = "buttons";
+  const column = document.createElement("button");
+  column.type = "button";
+  column.id = "add-column";
+  column.textContent = "Add column";
+  column.addEventListener("click", () => {
+    const n = layout.title.length + 1;
+    const head = UniqueKey("head");
+    layout.title.push({ key: head, type: "Text", action: "default", value: `Column ${n}` });
+    state.style[head] = Defaults(kind.cellStyleMembers);
+    if (!Array.isArray(layout.columns[0])) layout.columns.unshift([]);
+    const key = UniqueKey("column");
+    layout.columns[0].push({ key, type: "Text", action: "placeholder" });
+    state.style[key] = Defaults(kind.cellStyleMembers);
+    ShowForms();
+    Edited();
+  });
+  const line = document.createElement("button");
+  line.type = "button";
+  line.id = "add-row-line";
+  line.textContent = "Add row line";
+  line.addEventListener("click", () => { layout.columns.push([]); ShowForms(); Edited(); });
+  buttons.append(column, line);
+  return buttons;
+}
+
 function CellsForm(title, cells, kind) {
   const box = document.createElement("div");
   box.className = "cells";
+  box.dataset.part = title;
   const heading = document.createElement("strong");
   heading.textContent = title;
   box.append(heading);
@@ -368,7 +402,12 @@ function CellsForm(title, cells, kind) {
     const part = document.createElement("div");
     part.className = "cell";
     for (const about of Described(kind.cellMembers, [], cell))
-      part.append(MemberInput(cell, about, (value) => { SetMember(cell, about.name, value); Edited(); }));
+      part.append(MemberInput(cell, about, (value) => {
+        const oldKey = cell.key;
+        SetMember(cell, about.name, value);
+        if (about.name === "key") FollowKey(oldKey, value);
+        Edited();
+      }));
     const key = cell.key;
     if (typeof key === "string" && key !== "" && state.style[key]) {
       const entry = state.style[key];
@@ -433,6 +472,47 @@ function NextId() {
   return Elements().reduce((most, element) => Math.max(most, Number(element && element.id) || 0), 0) + 1;
 }
 
+// A label element's height in 1/10 mm, as the printer draws it: texts in
+// lines of 24 dots per size step, barcodes their height in dots with the
+// human-readable line, QR codes about as large as a short text makes them,
+// lines and pictures their height.
+const kDotTenths = 1.25;
+const kLabelGap = 10;
+function LabelHeight(element, entry) {
+  const number = (value) => (Number.isFinite(Number(value)) ? Number(value) : 0);
+  switch (element.type) {
+    case "Text":
+    case "Time":
+      return 24 * (number(entry.fontSize) + 1) * kDotTenths;
+    case "Barcode":
+      return (number(entry.height) + 24) * kDotTenths;
+    case "Qrcode":
+      return 160;
+    default:
+      return number(entry.height);
+  }
+}
+
+// The lowest edge of the label's elements, in 1/10 mm from the top.
+function LabelBottom() {
+  let bottom = 0;
+  for (const element of Elements()) {
+    const entry = element && typeof element.key === "string" ? state.style[element.key] : undefined;
+    if (!entry || typeof entry !== "object") continue;
+    const y = Number.isFinite(Number(entry.y)) ? Number(entry.y) : 0;
+    bottom = Math.max(bottom, y + LabelHeight(element, entry));
+  }
+  return Math.ceil(bottom);
+}
+
+// This machine's time as a receipt prints it: "2026-12-22 12:30:00".
+function Now() {
+  const now = new Date();
+  const two = (n) => String(n).padStart(2, "0");
+  return `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())} ` +
+    `${two(now.getHours())}:${two(now.getMinutes())}:${two(now.getSeconds())}`;
+}
+
 function AddElement() {
   if (!Array.isArray(state.layout)) state.layout = [];
   const kind = Kind();
@@ -443,9 +523,12 @@ function AddElement() {
   element.key = UniqueKey(type.charAt(0).toLowerCase() + type.slice(1));
   element.title = type;
   element.type = type;
+  if (type === "Time") element.value = Now();
   if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
   if (typeInfo.rows === "grid") element.layout = [];
   state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
+  // On a label every element has its place: a new one goes below the others, not onto them.
+  if (kind === ORVA_ELEMENTS.TSC && Elements().length > 0) state.style[element.key].y = LabelBottom() + kLabelGap;
   const at = state.selected >= 0 ? state.selected + 1 : state.layout.length;
   state.layout.splice(at, 0, element);
   state.selected = at;
@@ -528,6 +611,67 @@ function RecordFieldChanged() {
   SchedulePreview();
 }
 
+// The data members the layout binds, as the renderers look them up: a
+// placeholder's (the key on receipts, the innerField_unique of fields and of
+// every label element), a Grid's placeholder cells, and a Table's rows under
+// its tableName with the members its placeholder row cells name. Pictures
+// are left out: their data is chosen from a file.
+function BoundMembers() {
+  const label = state.record.command === "TSC";
+  const named = (part) => (label || part.isField ? part.innerField_unique : part.key);
+  const top = new Set();
+  const tables = new Map();
+  const Add = (names, part) => {
+    const name = named(part);
+    if (part.action === "placeholder" && typeof name === "string" && name !== "") names.add(name);
+  };
+  for (const element of Elements()) {
+    if (!element || typeof element !== "object") continue;
+    const layout = element.layout;
+    if (element.type === "Table" && !label) {
+      if (typeof element.tableName !== "string" || element.tableName === "") continue;
+      const names = tables.get(element.tableName) || new Set();
+      if (layout && Array.isArray(layout.columns))
+        for (const line of layout.columns) if (Array.isArray(line)) for (const cell of line) if (cell) Add(names, cell);
+      tables.set(element.tableName, names);
+    } else if (element.type === "Grid" && !label) {
+      if (Array.isArray(layout)) for (const cell of layout) if (cell) Add(top, cell);
+    } else if (!["Image", "Controller"].includes(element.type)) {
+      Add(top, element);
+    }
+  }
+  return { top, tables };
+}
+
+// Fills in every data member the layout binds and the data lacks with its
+// own name, so a new layout previews with something in each place; what the
+// data holds stays as it is.
+function FillBoundData() {
+  let data;
+  try {
+    data = JSON.parse(state.data);
+  } catch (error) {
+    Say("the data is not JSON: fix it before filling it in", true);
+    return;
+  }
+  if (data === null || typeof data !== "object" || Array.isArray(data)) {
+    Say("the data is not a JSON object: fix it before filling it in", true);
+    return;
+  }
+  const { top, tables } = BoundMembers();
+  let added = 0;
+  for (const name of top) if (data[name] === undefined) { data[name] = name; ++added; }
+  for (const [table, names] of tables) {
+    if (!Array.isArray(data[table])) { data[table] = [{}]; ++added; }
+    for (const row of data[table])
+      if (row && typeof row === "object") for (const name of names) if (row[name] === undefined) { row[name] = name; ++added; }
+  }
+  state.data = JSON.stringify(data, null, 2);
+  ShowEditors();
+  SchedulePreview();
+  Say(added === 0 ? "the data holds every member the layout binds" : `filled in ${added} data member${added === 1 ? "" : "s"}`);
+}
+
 // ---- Preview and findings -----------------------------------------------
 
 let previewTimer = 0;
@@ -535,6 +679,8 @@ let previewSerial = 0;
 
 function SchedulePreview() {
   clearTimeout(previewTimer);
+  // An answer to a request sent before this edit is out of date: not shown.
+  ++previewSerial;
   $("preview-state").textContent = "rendering…";
   previewTimer = setTimeout(Preview, 250);
 }
@@ -578,6 +724,15 @@ async function Preview() {
 
 const kSeverities = ["note", "warning", "error"];
 
+// What to do about a finding on this page, where the library's words speak
+// of the record's text.
+const kPageHints = {
+  "picture.not_base64": "choose the picture with the element's \"picture file\"",
+  "picture.placeholder": "choosing the picture with the element's \"picture file\" sets action to default",
+  "data.member_missing": "\"Fill in what the layout binds\" beside the data adds it",
+  "table.rows_missing": "\"Fill in what the layout binds\" beside the data adds a row",
+};
+
 function ShowFindings() {
   const list = $("findings");
   if (state.findings.length === 0) {
@@ -594,6 +749,12 @@ function ShowFindings() {
       item.dataset.code = finding.code;
       item.dataset.key = finding.key;
       item.textContent = `${kSeverities[finding.severity] || "note"} ${finding.code} ${finding.key || "-"} at ${finding.location || "-"}: ${finding.message}`;
+      if (kPageHints[finding.code]) {
+        const hint = document.createElement("span");
+        hint.className = "page-hint";
+        hint.textContent = ` (here: ${kPageHints[finding.code]})`;
+        item.append(hint);
+      }
       item.addEventListener("click", () => {
         let index = LayoutIndex(finding.location);
         if (index < 0 && finding.key) index = Elements().findIndex((element) => element && element.key === finding.key);
@@ -699,8 +860,11 @@ async function Start() {
   on("move-up", "click", () => MoveElement(-1));
   on("move-down", "click", () => MoveElement(1));
   for (const which of ["layout", "style", "data"]) on(`${which}-editor`, "input", () => EditorTyped(which));
-  for (const id of ["record-command", "record-width", "record-height"]) on(id, "change", RecordFieldChanged);
+  on("record-command", "change", RecordFieldChanged);
+  // The size is taken as it is typed, as every other field is.
+  for (const id of ["record-width", "record-height"]) on(id, "input", RecordFieldChanged);
   on("paper", "change", SchedulePreview);
+  on("sample-data", "click", FillBoundData);
   on("open-record", "click", OpenRecord);
   on("open-data", "click", OpenData);
   on("save-record", "click", SaveRecord);
