@@ -7,16 +7,14 @@
 
 #include "orva_pos.h"
 
+#include "json_tree.h"
+
 namespace orva::cli {
 
 namespace {
 
 struct ResultFree {
     void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
-};
-
-struct JsonFree {
-    void operator()(cJSON* node) const { cJSON_Delete(node); }
 };
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
@@ -69,7 +67,7 @@ std::string FindingLine(const ToolFinding& finding) {
 }
 
 std::string FindingsJson(const std::vector<ToolFinding>& findings) {
-    const std::unique_ptr<cJSON, JsonFree> array(cJSON_CreateArray());
+    const JsonTree array(cJSON_CreateArray());
     if (!array) return "[]";
     for (const ToolFinding& finding : findings) {
         cJSON* item = cJSON_CreateObject();

@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "files.h"
 #include "hex.h"
+#include "json_tree.h"
 #include "preview_command.h"
 #include "subcommand.h"
 
@@ -52,10 +53,7 @@ preview::PreviewOptions LibraryPreviewOptions() {
 }
 
 int RecordPaperMm(const std::string& record) {
-    struct Deleter {
-        void operator()(cJSON* json) const { cJSON_Delete(json); }
-    };
-    const std::unique_ptr<cJSON, Deleter> json(cJSON_ParseWithLength(record.data(), record.size()));
+    const JsonTree json(cJSON_ParseWithLength(record.data(), record.size()));
     const cJSON* width = json ? cJSON_GetObjectItem(json.get(), "width") : nullptr;
     if (cJSON_IsNumber(width)) return int(width->valuedouble);
     if (cJSON_IsString(width)) return std::atoi(width->valuestring);

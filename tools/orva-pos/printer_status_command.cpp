@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "exit_status.h"
 #include "files.h"
+#include "json_tree.h"
 #include "library.h"
 #include "subcommand.h"
 
@@ -52,10 +53,7 @@ std::string Words(const std::string& name, const PrinterStatus& printer) {
 }
 
 std::string Json(const std::string& name, const PrinterStatus& printer) {
-    struct Deleter {
-        void operator()(cJSON* json) const { cJSON_Delete(json); }
-    };
-    const std::unique_ptr<cJSON, Deleter> json(cJSON_CreateObject());
+    const JsonTree json(cJSON_CreateObject());
     cJSON* object = json.get();
     cJSON_AddStringToObject(object, "printer", name.c_str());
     cJSON_AddBoolToObject(object, "reached", printer.reached);
