@@ -51,27 +51,49 @@ private:
     int fds_[2] = {-1, -1};
 };
 
+// The argument and environment arrays execve takes for a child program:
+// argv[0] a full path and the arguments that follow it; the environment is
+// this process's with env entries ("NAME=value") added, each replacing a
+// variable of the same name.
+class ChildCommand {
+public:
+    ChildCommand(std::vector<std::string> argv, const std::vector<std::string>& env) : args_(std::move(argv)) {
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            bool replaced = false;
+            for (const std::string& added : env)
+                replaced = replaced || text.rfind(added.substr(0, added.find('=') + 1), 0) == 0;
+            if (!replaced) environment_.push_back(text);
+        }
+        environment_.insert(environment_.end(), env.begin(), env.end());
+        for (std::string& arg : args_) argp_.push_back(arg.data());
+        argp_.push_back(nullptr);
+        for (std::string& entry : environment_) envp_.push_back(entry.data());
+        envp_.push_back(nullptr);
+    }
+    ChildCommand(const ChildCommand&) = delete;
+    ChildCommand& operator=(const ChildCommand&) = delete;
+
+    // Replaces the calling (child) process; only async-signal-safe work.
+    [[noreturn]] void Exec() const {
+        execve(argp_[0], argp_.data(), envp_.data());
+        _exit(127);
+    }
+
+private:
+    std::vector<std::string> args_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argp_;
+    std::vector<char*> envp_;
+};
+
 // Runs the program argv[0] (a full path) in the current directory with the
 // arguments that follow it; input is fed to its standard input, env entries
 // ("NAME=value") are added to the environment (replacing a variable of the
 // same name).
 inline ToolRun RunProgram(std::vector<std::string> argv, const std::string& input = std::string(),
                           const std::vector<std::string>& env = {}) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const std::string& added : env)
-            replaced = replaced || text.rfind(added.substr(0, added.find('=') + 1), 0) == 0;
-        if (!replaced) environment.push_back(text);
-    }
-    environment.insert(environment.end(), env.begin(), env.end());
-    std::vector<char*> argp;
-    for (std::string& arg : argv) argp.push_back(arg.data());
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
+    const ChildCommand command(std::move(argv), env);
 
     Pipe in, out, err;
     const pid_t pid = fork();
@@ -79,8 +101,7 @@ inline ToolRun RunProgram(std::vector<std::string> argv, const std::string& inpu
     if (pid == 0) {
         // Only async-signal-safe calls until exec.
         if (dup2(in.read(), 0) < 0 || dup2(out.write(), 1) < 0 || dup2(err.write(), 2) < 0) _exit(126);
-        execve(argp[0], argp.data(), envp.data());
-        _exit(127);
+        command.Exec();
     }
     in.CloseRead();
     out.CloseWrite();

@@ -19,27 +19,18 @@ namespace orva::testing {
 
 class StudioProcess {
 public:
-    // args follow "studio"; env entries ("NAME=value") are added to the environment.
+    // args follow "studio"; env entries ("NAME=value") are added to the environment, as RunProgram adds them.
     explicit StudioProcess(const std::vector<std::string>& args = {}, const std::vector<std::string>& env = {}) {
         std::vector<std::string> argv = {ORVA_POS_TOOL, "studio"};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) environment.push_back(*entry);
-        environment.insert(environment.end(), env.begin(), env.end());
-        std::vector<char*> argp;
-        for (std::string& arg : argv) argp.push_back(arg.data());
-        argp.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
+        const ChildCommand command(std::move(argv), env);
 
         Pipe out;
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
             if (dup2(out.write(), 1) < 0) _exit(126);
-            execve(argp[0], argp.data(), envp.data());
-            _exit(127);
+            command.Exec();
         }
         out.CloseWrite();
         // The first line is the address; the tool prints nothing more there.
