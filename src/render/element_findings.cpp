@@ -102,7 +102,7 @@ void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size
 }
 
 void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
-                       std::initializer_list<const char*> knownTypes, const char* renderer) {
+                       const std::vector<const char*>& knownTypes, const char* renderer) {
     const std::string type = model::Text(element, "type");
     std::string message = std::string("the ") + renderer + " does not print elements of type \"" + type + "\"";
     for (const char* known : knownTypes) {

@@ -4,7 +4,7 @@
 
 #include <cjson/cJSON.h>
 
-#include <initializer_list>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,7 +26,16 @@ void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size
 // Reports, as a warning, that the element at index has a type the renderer
 // does not print; names the known type it differs from only in case.
 void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
-                       std::initializer_list<const char*> knownTypes, const char* renderer);
+                       const std::vector<const char*>& knownTypes, const char* renderer);
+
+// The names of the element types of a renderer's table (entries with a "type").
+template <class Entry, size_t N>
+std::vector<const char*> TypeNames(const Entry (&table)[N]) {
+    std::vector<const char*> names;
+    names.reserve(N);
+    for (const Entry& entry : table) names.push_back(entry.type);
+    return names;
+}
 
 // Reports a placeholder's data member that is missing (a warning: templates
 // have optional fields) or present but no text (an error: it prints as

@@ -59,8 +59,7 @@ void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& 
         const ElementType* type = TypeOf(model::Text(node, "type"));
         if (type == nullptr) {
             if (context.findings)
-                ReportUnknownType(context, node, place, {"Time", "Line", "Image", "Text", "Barcode", "Qrcode"},
-                                  "label");
+                ReportUnknownType(context, node, place, TypeNames(kElementTypes), "label");
             continue;
         }
         if (type->gate == Gate::kVisible && !Visible(node)) continue;

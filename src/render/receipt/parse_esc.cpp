@@ -52,11 +52,6 @@ Handler HandlerFor(const std::string& type) {
     return nullptr;
 }
 
-constexpr std::initializer_list<const char*> kTypeNames = {"Text",    "Time",   "Line",  "Empty", "Barcode",
-                                                           "Qrcode",  "Table",  "Grid",  "Image", "Controller",
-                                                           "Feed",    "Cut",    "Drawer"};
-
-
 // Swallows the rules' diagnostic lines when the host gives no console.
 class NullStream : public std::ostream {
 public:
@@ -87,7 +82,7 @@ void PrintElements(Receipt& receipt, const ReceiptPlan& plan) {
         Handler print = HandlerFor(element.type);
         if (print == nullptr) {
             // Unknown types print nothing but still end their line.
-            if (context.findings) ReportUnknownType(context, node, place, kTypeNames, "receipt");
+            if (context.findings) ReportUnknownType(context, node, place, TypeNames(kElementTypes), "receipt");
             print = PrintNothing;
         }
         if (print(receipt, Element{node, element.style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
