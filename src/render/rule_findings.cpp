@@ -12,8 +12,6 @@ namespace orva {
 
 namespace {
 
-constexpr const char* kAggregates[] = {"sum", "average", "max", "min"};
-
 // Each aggregate "name(" of the formula (outside placeholders) must hold one
 // placeholder and its ")" and nothing else.
 void CheckAggregates(const RenderContext& context, const std::string& formula, const std::string& key,
@@ -25,7 +23,8 @@ void CheckAggregates(const RenderContext& context, const std::string& formula, c
             at = close;
             continue;
         }
-        for (const char* aggregate : kAggregates) {
+        for (const Aggregate& known : kAggregates) {
+            const char* aggregate = known.name;
             const size_t length = std::strlen(aggregate);
             if (formula.compare(at, length, aggregate) != 0 || at + length >= formula.size() ||
                 formula[at + length] != '(')

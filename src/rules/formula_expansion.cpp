@@ -38,10 +38,8 @@ std::string NumberText(double value) {
 }
 
 AggregateKind KindOf(const std::string& name) {
-    if (name == "sum") return AggregateKind::kSum;
-    if (name == "average") return AggregateKind::kAverage;
-    if (name == "max") return AggregateKind::kMax;
-    if (name == "min") return AggregateKind::kMin;
+    for (const Aggregate& aggregate : kAggregates)
+        if (name == aggregate.name) return aggregate.kind;
     return AggregateKind::kNone;
 }
 

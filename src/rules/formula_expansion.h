@@ -32,6 +32,18 @@ constexpr std::size_t kMaxExpandedFormula = std::size_t(1) << 20;
 // The aggregate a placeholder is wrapped in, named before its "(".
 enum class AggregateKind { kNone = 0, kSum = 3, kAverage = 4, kMax = 5, kMin = 6 };
 
+// The aggregates, by their name.
+struct Aggregate {
+    const char* name;
+    AggregateKind kind;
+};
+inline constexpr Aggregate kAggregates[] = {
+    {"sum", AggregateKind::kSum},
+    {"average", AggregateKind::kAverage},
+    {"max", AggregateKind::kMax},
+    {"min", AggregateKind::kMin},
+};
+
 // Placeholders "#{name}" are replaced by the field's first value;
 // "sum(#{name})" by "(v1+v2+...)", "average(#{name})" by "((v1+v2+...)/n)",
 // "max(#{name})" and "min(#{name})" by the greatest and smallest value. Values
