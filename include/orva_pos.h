@@ -59,6 +59,18 @@ ORVA_POS_API void orva_pos_options_free(orva_pos_options* options);
    ORVA_STATUS_UNKNOWN_ERROR for null options. */
 ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const char* code_page);
 
+/* The printer the bytes are for: the id of a built-in printer profile
+   ("epson", "tm-t88v"; orva_pos_printer_profile lists them) or the path of
+   a profile file in the same format. NULL or "" for none: the library's own
+   bytes, as the profile "classic" gives them. The profile is read now:
+   ORVA_STATUS_SUCCESS, or ORVA_STATUS_UNKNOWN_ERROR for null options, an
+   unknown id or a file that cannot be read or is not a profile; then every
+   rendering with these options fails with status ORVA_STATUS_UNKNOWN_ERROR,
+   a reason naming the id or file and what is wrong, and the finding
+   "printer.unknown", until a printer that can be read is set. Never a
+   silent fall-back to other bytes. */
+ORVA_POS_API int orva_pos_options_set_printer(orva_pos_options* options, const char* id_or_path);
+
 /* Where the rules' diagnostic lines go: sink(user, line, length) once per
    line, on the rendering thread, before orva_pos_render returns. NULL: the
    lines are dropped (the default). */
@@ -125,6 +137,20 @@ ORVA_POS_API const char* orva_pos_result_finding_code(const orva_pos_result* res
 ORVA_POS_API const char* orva_pos_result_finding_key(const orva_pos_result* result, size_t index);
 ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result* result, size_t index);
 ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index);
+
+/* ---- Printer profiles --------------------------------------------------- */
+
+/*
+ * The printer profile id_or_path (as orva_pos_options_set_printer takes it)
+ * as the JSON text of a profile file, inheritance resolved; for NULL, a JSON
+ * array of every built-in profile. Returns the size the text needs, its NUL
+ * included; the text is written to json only when room is at least that size
+ * (json may be NULL when room is 0). Returns 0 when the id is unknown or the
+ * file is not a profile; then, when reason is not NULL, reason_size bytes
+ * there receive why, cut to fit and always terminated ("" after a success).
+ */
+ORVA_POS_API size_t orva_pos_printer_profile(const char* id_or_path, char* json, size_t room, char* reason,
+                                             size_t reason_size);
 
 /* ---- Printing ----------------------------------------------------------- */
 

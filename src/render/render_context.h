@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/bytes.h"
+#include "command/printer_profile.h"
 #include "model/text_converter.h"
 #include "render/finding.h"
 
@@ -27,6 +28,9 @@ struct RenderContext {
     std::function<int64_t()> epochSeconds;
     // Where the rules write their diagnostic lines (the process's standard output).
     std::ostream* console = nullptr;
+    // The printer the receipt is for; null (or the classic profile) for the
+    // library's own bytes. Labels do not read it.
+    ProfilePtr printer;
     // Where the findings go; none is kept when it is empty.
     std::function<void(Finding)> findings;
 

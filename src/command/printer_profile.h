@@ -1,0 +1,109 @@
+// A printer model's facts as data: the paper it takes, its character tables
+// and how they are switched, the picture commands it knows, what it has. The
+// receipt builder reads them to speak to that model; nothing in the walk
+// branches on a model. Made by the profile reader (render/printer_profiles.h)
+// from the built-in table or a file, and never changed after it is made.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orva {
+
+// One paper width the printer takes.
+struct PaperSize {
+    int widthMm = 0;       // the roll: 58, 80
+    int dots = 0;          // printable dots per line (384, 512, 576)
+    int columnsFontA = 0;  // half-width characters of font A (12 x 24 dots) per line
+    int columnsFontB = 0;  // of font B; 0 when the model has none
+};
+
+// How a double-byte encoding is switched on and off.
+enum class DoubleByteSwitch {
+    kAlwaysOn,    // on from power-on and after ESC @; no command leaves it
+    kKanjiMode,   // FS & on, FS . off
+    kCodeSystem,  // FS C n selects the code system (once a receipt), then FS & on, FS . off
+};
+
+// One character table of the printer, with the characters it holds.
+struct CharacterTable {
+    enum class Kind { kSingleByte, kDoubleByte };
+    Kind kind = Kind::kSingleByte;
+    // ESC t n of a single-byte page (0-255); FS C n of a code system (kCodeSystem only).
+    int number = 0;
+    std::string name;      // as the profile names it: "CP858", "GBK", "Shift_JIS"
+    std::string codePage;  // the converter that decodes it: "cp858", "windows-936-2000"
+    DoubleByteSwitch switching = DoubleByteSwitch::kKanjiMode;  // double-byte tables only
+    // Each character the table holds beyond ASCII, and its bytes: one byte
+    // (0x80-0xFF) of a single-byte page, lead << 8 | trail of a double-byte
+    // one. ASCII (0x20-0x7E) prints as itself in every table.
+    std::unordered_map<char32_t, uint16_t> characters;
+
+    bool IsDoubleByte() const { return kind == Kind::kDoubleByte; }
+};
+
+// The picture commands of ESC/POS printers.
+enum class PictureCommand {
+    kRaster,     // GS v 0: one colour, 8 dots a byte
+    kColumn,     // ESC *: columns of 8 or 24 dots
+    kGraphics,   // GS ( L: graphics data
+    kTwoColour,  // GS u 0: two colours, 4 dots a byte
+};
+
+// What a single-colour printer does with the red dots of a picture.
+enum class RedDots { kBlack, kLeaveOut };
+
+struct PrinterProfile {
+    std::string id;      // "epson", "tm-t88v"
+    std::string vendor;  // "Epson"
+    std::string model;   // "TM-T88V"
+    // The library's own bytes, as every receipt is printed without a
+    // profile: the facts below are not used.
+    bool classic = false;
+
+    std::vector<PaperSize> papers;  // the widths it takes, the usual one first
+    int dpi = 203;
+
+    // The tables, single-byte pages first in order of preference (the ESC t
+    // number's order unless the profile says otherwise), then the
+    // double-byte encodings. A character is printed from a single-byte page
+    // where one holds it, so that Latin and Cyrillic letters never print
+    // full-width; from a double-byte one only where no page holds it.
+    std::vector<CharacterTable> tables;
+    int startTable = 0;        // the page in force after ESC @ (an index of tables)
+    int startDoubleByte = -1;  // the double-byte table on after ESC @, -1 for none
+
+    std::vector<PictureCommand> pictures;  // the ones it takes, the preferred first
+    RedDots redDots = RedDots::kBlack;     // without red
+    bool red = false;                      // prints a second colour (ESC r, GS u 0)
+    bool cut = true;
+    bool drawer = true;
+    bool qr = true;
+    bool pdf417 = true;
+    bool moduleWidth = true;  // takes GS w, so a barcode can be narrowed to fit
+    // How QR data is encoded for the scanners: "UTF-8", or the name of a
+    // table of the profile ("GBK").
+    std::string qrEncoding = "UTF-8";
+    char replacement = '?';  // what prints for a character no table holds
+
+    // Set once by the reader: tells this profile's results from another's in caches.
+    uint64_t serial = 0;
+
+    // The paper of widthMm millimetres, or null when the printer takes no such width.
+    const PaperSize* PaperFor(int widthMm) const;
+    // The paper a receipt of widthMm is laid out on: that width's, else the usual one.
+    const PaperSize& LayoutPaper(int widthMm) const;
+    bool Takes(PictureCommand command) const;
+    // The index of the table named name (compared without regard to case), or -1.
+    int TableNamed(const std::string& name) const;
+};
+
+using ProfilePtr = std::shared_ptr<const PrinterProfile>;
+
+// Whether bytes come out as the library's own: no profile, or the classic one.
+inline bool IsClassic(const PrinterProfile* profile) { return profile == nullptr || profile->classic; }
+
+}  // namespace orva
