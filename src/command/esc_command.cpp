@@ -203,17 +203,44 @@ std::string SizeText(int widthMm, int heightMm) {
 // The buffer starts as ESC @ (initialise the printer). Built in place rather
 // than appended: GCC 12 at -O3 takes an insert into the empty buffer for an
 // overflow of a zero-sized region (-Wstringop-overflow, a false positive).
-EscCommand::EscCommand(int paperWidthMm) : paperWidthMm_(paperWidthMm), buffer_{0x1B, 0x40} {
+EscCommand::EscCommand(int paperWidthMm, ProfilePtr printer)
+    : paperWidthMm_(paperWidthMm), profile_(IsClassic(printer.get()) ? nullptr : std::move(printer)),
+      buffer_{0x1B, 0x40} {
     buffer_.reserve(kFirstBufferBytes);
+    if (profile_) {
+        encoder_.emplace(*profile_);
+        textState_ = StartState(*profile_);
+    }
 }
 
 Bytes EscCommand::GetCommand() const& { return buffer_; }
 
 Bytes EscCommand::GetCommand() && { return std::move(buffer_); }
 
-int EscCommand::GetCharsPerLine() const { return GridOf(paperWidthMm_).charsPerLine; }
+int EscCommand::GetCharsPerLine() const {
+    if (profile_) return profile_->LayoutPaper(paperWidthMm_).columnsFontA;
+    return GridOf(paperWidthMm_).charsPerLine;
+}
 
-int EscCommand::GetPrintWidthMm() const { return GridOf(paperWidthMm_).printWidthMm; }
+int EscCommand::GetPrintWidthMm() const {
+    if (profile_) {
+        // The printable width of the profile's line, to the millimetre.
+        const double dots = profile_->LayoutPaper(paperWidthMm_).dots;
+        return int(dots * 25.4 / double(profile_->dpi > 0 ? profile_->dpi : 203) + 0.5);
+    }
+    return GridOf(paperWidthMm_).printWidthMm;
+}
+
+int EscCommand::GetPrintWidthDots() const {
+    if (profile_) return profile_->LayoutPaper(paperWidthMm_).dots;
+    return int(kDotsPerMm) * GetPrintWidthMm();
+}
+
+bool EscCommand::InForce(int& mode, int value) const {
+    const bool same = profile_ && mode == value;
+    mode = value;
+    return same;
+}
 
 const std::string& EscCommand::Diagnostics() const { return diagnostics_; }
 
@@ -223,28 +250,48 @@ EscCommand& EscCommand::LineFeed() { return Append({0x0A}); }  // LF
 
 EscCommand& EscCommand::CarriageReturn() { return Append({0x0D}); }  // CR
 
-EscCommand& EscCommand::SetLineSpacing(uint8_t n) { return Append({0x1B, 0x33, n}); }  // ESC 3 n: line spacing
+EscCommand& EscCommand::SetLineSpacing(uint8_t n) {
+    if (InForce(modes_.lineSpacing, n)) return *this;
+    return Append({0x1B, 0x33, n});  // ESC 3 n: line spacing
+}
 
 EscCommand& EscCommand::SetBold(int on) {
+    if (InForce(modes_.bold, on ? 1 : 0)) return *this;
     return Append({0x1B, 0x45, uint8_t(on ? 1 : 0)});  // ESC E n: emphasised
 }
 
 EscCommand& EscCommand::SetAlign(uint8_t mode) {
-    if (!IsAlignMode(mode)) Record(kSetAlign, kAlignModeError);
+    if (!IsAlignMode(mode)) {
+        Record(kSetAlign, kAlignModeError);
+        modes_.align = -1;  // what the printer makes of it is not known
+        return Append({0x1B, 0x61, mode});
+    }
+    // 0 and "0" alike are left alignment.
+    if (InForce(modes_.align, mode >= 0x30 ? mode - 0x30 : mode)) return *this;
     return Append({0x1B, 0x61, mode});  // ESC a n: justification
 }
 
 EscCommand& EscCommand::SetColor(int red) {
+    // A printer without a second colour is not sent ESC r at all.
+    if (profile_ && !profile_->red) return *this;
+    if (InForce(modes_.color, red ? 1 : 0)) return *this;
     return Append({0x1B, 0x72, uint8_t(red ? '1' : '0')});  // ESC r n: second colour
 }
 
-EscCommand& EscCommand::SetCharSize(uint8_t n) { return Append({0x1D, 0x21, n}); }  // GS ! n: character size
+EscCommand& EscCommand::SetCharSize(uint8_t n) {
+    if (InForce(modes_.size, n)) return *this;
+    return Append({0x1D, 0x21, n});  // GS ! n: character size
+}
 
 EscCommand& EscCommand::SetReverse(int on) {
+    if (InForce(modes_.reverse, on ? 1 : 0)) return *this;
     return Append({0x1D, 0x42, uint8_t(on ? 1 : 0)});  // GS B n: white on black
 }
 
-EscCommand& EscCommand::SetHriBelow() { return Append({0x1D, 0x48, 0x02}); }  // GS H 2: HRI below the bars
+EscCommand& EscCommand::SetHriBelow() {
+    if (InForce(modes_.hriBelow, 1)) return *this;
+    return Append({0x1D, 0x48, 0x02});  // GS H 2: HRI below the bars
+}
 
 EscCommand& EscCommand::PrintBarcode(int /*type*/, const char* p_byteIn) {
     const char* data = p_byteIn != nullptr ? p_byteIn : "";
@@ -334,6 +381,83 @@ EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows,
     return *this;
 }
 
+EscCommand& EscCommand::PrintText(const std::string& text) {
+    if (!encoder_) return AppendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    Bytes encoded;
+    encoded.reserve(text.size() + 8);
+    encoder_->Encode(text, textState_, encoded);
+    EnsureCommandRoom(buffer_.size(), encoded.size(), "EscCommand::PrintText");
+    buffer_.insert(buffer_.end(), encoded.begin(), encoded.end());
+    return *this;
+}
+
+int EscCommand::Columns(const std::string& text) const {
+    if (!encoder_) return int(std::min<size_t>(text.size(), INT_MAX));
+    return encoder_->Columns(text);
+}
+
+std::string EscCommand::QrData(const std::string& text) const {
+    return encoder_ ? encoder_->QrData(text) : text;
+}
+
+EscCommand& EscCommand::PrintPicture(const uint8_t* pixels, int columns, int rows, int widthDots, int heightDots,
+                                     RedOutcome* red) {
+    if (red != nullptr) *red = RedOutcome::kNone;
+    if (!profile_) throw PictureError(std::string(kPrintImage) + "a picture in dots needs a printer profile");
+    if (pixels == nullptr || columns <= 0 || rows <= 0) throw PictureError(std::string(kPrintImage) + "no pixels");
+    widthDots -= widthDots % 8;  // both raster commands count whole bytes of 8 dots
+    if (widthDots <= 0 || heightDots <= 0)
+        throw PictureError(kPrintImage + std::string("no printed size: ") + std::to_string(widthDots) + " x " +
+                           std::to_string(heightDots) + " dots");
+    const bool twoColour = profile_->red && profile_->Takes(PictureCommand::kTwoColour);
+    if (!twoColour && !profile_->Takes(PictureCommand::kRaster))
+        throw PictureError(kPrintImage + std::string("the printer profile \"") + profile_->id +
+                           "\" takes neither GS v 0 nor GS u 0 raster pictures");
+    const int64_t bytesPerRow = (twoColour ? 2 : 1) * int64_t(widthDots / 8);
+    if (bytesPerRow > kMaxRasterField || heightDots > kMaxRasterField || bytesPerRow * heightDots > kMaxRasterDataBytes)
+        throw PictureError(kPrintImage + std::to_string(widthDots) + " x " + std::to_string(heightDots) +
+                           " dots is larger than a raster picture takes");
+
+    const cv::Mat picture(rows, columns, CV_8UC3, const_cast<uint8_t*>(pixels));
+    ColorLayers layers = SplitColorLayers(picture);
+    BinarizeLayer(layers.black);
+    BinarizeLayer(layers.red);
+    const ColorLayers dots = ResizeLayers(layers, cv::Size(widthDots, heightDots));
+
+    const size_t start = buffer_.size();
+    const size_t size = 8 + size_t(bytesPerRow * heightDots);
+    EnsureCommandRoom(start, size, "EscCommand::PrintImage");
+    buffer_.resize(start + size);
+    uint8_t* out = buffer_.data() + start;
+    // GS u 0 m xL xH yL yH (two colours) or GS v 0 m xL xH yL yH (one), m 0: normal density.
+    const uint8_t head[8] = {0x1D, uint8_t(twoColour ? 0x75 : 0x76), 0x30, 0x00, uint8_t(bytesPerRow % 256),
+                             uint8_t(bytesPerRow / 256), uint8_t(heightDots % 256), uint8_t(heightDots / 256)};
+    out = std::copy(std::begin(head), std::end(head), out);
+    bool anyRed = false;
+    const bool redAsBlack = profile_->redDots == RedDots::kBlack;
+    for (int row = 0; row < heightDots; ++row) {
+        const uint8_t* black = dots.black.ptr<uint8_t>(row);
+        const uint8_t* redRow = dots.red.ptr<uint8_t>(row);
+        if (twoColour) {
+            out = PackRasterRow(black, redRow, widthDots, out);
+            continue;
+        }
+        // 8 dots a byte, the leftmost in bit 7; 1 prints.
+        for (int x = 0; x < widthDots; x += 8) {
+            unsigned byte = 0;
+            for (int i = 0; i < 8; ++i) {
+                const bool redInk = InkMask(redRow[x + i]) != 0;
+                anyRed = anyRed || redInk;
+                const bool ink = InkMask(black[x + i]) != 0 || (redInk && redAsBlack);
+                byte |= unsigned(ink) << (7 - i);
+            }
+            *out++ = uint8_t(byte);
+        }
+    }
+    if (red != nullptr && anyRed) *red = redAsBlack ? RedOutcome::kPrintedBlack : RedOutcome::kLeftOut;
+    return *this;
+}
+
 EscCommand& EscCommand::AppendRaster(const Bytes& raster) {
     if (raster.empty()) return *this;
     EnsureCommandRoom(buffer_.size(), raster.size(), "EscCommand::PrintImage");
@@ -358,7 +482,7 @@ EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
         // A continuation line is worth paper only if some cell can place text on it.
         bool progress = false;
         for (size_t i = 0; i < cells.size() && !progress; ++i)
-            progress = more[i] && !SplitByWidth(cells[i].text, cells[i].size, widths[i]).head.empty();
+            progress = more[i] && !Split(cells[i].text, cells[i].size, widths[i]).head.empty();
         if (!progress) break;
         CarriageReturn().LineFeed();
         if (lines == kMaxRowLines) break;  // the rest of the row is dropped
@@ -387,6 +511,14 @@ TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width)
         budget -= columns;
         cut += size_t(columns);
     }
+    return {text.substr(0, cut), text.substr(cut), true};
+}
+
+TextSplit EscCommand::Split(const std::string& text, int size, int width) const {
+    if (!encoder_) return SplitByWidth(text, size, width);
+    const int64_t budget = Budget(width, size);
+    if (int64_t(encoder_->Columns(text)) <= budget) return {text, std::string(), false};
+    const size_t cut = encoder_->FitBytes(text, budget);
     return {text.substr(0, cut), text.substr(cut), true};
 }
 
@@ -429,10 +561,10 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
     bool more = false;
     // A text that fits, as most do, is printed from the cell without a copy.
     const std::string* shown = &head;
-    if (width >= 0 && int64_t(cell.text.size()) <= Budget(width, cell.size)) {
+    if (width >= 0 && int64_t(Columns(cell.text)) <= Budget(width, cell.size)) {
         shown = &cell.text;
     } else if (width >= 0) {  // a negative width prints the cell empty
-        TextSplit split = SplitByWidth(cell.text, cell.size, width);
+        TextSplit split = Split(cell.text, cell.size, width);
         head = std::move(split.head);
         if (split.split && cell.wrap) {
             rest = std::move(split.tail);
@@ -441,7 +573,7 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
     }
     const std::string& printed = *shown;
 
-    const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(printed.size());
+    const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed));
     int64_t left = 0;
     int64_t right = 0;
     switch (cell.align) {
@@ -454,7 +586,7 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
     SetCharSize(0).SetReverse(0).AppendSpaces(left);
     if (!printed.empty()) {
         SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByteSum(cell.size)).SetBold(cell.bold);
-        AppendBytes(reinterpret_cast<const uint8_t*>(printed.data()), printed.size());
+        PrintText(printed);
     }
     SetCharSize(0).SetReverse(0).AppendSpaces(right);
     cell.text = std::move(rest);
@@ -462,7 +594,7 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
 }
 
 std::string EscCommand::PadTo(const std::string& text, int width, int align) const {
-    const int64_t length = int64_t(text.size());
+    const int64_t length = encoder_ ? int64_t(encoder_->Columns(text)) : int64_t(text.size());
     int64_t left = 0;
     int64_t right = 0;
     if (align == 0) {

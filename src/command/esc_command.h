@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "command/barcode_symbology.h"
 #include "command/bytes.h"
 #include "command/orva_command.h"
+#include "command/printer_profile.h"
+#include "command/printer_text.h"
 
 namespace orva {
 
@@ -32,6 +35,9 @@ enum class CutMode { kFull, kPartial };
 // The drawer connector pin that ESC p pulses.
 enum class DrawerPin { kPin2, kPin5 };
 
+// What a picture printed on a single-colour printer did with its red dots.
+enum class RedOutcome { kNone, kPrintedBlack, kLeftOut };
+
 // A text cut to a column budget by EscCommand::SplitByWidth.
 struct TextSplit {
     std::string head;    // the bytes that fit; the whole text when nothing was cut
@@ -51,13 +57,25 @@ struct TextSplit {
 // and the command is appended as given. What would grow the buffer, or a
 // padded text, past kMaxCommandBytes throws CommandTooLarge and appends
 // nothing. One object serves one rendering and is not copied.
+//
+// Under a printer profile (other than classic) the builder speaks to that
+// model: the grid is the columns of font A on its paper; printer text is
+// UTF-8, sent in runs of the profile's tables with ESC t and the double-byte
+// switches only where the table in force does not hold a run, and counted
+// in the columns the printer prints (a double-byte character two); a mode
+// command that sets what is already in force (the builder knows the state
+// from ESC @ on) is left out; ESC r is sent only to a printer with red; QR
+// data is encoded as the profile says; pictures go out as the picture
+// command the profile takes. Without a profile every byte is as above.
 class EscCommand : public OrvaCommand {
 public:
     // Raster pictures print at 8 dots per millimetre.
     static constexpr int kRasterDotsPerMm = 8;
 
-    // paperWidthMm: 80 and 58 are recognised; any other width lays out like 80.
-    explicit EscCommand(int paperWidthMm);
+    // paperWidthMm: 80 and 58 are recognised; any other width lays out like
+    // 80. printer: the profile (null or classic: the library's own bytes);
+    // kept for the builder's life.
+    explicit EscCommand(int paperWidthMm, ProfilePtr printer = nullptr);
     EscCommand(const EscCommand&) = delete;
     EscCommand& operator=(const EscCommand&) = delete;
 
@@ -69,6 +87,10 @@ public:
     int GetCharsPerLine() const;
     // Printable width in millimetres: 72, or 48 on 58 mm paper.
     int GetPrintWidthMm() const;
+    // Under a profile: its printer, and the dots of its line on this paper.
+    // Null and the classic raster's 8 dots a millimetre without one.
+    const PrinterProfile* Printer() const { return profile_.get(); }
+    int GetPrintWidthDots() const;
 
     // Every diagnostic line recorded so far, in order, each ending in "\n".
     const std::string& Diagnostics() const;
@@ -115,6 +137,22 @@ public:
     EscCommand& PrintQrCode(const std::string& data);
     // length bytes from bytes, unchanged; nothing when length is 0 or bytes is null.
     EscCommand& AppendBytes(const uint8_t* bytes, size_t length);
+    // Printer text: without a profile bytes of the code page, appended as
+    // they are; under one UTF-8, encoded for the printer.
+    EscCommand& PrintText(const std::string& text);
+    // The columns printer text takes: its bytes without a profile.
+    int Columns(const std::string& text) const;
+    // QR data as the printer's scanners expect it: as it is without a
+    // profile, else in the profile's QR encoding.
+    std::string QrData(const std::string& text) const;
+    // Under a profile, a picture widthDots x heightDots dots (the width cut
+    // to a multiple of 8) through the profile's command: GS u 0 where the
+    // printer has red and takes it, else GS v 0, the red dots printed black
+    // or left out as the profile says (*red tells which, when there were
+    // any). Throws PictureError as PrintImage does, and for a profile that
+    // takes neither command.
+    EscCommand& PrintPicture(const uint8_t* pixels, int columns, int rows, int widthDots, int heightDots,
+                             RedOutcome* red = nullptr);
     // A two-colour raster picture, GS u 0, widthMm x heightMm at 8 dots per mm.
     // pixels: rows x columns blue-green-red triples, rows contiguous, not kept.
     // Dark pixels print black, clearly red ones red, the rest stays blank; a
@@ -150,6 +188,8 @@ public:
     // columns, never inside a double-byte character. Text whose byte length
     // fits is returned whole, unsplit.
     static TextSplit SplitByWidth(const std::string& text, int size, int width);
+    // SplitByWidth, or under a profile the same by the columns it prints.
+    TextSplit Split(const std::string& text, int size, int width) const;
 
 private:
     EscCommand& Append(std::initializer_list<uint8_t> bytes);
@@ -162,10 +202,28 @@ private:
     // continuation in cell.text and returns whether it has more to print.
     bool PrintCell(ColumnCell& cell, int width);
     std::string PadTo(const std::string& text, int width, int align) const;
+    // Whether a mode command can be left out: under a profile, when it sets
+    // what is in force. Records the new value either way.
+    bool InForce(int& mode, int value) const;
+
+    // The printer modes in force, as ESC @ leaves them; -1 where unknown.
+    struct Modes {
+        int bold = 0;
+        int color = 0;
+        int align = 0;
+        int reverse = 0;
+        int size = 0;
+        int lineSpacing = -1;  // ESC 2's default, which no ESC 3 n is known to equal
+        int hriBelow = 0;
+    };
 
     // GS u 0 m xL xH yL yH: the two-colour raster head; pictures rewrite bytes 3 to 7.
     std::array<uint8_t, 8> rasterHeader_{{0x1D, 0x75, 0x30, 0x00, 0x00, 0x00, 0x00, 0x00}};
     const int paperWidthMm_;
+    ProfilePtr profile_;                   // null for the library's own bytes
+    std::optional<TextEncoder> encoder_;   // under a profile
+    TextState textState_;
+    Modes modes_;
     Bytes buffer_;
     // PrintColumns' widths and continuation flags of the row it prints, kept
     // so that the rows of a receipt reuse their room.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command/bytes.h"
 #include "command/printer_profile.h"
@@ -18,10 +19,10 @@ namespace orva {
 struct TextState {
     int table = 0;
     int doubleByte = -1;
-    bool codeSystemSet = false;  // FS C has been sent for the double-byte table in force
+    int codeSystem = -1;  // the FS C n sent last; -1 before the first
 
     bool operator==(const TextState& other) const {
-        return table == other.table && doubleByte == other.doubleByte && codeSystemSet == other.codeSystemSet;
+        return table == other.table && doubleByte == other.doubleByte && codeSystem == other.codeSystem;
     }
 };
 
@@ -73,15 +74,27 @@ public:
     std::string QrData(const std::string& text) const;
 
 private:
-    // The table a character prints from when none is in force that holds
-    // it: the index of its first single-byte page, else of its first
-    // double-byte table, else -1. ASCII is held by all.
-    int Holds(int table, char32_t code) const;
-    bool Printable(char32_t code) const;
+    // Whether table prints code: ASCII and control bytes in every table; a
+    // double-byte table only what no usable single-byte page holds, since
+    // those print from the page.
+    bool Prints(int table, char32_t code) const;
+    // Whether some single-byte page that can be used prints code.
+    bool OnAPage(char32_t code) const;
+    // The columns of one character (not ASCII, not a control byte).
+    int ColumnsOf(char32_t code) const;
+    // The table the character at `at` prints from, given what is in force;
+    // -1 when no table holds it.
     int TableFor(std::string_view text, size_t at, const TextState& state) const;
+    // Among candidates, the one whose run from `at` is the longest (the first on a tie).
+    int LongestRun(std::string_view text, size_t at, const std::vector<int>& candidates) const;
     void SwitchTo(int table, TextState& state, Bytes& out) const;
 
     const PrinterProfile& profile_;
+    std::vector<int> pages_;        // the single-byte tables, in order of preference
+    std::vector<int> doubleBytes_;  // the double-byte ones
+    // A double-byte encoding that is always on hides the single-byte pages:
+    // bytes from 0x80 up are its lead bytes.
+    bool pagesUsable_ = true;
 };
 
 }  // namespace orva

@@ -33,6 +33,20 @@ void ReportUnknownCommand(const model::TemplateRecord& record, const RenderConte
     context.Report(kFindingError, "record.unknown_command", "", "command", std::move(message));
 }
 
+// A receipt for paper the profile's printer does not take: laid out on the
+// printer's usual paper, which a template made for wider paper overruns.
+void ReportPaperMismatch(int widthMm, const PrinterProfile& printer, const RenderContext& context) {
+    std::string takes;
+    for (const PaperSize& paper : printer.papers)
+        takes += (takes.empty() ? "" : " and ") + std::to_string(paper.widthMm) + " mm";
+    const PaperSize& laid = printer.LayoutPaper(widthMm);
+    context.Report(kFindingWarning, "paper.width_mismatch", "", "width",
+                   "the receipt is made for " + std::to_string(widthMm) + " mm paper, but the printer profile \"" +
+                       printer.id + "\" takes " + takes + ", so it is laid out on " + std::to_string(laid.widthMm) +
+                       " mm paper (" + std::to_string(laid.columnsFontA) +
+                       " columns); make the template for the printer's paper or choose its profile");
+}
+
 // Whether the record's documents and the data are JSON; reports the first that is not.
 bool DocumentsAreJson(const ParsedRecord& parsed, const model::Json& data, const std::string& dataText,
                       const RenderContext& context) {
@@ -78,7 +92,10 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     const model::Json dataDocument = model::Parse(data);
     if (!DocumentsAreJson(parsed, dataDocument, data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
-    if (record.command == "ESC" && record.width != 58 && record.width != 80)
+    const PrinterProfile* printer = context.printer.get();
+    if (record.command == "ESC" && !IsClassic(printer)) {
+        if (printer->PaperFor(record.width) == nullptr) ReportPaperMismatch(record.width, *printer, context);
+    } else if (record.command == "ESC" && record.width != 58 && record.width != 80)
         context.Report(kFindingWarning, "record.width", "", "width",
                        "the paper width " + std::to_string(record.width) +
                            " is neither 58 nor 80 (millimetres), so the receipt is laid out for 80 mm paper");

@@ -19,15 +19,18 @@ namespace orva {
 
 // What a picture's raster depends on: the element (its picture text), its
 // style entry (its share of the width and any other size member) and the
-// printable width of the paper in millimetres. Nodes are those of one parsed
-// record, which never changes while it is kept.
+// printable width of the paper in millimetres, and the printer profile
+// (its serial; 0 for none), whose command and dots it is made in. Nodes are
+// those of one parsed record, which never changes while it is kept.
 struct RasterKey {
     const cJSON* element = nullptr;
     const cJSON* style = nullptr;
     int printWidthMm = 0;
+    uint64_t printer = 0;
 
     bool operator==(const RasterKey& other) const {
-        return element == other.element && style == other.style && printWidthMm == other.printWidthMm;
+        return element == other.element && style == other.style && printWidthMm == other.printWidthMm &&
+               printer == other.printer;
     }
 };
 

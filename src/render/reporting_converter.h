@@ -16,6 +16,9 @@ namespace orva {
 // (both must outlive the converter; the walk updates them element by
 // element); once per place, key and characters. context.utf8ToAnsi itself
 // when the context keeps no findings or has no checkedUtf8ToAnsi.
-model::TextConverter ReportingConverter(const RenderContext& context, const std::string& key, const std::string& place);
+// printer, when given, is the profile whose tables lack the characters (its
+// replacement prints for them), named in the message.
+model::TextConverter ReportingConverter(const RenderContext& context, const std::string& key, const std::string& place,
+                                        const PrinterProfile* printer = nullptr);
 
 }  // namespace orva

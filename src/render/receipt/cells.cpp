@@ -117,7 +117,7 @@ FieldResult CellRow::AddField(FieldPlace place, const cJSON* field, const cJSON*
     const bool showLabel = labelStyle.displayValue == 0 && !(rules.labelNeedsText && labelText.empty());
     if (showLabel) {
         const int labelSize = labelStyle.sizeIndex;
-        labelRatio = (double(labelSize) + 1) * double(labelText.size()) / receipt_.esc.GetCharsPerLine();
+        labelRatio = (double(labelSize) + 1) * double(receipt_.esc.Columns(labelText)) / receipt_.esc.GetCharsPerLine();
         if (rules.labelWithinCell) labelRatio = std::min(labelRatio, cellRatio);
         ColumnCell cell = StyledCell(labelText, labelStyle, labelRatio, rules.labelWraps);
         cell.align = 0;  // a label stands at the left of its share, whatever its style's "align"

@@ -65,10 +65,18 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
 
 LineEnd PrintQrcode(Receipt& receipt, const Element& element) {
     const cJSON* style = element.style;
+    const PrinterProfile* printer = receipt.esc.Printer();
+    if (printer != nullptr && !printer->qr) {
+        ReportOnce(receipt, kFindingWarning, "printer.no_qr",
+                   "the printer profile \"" + printer->id + "\" has no QR codes, so the QR code is not printed; "
+                   "choose the profile of a printer that has them, or print the text instead");
+        return LineEnd::kNo;
+    }
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
     // QR data goes with its length, so any byte is data, never a command;
     // data the length cannot count would be read as commands and fails the receipt.
-    const std::string content = Content(receipt, element);
+    // It is encoded as the printer's scanners expect (a profile's QR encoding).
+    const std::string content = receipt.esc.QrData(Content(receipt, element));
     if (content.size() > kMaxQrData)
         throw CommandTooLarge("Qrcode: " + std::to_string(content.size()) + " bytes of data, more than the " +
                               std::to_string(kMaxQrData) + " a QR code command carries");

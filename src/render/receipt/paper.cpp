@@ -85,6 +85,16 @@ DrawerValues ReadDrawer(const cJSON* style) {
     return values;
 }
 
+// Whether the printer has what the element asks for; a profile that says it
+// has not is told in a warning, and the element prints nothing.
+bool PrinterHas(Receipt& receipt, bool PrinterProfile::*feature, const char* code, const std::string& what) {
+    const PrinterProfile* printer = receipt.esc.Printer();
+    if (printer == nullptr || printer->*feature) return true;
+    ReportOnce(receipt, kFindingWarning, code,
+               "the printer profile \"" + printer->id + "\" has no " + what + ", so nothing is sent for it");
+    return false;
+}
+
 }  // namespace
 
 LineEnd PrintFeed(Receipt& receipt, const Element& element) {
@@ -95,13 +105,15 @@ LineEnd PrintFeed(Receipt& receipt, const Element& element) {
 
 LineEnd PrintCut(Receipt& receipt, const Element& element) {
     const CutValues cut = ReadCut(element.style);
-    if (cut.refusal.empty()) receipt.esc.Cut(cut.mode);
+    if (cut.refusal.empty() && PrinterHas(receipt, &PrinterProfile::cut, "printer.no_cut", "cutter"))
+        receipt.esc.Cut(cut.mode);
     return LineEnd::kNo;
 }
 
 LineEnd PrintDrawer(Receipt& receipt, const Element& element) {
     const DrawerValues drawer = ReadDrawer(element.style);
-    if (drawer.refusal.empty()) receipt.esc.KickDrawer(drawer.pin, drawer.onUnits, drawer.offUnits);
+    if (drawer.refusal.empty() && PrinterHas(receipt, &PrinterProfile::drawer, "printer.no_drawer", "drawer port"))
+        receipt.esc.KickDrawer(drawer.pin, drawer.onUnits, drawer.offUnits);
     return LineEnd::kNo;
 }
 

@@ -17,6 +17,7 @@
 #include "render/reporting_converter.h"
 #include "render/rule_findings.h"
 #include "rules/field_lookup.h"
+#include "command/printer_text.h"
 
 namespace orva::receipt {
 
@@ -101,8 +102,31 @@ void ReportOnce(Receipt& receipt, int severity, const std::string& code, std::st
 
 namespace orva {
 
+namespace {
+
+// Under a printer profile printer text stays UTF-8 up to the builder, which
+// encodes it for the printer; the characters that no table of the profile
+// holds are the ones the checked conversion names.
+RenderContext ProfileContext(const RenderContext& context) {
+    RenderContext profiled = context;
+    profiled.utf8ToAnsi = ProfileText;
+    auto encoder = std::make_shared<const TextEncoder>(*context.printer);
+    // The encoder reads the profile: the converter keeps it alive.
+    profiled.checkedUtf8ToAnsi = [encoder, printer = context.printer](const std::string& text, std::string& replaced) {
+        std::string printed = ProfileText(text);
+        replaced += encoder->Unprintable(printed);
+        return printed;
+    };
+    return profiled;
+}
+
+}  // namespace
+
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* data, int width,
-               const RenderContext& context, PictureRasters* rasters, const receipt::ReceiptPlan* plan) {
+               const RenderContext& givenContext, PictureRasters* rasters, const receipt::ReceiptPlan* plan) {
+    const bool profiled = !IsClassic(givenContext.printer.get());
+    const RenderContext profileContext = profiled ? ProfileContext(givenContext) : RenderContext{};
+    const RenderContext& context = profiled ? profileContext : givenContext;
     auto trace = [&context](int line) { context.log(kLogDebug, SourceLocation("parse", "parseEsc", line)); };
     trace(__LINE__);
     trace(__LINE__);  // the layout document
@@ -116,7 +140,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     const cJSON* const styles = stylesRoot;
 
     RuleOutcomeMap outcomes;
-    EscCommand esc(width);
+    EscCommand esc(width, profiled ? context.printer : nullptr);
     // Without a plan kept with the record, the documents are planned for this rendering alone.
     std::unique_ptr<const receipt::ReceiptPlan> ownPlan;
     if (plan == nullptr) plan = (ownPlan = std::make_unique<const receipt::ReceiptPlan>(layout, styles)).get();
@@ -134,7 +158,8 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     receipt::Receipt receipt{layout, styleIndex, data, dataIndex, esc, printing, outcomes, lookups, rules, memo};
     receipt.rasters = rasters;
     receipt.fields = &fields;
-    printing.utf8ToAnsi = ReportingConverter(context, receipt.key, receipt.place);
+    printing.utf8ToAnsi =
+        ReportingConverter(context, receipt.key, receipt.place, profiled ? context.printer.get() : nullptr);
     // Each formula's fields are checked once, on its first calculation.
     std::set<std::string> checkedFormulas;
     if (context.findings) {

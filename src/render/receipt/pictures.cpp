@@ -15,12 +15,49 @@
 
 namespace orva::receipt {
 
+namespace {
+
+// A picture under a printer profile: its share of the printer's line in
+// dots, its height in proportion, through the command the profile takes.
+LineEnd PrintProfiledPicture(Receipt& receipt, const Element& element, const cv::Mat& color, const RasterKey& key) {
+    const PrinterProfile& printer = *receipt.esc.Printer();
+    const double widthDots = double(receipt.esc.GetPrintWidthDots()) * model::Number(element.style, "width");
+    const int width = model::TruncToInt(widthDots) / 8 * 8;
+    const int height = model::TruncToInt(double(width) * double(color.rows) / double(color.cols));
+    const size_t start = receipt.esc.Size();
+    RedOutcome red = RedOutcome::kNone;
+    try {
+        receipt.esc.PrintPicture(color.ptr<uint8_t>(), color.cols, color.rows, width, height, &red);
+    } catch (const PictureError& error) {
+        ReportUnprintable(receipt.context, element.node, receipt.place, error);
+        throw;
+    }
+    std::vector<Finding> notes;
+    if (auto note = ScaledNote(element.node, receipt.place, color.size(), cv::Size(width, height),
+                               receipt.esc.GetPrintWidthDots()))
+        notes.push_back(std::move(*note));
+    if (red != RedOutcome::kNone) {
+        const bool black = red == RedOutcome::kPrintedBlack;
+        notes.push_back(Finding{kFindingNote, black ? "image.red_as_black" : "image.red_left_out",
+                                model::Text(element.node, "key"), receipt.place,
+                                "the printer profile \"" + printer.id + "\" has no red, so the picture's red " +
+                                    (black ? "prints black" : "is left out")});
+    }
+    for (const Finding& note : notes) receipt.context.Report(note);
+    if (receipt.rasters != nullptr) receipt.rasters->Keep(key, receipt.esc.BytesFrom(start), std::move(notes));
+    return LineEnd::kYes;
+}
+
+}  // namespace
+
 LineEnd PrintImage(Receipt& receipt, const Element& element) {
     // A placeholder picture is never bound to data: there is nothing to decode.
     const bool placeholder = model::Text(element.node, "action") == "placeholder";
     // The raster depends only on the element, its style and the paper: one
     // made for this record before is printed again as it was.
-    const RasterKey key{element.node, element.style, receipt.esc.GetPrintWidthMm()};
+    const PrinterProfile* printer = receipt.esc.Printer();
+    const RasterKey key{element.node, element.style, receipt.esc.GetPrintWidthMm(),
+                        printer != nullptr ? printer->serial : 0};
     if (!placeholder && receipt.rasters != nullptr) {
         if (const std::shared_ptr<const KeptRaster> kept = receipt.rasters->Find(key)) {
             receipt.esc.SetAlign(uint8_t(model::AlignCode(element.style))).AppendRaster(kept->bytes);
@@ -50,6 +87,7 @@ LineEnd PrintImage(Receipt& receipt, const Element& element) {
         throw;
     }
 
+    if (printer != nullptr) return PrintProfiledPicture(receipt, element, color, key);
     // "width" is the picture's share of the printable width; its height keeps
     // the picture's proportions, both truncated to whole millimetres.
     const double printWidthMm = double(receipt.esc.GetPrintWidthMm()) * model::Number(element.style, "width");

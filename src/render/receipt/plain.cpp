@@ -12,9 +12,7 @@ namespace orva::receipt {
 
 namespace {
 
-void AppendText(EscCommand& esc, const std::string& text) {
-    esc.AppendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
+void AppendText(EscCommand& esc, const std::string& text) { esc.PrintText(text); }
 
 LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
     const StyleValues& style = receipt.memo.Style(element.style);
