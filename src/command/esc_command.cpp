@@ -9,6 +9,7 @@
 
 #include <opencv2/core/hal/intrin.hpp>
 
+#include "command/barcode_width.h"
 #include "command/command_limits.h"
 #include "command/raster_image.h"
 
@@ -103,40 +104,6 @@ constexpr BarcodeSystem kBarcodeSystems[] = {
     {Symbology::kItf, 70},  {Symbology::kCodabar, 71}, {Symbology::kCode128, 73},
 };
 constexpr uint8_t kCode39System = 4;  // GS k 4: NUL-terminated data
-
-// Code 128 data as GS k 73 takes it: "{B" or "{C" selects a code set; in set
-// B a '{' is written "{{", in set C each byte is a pair of digits (0-99).
-// Set C takes a run of at least 4 digits at the start or the end of the data,
-// 6 in between, or data of just 2 digits; a run of odd length leaves its first
-// digit to set B. Everything else is set B, which holds all printable ASCII.
-std::string Code128Field(const std::string& data) {
-    std::string field;
-    char set = 0;
-    auto select = [&](char wanted) {
-        if (set != wanted) field += {'{', wanted};
-        set = wanted;
-    };
-    size_t i = 0;
-    while (i < data.size()) {
-        size_t run = 0;
-        while (i + run < data.size() && data[i + run] >= '0' && data[i + run] <= '9') ++run;
-        const bool edge = i == 0 || i + run == data.size();
-        if (run >= (edge ? 4u : 6u) || (run == 2 && data.size() == 2)) {
-            if (run % 2 != 0) {
-                select('B');
-                field += data[i++];
-                --run;
-            }
-            select('C');
-            for (; run > 0; run -= 2, i += 2) field += char((data[i] - '0') * 10 + (data[i + 1] - '0'));
-        } else {
-            select('B');
-            if (data[i] == '{') field += '{';
-            field += data[i++];
-        }
-    }
-    return field;
-}
 
 constexpr uint8_t kCutFull = 65;     // GS V 65 n: feed, full cut
 constexpr uint8_t kCutPartial = 66;  // GS V 66 n: feed, partial cut
@@ -291,6 +258,11 @@ EscCommand& EscCommand::SetReverse(int on) {
 EscCommand& EscCommand::SetHriBelow() {
     if (InForce(modes_.hriBelow, 1)) return *this;
     return Append({0x1D, 0x48, 0x02});  // GS H 2: HRI below the bars
+}
+
+EscCommand& EscCommand::SetModuleWidth(uint8_t n) {
+    if (InForce(modes_.moduleWidth, n)) return *this;
+    return Append({0x1D, 0x77, n});  // GS w n: module width
 }
 
 EscCommand& EscCommand::PrintBarcode(int /*type*/, const char* p_byteIn) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command/barcode_symbology.h"
+#include "command/barcode_width.h"
 #include "command/bytes.h"
 #include "command/orva_command.h"
 #include "command/printer_profile.h"
@@ -112,6 +113,8 @@ public:
     EscCommand& SetReverse(int on);
     // Barcode human-readable text below the bars.
     EscCommand& SetHriBelow();
+    // GS w n: the barcode module width in dots (2-6; 3 after ESC @).
+    EscCommand& SetModuleWidth(uint8_t n);
     // CODE39 from the zero-terminated p_byteIn (a null pointer is empty data);
     // the command always carries type 4 whatever type says. Empty data and every
     // byte outside 0-9, A-Z, space, '$', '%', '+' record a diagnostic.
@@ -215,6 +218,7 @@ private:
         int size = 0;
         int lineSpacing = -1;  // ESC 2's default, which no ESC 3 n is known to equal
         int hriBelow = 0;
+        int moduleWidth = kDefaultModuleWidth;
     };
 
     // GS u 0 m xL xH yL yH: the two-colour raster head; pictures rewrite bytes 3 to 7.

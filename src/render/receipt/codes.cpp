@@ -3,6 +3,7 @@
 #include <string>
 
 #include "command/barcode_symbology.h"
+#include "command/barcode_width.h"
 #include "command/command_limits.h"
 #include "render/receipt/printed_text.h"
 #include "render/receipt/receipt.h"
@@ -31,6 +32,50 @@ std::string Content(const Receipt& receipt, const Element& element) {
     return model::BindFound(kind, member, /*expandTabs=*/false, element.node, receipt.context.utf8ToAnsi).text;
 }
 
+const char* SymbologyName(Symbology symbology) {
+    switch (symbology) {
+    case Symbology::kCode39: return "CODE39";
+    case Symbology::kCode128: return "CODE128";
+    case Symbology::kEan13: return "EAN-13";
+    case Symbology::kEan8: return "EAN-8";
+    case Symbology::kUpcA: return "UPC-A";
+    case Symbology::kItf: return "ITF";
+    case Symbology::kCodabar: return "CODABAR";
+    }
+    return "";
+}
+
+// The module width a barcode prints at: the printer's 3 dots, or under a
+// profile that takes GS w the narrowest that fits it on the paper; 0 when
+// none fits, which is reported (a printer does not print a barcode wider
+// than its line, or prints it cut), with the most data that would fit.
+int ModuleWidthFor(Receipt& receipt, Symbology symbology, const std::string& data) {
+    const int64_t paperDots = receipt.esc.GetPrintWidthDots();
+    const int64_t dots = BarcodeDots(symbology, data, kDefaultModuleWidth);
+    if (dots <= paperDots) return kDefaultModuleWidth;
+    const PrinterProfile* printer = receipt.esc.Printer();
+    const bool narrows = printer != nullptr && printer->moduleWidth;
+    const int narrowest = narrows ? kNarrowestModuleWidth : kDefaultModuleWidth;
+    if (narrows && BarcodeDots(symbology, data, narrowest) <= paperDots) return narrowest;
+
+    std::string message = std::string("the ") + SymbologyName(symbology) + " barcode \"" + data + "\" is " +
+                          std::to_string(dots) + " dots wide at module width " + std::to_string(kDefaultModuleWidth) +
+                          ", wider than the " + std::to_string(paperDots) + " dots of the paper, so it does not print";
+    const bool fixedLength =
+        symbology == Symbology::kEan13 || symbology == Symbology::kEan8 || symbology == Symbology::kUpcA;
+    size_t fitting = data.size();
+    while (fitting > 0 && BarcodeDots(symbology, data.substr(0, fitting), narrowest) > paperDots) --fitting;
+    if (fixedLength || fitting == 0) {
+        message += "; print it on wider paper";
+    } else {
+        message += "; at most " + std::to_string(fitting) + " characters fit (\"" + data.substr(0, fitting) + "\"" +
+                   (narrows ? " at module width " + std::to_string(narrowest) : std::string()) +
+                   "): shorten the data or use wider paper";
+    }
+    ReportOnce(receipt, kFindingError, "barcode.too_wide", std::move(message));
+    return 0;
+}
+
 }  // namespace
 
 LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
@@ -50,14 +95,20 @@ LineEnd PrintBarcode(Receipt& receipt, const Element& element) {
             return LineEnd::kYes;
         }
     }
+    // The barcode's data ends at a NUL, and control bytes must not leave it as commands.
+    const std::string content = named ? std::string() : PrintedText(receipt, Content(receipt, element));
+    const std::string printed = named ? checked.data : content.substr(0, content.find('\0'));
+    const int moduleWidth = ModuleWidthFor(receipt, named ? *symbology : Symbology::kCode39, printed);
+    // Under a profile a barcode that cannot print is not sent; without one the bytes are as they always were.
+    const bool profiled = receipt.esc.Printer() != nullptr;
+    if (profiled && moduleWidth == 0) return LineEnd::kYes;
     receipt.esc.SetAlign(uint8_t(model::AlignCode(style))).SetColor(model::Int(style, "color"));
     // The human-readable line is printed unless "displayValue" is 0.
     if (!model::Has(style, "displayValue") || model::Int(style, "displayValue") != 0) receipt.esc.SetHriBelow();
+    if (profiled) receipt.esc.SetModuleWidth(uint8_t(moduleWidth));
     if (named) {
         receipt.esc.PrintBarcode(*symbology, checked.data);
     } else {
-        // The barcode's data ends at a NUL, and control bytes must not leave it as commands.
-        const std::string content = PrintedText(receipt, Content(receipt, element));
         receipt.esc.PrintBarcode(kCode39, content.c_str());
     }
     return LineEnd::kYes;

@@ -128,3 +128,49 @@ TEST(ProfileReceipt, AReceiptForPaperThePrinterLacksIsAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CODE39 barcode of data on 58 mm paper.
+ByteList Barcode58(const std::string& data, const RenderContext& context) {
+    const std::string layout = "[" + Element("b", "Barcode", "default", "\"value\":\"" + data + "\"") + "]";
+    return Render(layout, "{\"b\":" + Style("\"displayValue\":0") + "}", "{}", 58, context);
+}
+
+TEST(ProfileReceipt, ABarcodeTooWideIsNarrowedWhereThePrinterTakesGsW) {
+    // 12 characters with the two *: 537 dots at module width 3, 346 at 2, on a line of 384.
+    const ByteList narrowed = Barcode58("ABCDEFGHIJ", ProfileContext(EpsonLikeProfile()));
+    EXPECT_EQ(narrowed, Cat({kInit, {0x1D, 0x77, 0x02, 0x1D, 0x6B, 0x04}, Ascii("ABCDEFGHIJ"), {0x00}, kCrLf, kCr}));
+    // A short one keeps the printer's module width: no GS w.
+    EXPECT_EQ(Barcode58("A1", ProfileContext(EpsonLikeProfile())),
+              Cat({kInit, {0x1D, 0x6B, 0x04}, Ascii("A1"), {0x00}, kCrLf, kCr}));
+}
+
+TEST(ProfileReceipt, ABarcodeThatFitsNowhereIsAnErrorWithTheDataThatFits) {
+    struct Case {
+        const char* name;
+        orva::ProfilePtr printer;
+        const char* fits;
+    };
+    // 14 characters: 462 dots even at module width 2; 11 fit at 2, 6 at 3.
+    const Case cases[] = {
+        {"under a profile", EpsonLikeProfile(), "at most 11 characters fit (\"ABCDEFGHIJK\" at module width 2)"},
+        {"without one", nullptr, "at most 6 characters fit (\"ABCDEF\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Finding> findings;
+        const ByteList bytes = Barcode58("ABCDEFGHIJKLMN", ProfileContext(c.printer, &findings));
+        ASSERT_EQ(findings.size(), 1u);
+        ExpectFinding(findings[0], orva::kFindingError, "barcode.too_wide", "b", "innerJson[0]", c.fits);
+        // Not sent under a profile; the library's own bytes otherwise.
+        if (c.printer) {
+            EXPECT_EQ(bytes, Cat({kInit, kCrLf, kCr}));
+        } else {
+            EXPECT_EQ(bytes, Cat({kInit, Align(0), Red(0), {0x1D, 0x6B, 0x04}, Ascii("ABCDEFGHIJKLMN"), {0x00}, kCrLf,
+                                  kCr}));
+        }
+    }
+}
+
+}  // namespace
