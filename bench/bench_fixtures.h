@@ -58,7 +58,44 @@ struct FirstElement {
     std::string element;  // keyed "first"
     std::string style;
 };
-inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first = nullptr) {
+
+// The texts of the receipt in one language or several.
+struct ReceiptTexts {
+    const char* headers[4];  // name, quantity, price, amount
+    const char* names[10];   // the dishes, one of them long enough to wrap
+    const char* shop;
+    const char* table;
+    const char* customer;
+    const char* address;
+    const char* totalLabel;
+    const char* memberLabel;
+    const char* thanks;
+};
+// Chinese with some English: what the library's printers print every day.
+inline const ReceiptTexts kChineseTexts = {
+    {"品名", "数量", "单价", "金额"},
+    {"宫保鸡丁", "麻婆豆腐", "鱼香肉丝", "回锅肉", "水煮鱼", "招牌秘制红烧肉配时令蔬菜与手工米饭及例汤套餐", "清炒时蔬",
+     "酸辣汤", "扬州炒饭", "可乐"},
+    "Orva 小馆 Bistro", "桌号: 12", "顾客: 王女士", "地址: 中山路 88 号", "合计 Total:", "会员:",
+    "谢谢惠顾，欢迎再次光临！"};
+// German and French: one code page holds nearly all of it, € needs a second.
+inline const ReceiptTexts kEuropeanTexts = {
+    {"Artikel", "Menge", "Preis €", "Summe €"},
+    {"Käsespätzle", "Crème brûlée", "Apfelstrudel", "Flammkuchen", "Bœuf bourguignon",
+     "Schweinebraten mit Knödeln, Rotkohl und Soße nach Art des Hauses", "Salat", "Soupe à l'oignon", "Café au lait",
+     "Apfelschorle"},
+    "Café Müller", "Tisch: 12", "Gast: Frau Weiß", "Adresse: Hauptstraße 88", "Gesamt / Total €:", "Kunde:",
+    "Vielen Dank! Merci, à bientôt !"};
+// Russian, Japanese and Chinese on one receipt.
+inline const ReceiptTexts kMixedTexts = {
+    {"Блюдо / 品名", "Кол.", "Цена", "Сумма"},
+    {"Борщ", "Пельмени", "寿司", "天ぷら", "餃子", "Жаркое по-домашнему с картофелем и грибами 特製", "緑茶", "Чай",
+     "炒飯", "北京ダック"},
+    "Orva 東京 Москва", "Стол: 12", "Гость: 田中", "Адрес: Тверская 8", "Итого / 合計:", "Клиент:",
+    "Спасибо! ありがとうございました"};
+
+inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first = nullptr,
+                           const ReceiptTexts& texts = kChineseTexts) {
     std::string layout = "[";
     std::string styles = "{";
     int id = 0;
@@ -89,8 +126,9 @@ inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first =
         R"({"key":"amountCell","type":"Text","action":"placeholder","isField":1,"exist":1,"isFieldShow":1,)"
         R"("innerField_unique":"amount","value":[{"key":"amountLabel","value":""},{"key":"amount","value":""}]})";
     add(Element(id, "items", "Table", "placeholder",
-                "\"tableName\":\"items\",\"layout\":{\"title\":[" + headerOf("hName", "品名") + "," +
-                    headerOf("hQty", "数量") + "," + headerOf("hPrice", "单价") + "," + headerOf("hAmount", "金额") +
+                "\"tableName\":\"items\",\"layout\":{\"title\":[" + headerOf("hName", texts.headers[0]) + "," +
+                    headerOf("hQty", texts.headers[1]) + "," + headerOf("hPrice", texts.headers[2]) + "," +
+                    headerOf("hAmount", texts.headers[3]) +
                     "],\"columns\":[[" + cellOf("name") + "," + cellOf("qty") + "," + cellOf("price") + "," +
                     amountCell + "]]}"),
         "items", Style());
@@ -107,7 +145,8 @@ inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first =
     ++id;
     if (withRules) {
         add(Element(id, "totalLine", "Text", "default",
-                    R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"totalLabel","value":"合计 Total:"},)"
+                    R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"totalLabel","value":")" +
+                        std::string(texts.totalLabel) + R"("},)"
                     R"({"key":"total","value":""}])"),
             "totalLine",
             Style(R"("bold":1,"align":2,"rule":{"key":"total","priority":"calcRule","condRule":[{"judge":1,)"
@@ -117,7 +156,8 @@ inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first =
         ++id;
         add(Element(id, "memberField", "Text", "placeholder",
                     R"("isField":1,"exist":1,"isFieldShow":1,"innerField_unique":"member",)"
-                    R"("value":[{"key":"memberLabel","value":"会员:"},{"key":"member","value":""}])"),
+                    R"("value":[{"key":"memberLabel","value":")" + std::string(texts.memberLabel) +
+                        R"("},{"key":"member","value":""}])"),
             "memberField", Style());
         styles += R"(,"memberLabel":{"displayValue":0})";
     } else {
@@ -128,13 +168,12 @@ inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first =
     ++id;
     add(Element(id, "link", "Qrcode", "placeholder"), "link", Style("\"align\":1"));
     ++id;
-    add(Element(id, "thanks", "Text", "default", "\"value\":\"谢谢惠顾，欢迎再次光临！\""), "thanks",
+    add(Element(id, "thanks", "Text", "default", "\"value\":\"" + std::string(texts.thanks) + "\""), "thanks",
         Style("\"align\":1"));
     layout += "]";
     styles += "}";
 
-    const char* names[] = {"宫保鸡丁", "麻婆豆腐", "鱼香肉丝", "回锅肉", "水煮鱼",
-                           "招牌秘制红烧肉配时令蔬菜与手工米饭及例汤套餐", "清炒时蔬", "酸辣汤", "扬州炒饭", "可乐"};
+    const char* const* names = texts.names;
     std::string items = "[";
     for (int i = 0; i < rows; ++i) {
         if (i > 0) items += ",";
@@ -142,8 +181,9 @@ inline Receipt MakeReceipt(int rows, bool withRules, const FirstElement* first =
                  "\",\"price\":\"18.00\",\"amount\":\"" + std::to_string(18 * (1 + i % 3)) + ".00\"}";
     }
     items += "]";
-    std::string data = std::string("{\"shop\":\"Orva 小馆 Bistro\",\"orderNo\":\"Order No: A-10086\",") +
-                       "\"table\":\"桌号: 12\",\"customer\":\"顾客: 王女士\",\"address\":\"地址: 中山路 88 号\"," +
+    std::string data = std::string("{\"shop\":\"") + texts.shop + "\",\"orderNo\":\"Order No: A-10086\"," +
+                       "\"table\":\"" + texts.table + "\",\"customer\":\"" + texts.customer + "\",\"address\":\"" +
+                       texts.address + "\"," +
                        "\"cashier\":\"Cashier: Li\",\"note\":\"Note: less spicy\",\"subtotal\":\"Subtotal: 128.50\"," +
                        "\"discount\":\"Discount: 0.00\",\"service\":\"Service: 0.00\",\"total\":\"Total: 128.50\"," +
                        "\"member\":\"VIP\",\"code\":\"A10086\"," +
