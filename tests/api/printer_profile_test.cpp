@@ -1,9 +1,13 @@
 // Printer profiles through the built libraries: the engine's printer option
-// and profile listing.
+// and profile listing, and the nine exports' ORVA_POS_PRINTER setting.
 #include "orva_pos.h"
+#include "orva_pos_sdk.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/json_document.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
+using orva::testing::CommandOutput;
 using orva::testing::ParseJson;
 using orva::testing::ScratchDir;
 
@@ -238,6 +244,75 @@ TEST(EnginePrinterProfile, TheTextIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(orva_pos_printer_profile("", nullptr, 0, nullptr, 0), 0u);
     EXPECT_EQ(ProfileText(""), std::string("reason: no printer profile given: an empty id (built-in: ") +
                                    kBuiltInList + ")");
+}
+
+// get_command under the ORVA_POS_PRINTER setting, read at each call.
+class SdkPrinter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ORVA_POS_RULE_OUTPUT", "off", 1);
+        dir.Put("R#N", Example("receipt_80mm.record.json"));
+    }
+    void TearDown() override {
+        unsetenv("ORVA_POS_PRINTER");
+        unsetenv("ORVA_POS_RULE_OUTPUT");
+    }
+
+    // The status and the hexadecimal text get_command wrote ("untouched" when none).
+    std::pair<int, std::string> Command() {
+        const std::string data = Example("receipt_80mm.data.json");
+        std::vector<char> out(size_t(1) << 20, '\0');
+        std::strcpy(out.data(), "untouched");
+        const int status = get_command("R", data.data(), int(data.size()), "N", out.data(), int(out.size()));
+        return {status, out.data()};
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(SdkPrinter, UnsetAndClassicGiveTheSameBytes) {
+    unsetenv("ORVA_POS_PRINTER");
+    const auto plain = Command();
+    ASSERT_EQ(plain.first, 0);
+    ASSERT_GT(plain.second.size(), 100u);
+    setenv("ORVA_POS_PRINTER", "classic", 1);
+    EXPECT_EQ(Command(), plain);
+    setenv("ORVA_POS_PRINTER", "", 1);
+    EXPECT_EQ(Command(), plain);
+    // Another profile renders too (its bytes are its own).
+    setenv("ORVA_POS_PRINTER", "epson", 1);
+    EXPECT_EQ(Command().first, 0);
+}
+
+TEST_F(SdkPrinter, AnUnknownIdOrBrokenFileGivesNothingAndAnErrorLine) {
+    const std::string broken = (dir.path() / "broken.json").string();
+    std::ofstream(broken) << R"({"vendor":"Shop","model":"Till","papers":[{"widthMm":80,"dots":0,"columnsFontA":48}]})";
+    struct Case {
+        const char* name;
+        std::string setting;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"unknown id", "nosuch",
+         "ERROR] get_command R#N: ORVA_POS_PRINTER: no built-in printer profile has the id \"nosuch\" and no profile "
+         "file can be read at that path (built-in: " +
+             std::string(kBuiltInList) + ")\r\n"},
+        {"broken file", broken,
+         "ERROR] get_command R#N: ORVA_POS_PRINTER: printer profile \"" + broken +
+             "\": \"papers\"[0] \"dots\" is 0, not a positive whole number\r\n"},
+    };
+    std::ofstream(dir.path() / "data.json") << Example("receipt_80mm.data.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("ORVA_POS_PRINTER", c.setting.c_str(), 1);
+        EXPECT_EQ(Command(), std::make_pair(int(ORVA_STATUS_UNKNOWN_ERROR), std::string("untouched")));
+        // The run-time log is the process's first directory's: a fresh process logs here.
+        std::filesystem::remove(dir.work() / "orva_log.log");
+        EXPECT_EQ(CommandOutput(std::string(ORVA_PROBE_PATH) + " command R N \"$(cat data.json)\" 1000000"),
+                  "status=999\nout=\n");
+        const std::string log = dir.Get("orva_log.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 }  // namespace
