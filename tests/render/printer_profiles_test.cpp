@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -457,6 +458,16 @@ TEST(ChoosePrinter, ABuiltInIsReadOnceForTheProcess) {
     EXPECT_EQ(reads, 0);  // ids are never paths
 }
 
+TEST(ChoosePrinter, ThreadsChoosingAtOnceShareOneProfile) {
+    std::vector<orva::ProfilePtr> chosen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < chosen.size(); ++i)
+        threads.emplace_back([&chosen, i] { chosen[i] = ChoosePrinter("pos-80", NoFile, FakeCharacters).profile; });
+    for (std::thread& thread : threads) thread.join();
+    ASSERT_NE(chosen[0], nullptr);
+    for (const orva::ProfilePtr& profile : chosen) EXPECT_EQ(profile, chosen[0]);
+}
+
 TEST(ChoosePrinter, AFileIsKeptByItsTextSoAnEditedFileIsReadAgain) {
     std::map<std::string, std::string> files = {{"/p/till.json", File(R"("dpi":180)")}};
     const orva::ProfileFileReader reader = [&files](const std::string& path) -> std::optional<std::string> {
@@ -480,6 +491,26 @@ TEST(ChoosePrinter, AFileIsKeptByItsTextSoAnEditedFileIsReadAgain) {
     const ProfileChoice broken = ChoosePrinter("/p/broken.json", reader, FakeCharacters);
     EXPECT_EQ(broken.profile, nullptr);
     EXPECT_EQ(broken.error, "printer profile \"/p/broken.json\": not JSON (line 1, column 11)");
+}
+
+TEST(ChoosePrinter, TheSixteenFilesChosenLastAreKept) {
+    // Each path its own text: /k/N.json of N dpi.
+    const orva::ProfileFileReader reader = [](const std::string& path) -> std::optional<std::string> {
+        return File("\"dpi\":" + path.substr(3, path.size() - 8));
+    };
+    const auto choose = [&reader](int n) {
+        return ChoosePrinter("/k/" + std::to_string(n + 100) + ".json", reader, FakeCharacters).profile;
+    };
+    std::vector<orva::ProfilePtr> first;
+    for (int n = 0; n < 16; ++n) first.push_back(choose(n));
+    ASSERT_NE(first[0], nullptr);
+    EXPECT_EQ(first[0]->dpi, 100);
+    EXPECT_EQ(choose(0), first[0]);  // now the latest chosen
+    choose(16);
+    choose(17);  // the two chosen longest ago go: 1 and 2
+    EXPECT_EQ(choose(0), first[0]);
+    EXPECT_EQ(choose(3), first[3]);
+    EXPECT_NE(choose(1), first[1]);
 }
 
 TEST(ChoosePrinter, NeitherAnIdNorAFileIsAnError) {
