@@ -94,6 +94,7 @@ def _declare(lib):
         "orva_pos_options_new": (ctypes.c_void_p, []),
         "orva_pos_options_free": (None, [ctypes.c_void_p]),
         "orva_pos_options_set_code_page": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
+        "orva_pos_options_set_printer": (ctypes.c_int, [ctypes.c_void_p, ctypes.c_char_p]),
         "orva_pos_options_set_rule_output": (ctypes.c_int, [ctypes.c_void_p, _LINE_SINK, ctypes.c_void_p]),
         "orva_pos_options_set_clock": (ctypes.c_int, [ctypes.c_void_p, _CLOCK, ctypes.c_void_p]),
         "orva_pos_render": (
@@ -154,6 +155,7 @@ def render(
     data: Union[str, bytes],
     *,
     code_page: Optional[str] = None,
+    printer: Optional[str] = None,
     rule_output: Optional[Callable[[str], None]] = None,
     clock: Union[None, int, Callable[[], int]] = None,
     check: bool = True,
@@ -162,8 +164,11 @@ def render(
     business data (a JSON text) into printer commands.
 
     code_page: the ICU converter of printer text ("windows-1252"); None for the
-    ORVA_POS_CODEPAGE setting, else GBK. rule_output: called with each
-    diagnostic line of the rules; None drops them. clock: the time of the
+    ORVA_POS_CODEPAGE setting, else GBK. printer: the printer the bytes are
+    for, a built-in printer profile's id ("epson", "tm-t88v") or the path of
+    a profile file; None for the library's own bytes; one that cannot be read
+    fails the rendering, its reason naming the id or the file. rule_output:
+    called with each diagnostic line of the rules; None drops them. clock: the time of the
     rules' time windows, in seconds since 1970 (a number, or a callable giving
     one); None for the system clock. With check (the default) a failed
     rendering raises RenderError; without it, the Result carries the status.
@@ -179,6 +184,9 @@ def render(
     try:
         if code_page is not None:
             lib.orva_pos_options_set_code_page(options, code_page.encode("utf-8"))
+        if printer is not None:
+            # A printer that cannot be read is kept as an error: the rendering fails with its reason.
+            lib.orva_pos_options_set_printer(options, os.fsencode(printer))
         if rule_output is not None:
             def sink(_user, line, length):
                 rule_output(_text(ctypes.string_at(line, length)))

@@ -83,6 +83,19 @@ class Render(unittest.TestCase):
         self.assertIn(b"\xe9", orva_pos.render(text, "{}", code_page="windows-1252").bytes)
         self.assertIn(b"\xa8\xa6", orva_pos.render(text, "{}").bytes)
 
+    def test_the_printer_is_the_callers(self):
+        record = example("receipt_80mm.record.json")
+        data = example("receipt_80mm.data.json")
+        self.assertEqual(orva_pos.render(record, data, printer="classic").bytes, orva_pos.render(record, data).bytes)
+        self.assertEqual(orva_pos.render(record, data, printer="epson").status, orva_pos.STATUS_SUCCESS)
+        with self.assertRaises(orva_pos.RenderError) as raised:
+            orva_pos.render(record, data, printer="nosuch")
+        self.assertEqual(raised.exception.status, 999)
+        self.assertIn('the id "nosuch"', raised.exception.reason)
+        result = orva_pos.render(record, data, printer="nosuch", check=False)
+        self.assertEqual([finding.code for finding in result.findings], ["printer.unknown"])
+        self.assertEqual(result.bytes, b"")
+
     def test_threads_render_the_same_bytes(self):
         record = example("receipt_58mm.record.json")
         data = example("receipt_58mm.data.json")

@@ -73,7 +73,9 @@ struct PrinterProfile {
     // where one holds it, so that Latin and Cyrillic letters never print
     // full-width; from a double-byte one only where no page holds it.
     std::vector<CharacterTable> tables;
-    int startTable = 0;        // the page in force after ESC @ (an index of tables)
+    // The page in force after ESC @ (an index of tables); -1 when the profile
+    // has no single-byte page (a printer always in a double-byte encoding).
+    int startTable = 0;
     int startDoubleByte = -1;  // the double-byte table on after ESC @, -1 for none
 
     std::vector<PictureCommand> pictures;  // the ones it takes, the preferred first

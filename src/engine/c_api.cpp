@@ -5,10 +5,15 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render_request.h"
+#include "platform/code_page_table.h"
+#include "platform/file_io.h"
 #include "render/guard.h"
+#include "render/input_limits.h"
+#include "render/printer_profiles.h"
 #include "spool/printer_status.h"
 #include "spool/raw_job.h"
 
@@ -49,6 +54,37 @@ void CopyReason(const std::string& reason, char* out, size_t size) {
     out[length] = '\0';
 }
 
+// The printer profile id_or_path, a file read from the disk, its tables
+// decoded by the system.
+orva::ProfileChoice ChoosePrinter(const std::string& idOrPath) {
+    return orva::ChoosePrinter(
+        idOrPath,
+        [](const std::string& path) { return orva::platform::ReadPresentFileUpTo(path, orva::kMaxProfileFileBytes); },
+        orva::platform::CodePageCharacters);
+}
+
+// The profile files of id_or_path (one) or, for null, of every built-in profile (a JSON array).
+std::optional<std::string> ProfileText(const char* idOrPath, std::string& reason) {
+    if (idOrPath != nullptr) {
+        const orva::ProfileChoice choice = ChoosePrinter(idOrPath);
+        if (!choice.profile) {
+            reason = choice.error;
+            return std::nullopt;
+        }
+        return orva::ProfileJson(*choice.profile);
+    }
+    std::string list = "[";
+    for (const std::string& id : orva::BuiltInProfileIds()) {
+        const orva::ProfileChoice choice = ChoosePrinter(id);
+        if (!choice.profile) {
+            reason = choice.error;
+            return std::nullopt;
+        }
+        list += (list.size() > 1 ? ",\n" : "\n") + orva::ProfileJson(*choice.profile);
+    }
+    return list + "\n]";
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,6 +107,21 @@ ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const
     return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         options->options.codePage = code_page != nullptr ? code_page : "";
         return int(ORVA_STATUS_SUCCESS);
+    });
+}
+
+ORVA_POS_API int orva_pos_options_set_printer(orva_pos_options* options, const char* id_or_path) {
+    if (options == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        if (id_or_path == nullptr || *id_or_path == '\0') {
+            options->options.printer = {};
+            return int(ORVA_STATUS_SUCCESS);
+        }
+        // Stands when the reading throws: the renderings fail rather than give the library's own bytes.
+        options->options.printer = {nullptr,
+                                    "printer profile \"" + std::string(id_or_path) + "\": not read (out of memory)"};
+        options->options.printer = ChoosePrinter(id_or_path);
+        return options->options.printer.profile ? int(ORVA_STATUS_SUCCESS) : int(ORVA_STATUS_UNKNOWN_ERROR);
     });
 }
 
@@ -163,6 +214,22 @@ ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result*
 
 ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index) {
     return FindingText(result, index, &engine::Finding::message);
+}
+
+ORVA_POS_API size_t orva_pos_printer_profile(const char* id_or_path, char* json, size_t room, char* reason,
+                                             size_t reason_size) {
+    // Stands when the work throws.
+    CopyReason("the printer profile could not be read (out of memory)", reason, reason_size);
+    return Guarded<size_t>(0, [&]() -> size_t {
+        std::string why;
+        const std::optional<std::string> text = ProfileText(id_or_path, why);
+        CopyReason(why, reason, reason_size);
+        if (!text) return 0;
+        const size_t needed = text->size() + 1;
+        // Written whole or not at all.
+        if (json != nullptr && room >= needed) std::memcpy(json, text->c_str(), needed);
+        return needed;
+    });
 }
 
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,

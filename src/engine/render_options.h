@@ -5,11 +5,17 @@
 #include <functional>
 #include <string>
 
+#include "render/printer_profiles.h"
+
 namespace orva::engine {
 
 struct RenderOptions {
     // The ICU converter of printer text; empty: the ORVA_POS_CODEPAGE setting.
     std::string codePage;
+    // The printer the bytes are for, read when the host chose it: no profile
+    // (and the classic one) for the library's own bytes; an error fails every
+    // rendering with these options.
+    ProfileChoice printer;
     // Takes each diagnostic line of the rules, without its line end; empty:
     // the lines are dropped.
     std::function<void(const std::string& line)> ruleLine;

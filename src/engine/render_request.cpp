@@ -43,6 +43,8 @@ RenderContext EngineContext(const RenderOptions& options, std::ostream* console,
         context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
     }
     context.console = console;
+    // The classic profile's bytes are the library's own: no profile at all.
+    if (!IsClassic(options.printer.profile.get())) context.printer = options.printer.profile;
     return context;
 }
 
@@ -64,6 +66,12 @@ std::string JsonReason(const std::vector<Finding>& findings) {
 }  // namespace
 
 Rendering RenderFromMemory(const std::string& record, const std::string& data, const RenderOptions& options) {
+    // A printer the host chose but that cannot be read: never other bytes in its stead.
+    if (!options.printer.error.empty()) {
+        Rendering failed = Failure(ORVA_STATUS_UNKNOWN_ERROR, options.printer.error);
+        failed.findings.push_back(Finding{kFindingError, "printer.unknown", "", "printer", options.printer.error});
+        return failed;
+    }
     if (record.size() > model::kMaxRecordBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record is over 32 MiB");
     if (data.size() > kMaxDataBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the data is over 16 MiB");
 

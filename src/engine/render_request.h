@@ -27,7 +27,9 @@ struct Rendering {
 // one of the documents of a receipt or label record, that is not JSON;
 // ORVA_STATUS_TEMPLATE_NOT_EXIST for an empty record; ORVA_STATUS_UNKNOWN_ERROR
 // for a record over model::kMaxRecordBytes or data over kMaxDataBytes, a record whose
-// documents are not texts, or a rendering that failed.
+// documents are not texts, a rendering that failed, or a printer profile the
+// options hold an error for (the reason is the error, with the finding
+// "printer.unknown" at "printer").
 Rendering RenderFromMemory(const std::string& record, const std::string& data, const RenderOptions& options);
 
 }  // namespace orva::engine

@@ -30,6 +30,12 @@ std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path, 
     return AsText(std::move(*bytes));
 }
 
+std::optional<std::string> ReadPresentFileUpTo(const std::filesystem::path& path, std::uintmax_t limit) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) return std::nullopt;
+    return ReadWholeFileUpTo(path, limit);
+}
+
 std::string ReadWholeFile(const std::filesystem::path& path) {
     return *ReadWholeFileUpTo(path, std::numeric_limits<std::uintmax_t>::max());
 }

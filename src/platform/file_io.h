@@ -66,6 +66,11 @@ std::string ReadWholeFile(const std::filesystem::path& path);
 // is read is bounded too).
 std::optional<std::string> ReadWholeFileUpTo(const std::filesystem::path& path, std::uintmax_t limit);
 
+// ReadWholeFileUpTo of a file that is there: none also when no regular file
+// is at path (missing, a symbolic link, a directory, a device), so that a
+// missing file tells from an empty one.
+std::optional<std::string> ReadPresentFileUpTo(const std::filesystem::path& path, std::uintmax_t limit);
+
 // The bytes of a file of at most limit bytes, as they are (no text reading):
 // empty for a file that is missing or that OpenFile refuses, none when the
 // file holds more. Read with one read of the size the file has when opened,

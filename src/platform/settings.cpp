@@ -29,6 +29,8 @@ std::string Get(const char* name, const std::string& fallback) {
 
 std::string CodePage() { return Get("ORVA_POS_CODEPAGE", kDefaultCodePage); }
 
+std::string Printer() { return Get("ORVA_POS_PRINTER"); }
+
 std::string ServiceUrl() { return Get("ORVA_POS_SERVICE_URL"); }
 
 std::string SignKey() { return Get("ORVA_POS_SIGN_KEY"); }

@@ -12,6 +12,11 @@ namespace orva::settings {
 inline constexpr const char* kDefaultCodePage = "windows-936-2000";
 std::string CodePage();
 
+// ORVA_POS_PRINTER: the printer profile get_command renders for, a built-in
+// profile's id or the path of a profile file. Empty when unset: the library's
+// own bytes.
+std::string Printer();
+
 // ORVA_POS_SERVICE_URL: the template service's base URL ("https://" and the
 // host, no trailing slash). No built-in value: empty when unset.
 std::string ServiceUrl();

@@ -12,11 +12,13 @@
 #include "log/easy_log.h"
 #include "model/template_record.h"
 #include "platform/code_page.h"
+#include "platform/code_page_table.h"
 #include "platform/file_io.h"
 #include "platform/settings.h"
 #include "platform/work_dir.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
+#include "render/printer_profiles.h"
 #include "render/record_cache.h"
 #include "sdk/parse_log.h"
 
@@ -27,11 +29,24 @@ namespace {
 // The most findings of one rendering that the run-time log records.
 constexpr size_t kMostLoggedFindings = 20;
 
+// The printer profile of the ORVA_POS_PRINTER setting (a built-in id or a
+// file's path), read at each call so that a changed setting applies at once;
+// no profile (null, no error) when it is unset.
+ProfileChoice SettingsPrinter() {
+    const std::string idOrPath = settings::Printer();
+    if (idOrPath.empty()) return {};
+    return ChoosePrinter(
+        idOrPath, [](const std::string& path) { return platform::ReadPresentFileUpTo(path, kMaxProfileFileBytes); },
+        platform::CodePageCharacters);
+}
+
 // The code page and the settings of the side effects are read once per
 // rendering: a changed setting applies from the next call on, and no text
 // pays for reading it.
-RenderContext LibraryContext(std::vector<Finding>& findings) {
+RenderContext LibraryContext(std::vector<Finding>& findings, ProfilePtr printer) {
     RenderContext context;
+    // The classic profile's bytes are the library's own: no profile at all.
+    if (!IsClassic(printer.get())) context.printer = std::move(printer);
     context.findings = [&findings](Finding finding) {
         if (finding.severity >= kFindingWarning) findings.push_back(std::move(finding));
     };
@@ -81,6 +96,14 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     const std::filesystem::path workDir = platform::WorkDirectory();
     if (settings::ParseLogOn()) AppendParseLog(workDir, nameText, dataText);
 
+    // A printer that cannot be read gives no bytes, never the library's own in its stead.
+    const ProfileChoice printer = SettingsPrinter();
+    if (!printer.error.empty()) {
+        EasyLog::GetInstance()->Log(kLogError, "get_command %s#%s: ORVA_POS_PRINTER: %s", groupText.c_str(),
+                                    nameText.c_str(), printer.error.c_str());
+        return {ORVA_STATUS_UNKNOWN_ERROR, {}};
+    }
+
     if (!platform::IsSafeNamePart(groupText) || !platform::IsSafeNamePart(nameText))
         return {ORVA_STATUS_TEMPLATE_NOT_EXIST, {}};
     if (workDir.empty()) {
@@ -96,8 +119,8 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
     std::vector<Finding> findings;
-    rendered.status = parse_template(*ProcessRecordCache().Get(*recordText), dataText, LibraryContext(findings),
-                                     rendered.commands);
+    rendered.status = parse_template(*ProcessRecordCache().Get(*recordText), dataText,
+                                     LibraryContext(findings, printer.profile), rendered.commands);
     LogFindings(groupText, nameText, findings);
     return rendered;
 }

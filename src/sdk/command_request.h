@@ -12,10 +12,12 @@ struct RenderedCommands {
     Bytes commands;
 };
 
-// Renders the stored record "<group>#<name>" with data. Status 0, 3 (no such
+// Renders the stored record "<group>#<name>" with data, for the printer
+// profile of the ORVA_POS_PRINTER setting when it is set. Status 0, 3 (no such
 // record, or a name that would leave the working directory) or 999 (bad
 // arguments, data over 16 MiB, a record over 32 MiB or not JSON, rendering
-// failed: commands over 16 MiB among the reasons). Pointers must not be null.
+// failed: commands over 16 MiB among the reasons; a printer profile that
+// cannot be read, logged as an error). Pointers must not be null.
 // Data over 16 MiB is refused before the parse log records the call.
 RenderedCommands RenderStoredRecord(const char* group, const char* data, int dataLength, const char* name);
 

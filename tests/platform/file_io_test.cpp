@@ -74,6 +74,30 @@ TEST(ReadWholeFile, UpToALimit) {
     EXPECT_EQ(ReadWholeFileUpTo(dir.work() / "missing", 9), "");
 }
 
+TEST(ReadPresentFileUpTo, NoneWhereNoRegularFileIs) {
+    ScratchDir dir;
+    dir.Put("ten", "0123456789");
+    dir.Put("empty", "");
+    fs::create_symlink(dir.work() / "ten", dir.work() / "link");
+    struct Case {
+        const char* name;
+        std::uintmax_t limit;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"ten", 10, "0123456789"},
+        {"ten", 9, std::nullopt},  // over the limit
+        {"empty", 10, ""},         // there, and empty
+        {"missing", 10, std::nullopt},
+        {"link", 10, std::nullopt},  // never followed
+        {"", 10, std::nullopt},      // the directory itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orva::platform::ReadPresentFileUpTo(dir.work() / c.name, c.limit), c.text);
+    }
+}
+
 TEST(OpenFile, OnlyRegularFilesAndNeverThroughALink) {
     ScratchDir dir;
     std::ofstream(dir.path() / "victim") << "untouched";

@@ -49,4 +49,14 @@ TEST(Settings, ServiceSettingsHaveNoBuiltInValue) {
     unsetenv("ORVA_POS_SERVICE_URL");
 }
 
+TEST(Settings, ThePrinterIsReadAtTheMomentOfUse) {
+    unsetenv("ORVA_POS_PRINTER");
+    EXPECT_EQ(settings::Printer(), "");
+    setenv("ORVA_POS_PRINTER", "tm-t88v", 1);
+    EXPECT_EQ(settings::Printer(), "tm-t88v");
+    setenv("ORVA_POS_PRINTER", "", 1);
+    EXPECT_EQ(settings::Printer(), "");
+    unsetenv("ORVA_POS_PRINTER");
+}
+
 }  // namespace

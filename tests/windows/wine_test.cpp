@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +343,47 @@ std::string CheckCommands(const Library& dll, const std::string& cases) {
     return printText;
 }
 
+// The ORVA_POS_PRINTER setting, read at each call (the host and the DLL share
+// the C runtime's environment): classic gives the library's own bytes, a
+// built-in profile renders with the tables this system decodes, an unknown
+// id gives 999 and writes nothing. Reads the record CheckCommands stored.
+void CheckPrinterSetting(const Library& dll, const std::string& cases) {
+    const auto getCommand = dll.Find<GetCommandFn>("get_command");
+    std::string data, expected;
+    if (!ReadFile(cases + "\\receipt_80mm.data.json", data) ||
+        !ReadFile(cases + "\\receipt_80mm.expected", expected)) {
+        Check(false, "ORVA_POS_PRINTER", "case files missing in " + cases);
+        return;
+    }
+    struct Setting {
+        const char* value;
+        int status;
+        bool libraryBytes;  // the bytes of no setting
+    };
+    const Setting settings[] = {
+        {"classic", 0, true}, {"epson", 0, false}, {"pos-80", 0, false}, {"nosuch", 999, false}};
+    for (const Setting& setting : settings) {
+        _putenv(("ORVA_POS_PRINTER=" + std::string(setting.value)).c_str());
+        std::vector<char> out(size_t(1) << 20, '\0');
+        std::strcpy(out.data(), "untouched");
+        const int status =
+            getCommand("wine", data.data(), int(data.size()), "receipt_80mm", out.data(), int(out.size()));
+        const std::string name = std::string("get_command with ORVA_POS_PRINTER=") + setting.value;
+        if (setting.status != 0) {
+            Check(status == setting.status && std::strcmp(out.data(), "untouched") == 0,
+                  name + " gives " + std::to_string(setting.status) + " and writes nothing",
+                  "status " + std::to_string(status));
+        } else if (setting.libraryBytes) {
+            const std::string got = FromHex(out.data());
+            Check(status == 0 && got == expected, name + " gives the library's own bytes",
+                  "status " + std::to_string(status) + ", " + Difference(got, expected));
+        } else {
+            Check(status == 0 && out[0] != '\0', name + " renders", "status " + std::to_string(status));
+        }
+    }
+    _putenv("ORVA_POS_PRINTER=");
+}
+
 void CheckPrinting(const Library& dll, const std::string& printer, const std::string& receiptText) {
     const auto print = dll.Find<PrintToDriverFn>("print_to_driver");
     Check(print(printer.c_str(), receiptText.c_str()) == 0, "print_to_driver of the receipt to " + printer);
@@ -433,6 +475,7 @@ int main(int argc, char** argv) {
         CheckExports(dll);
         CheckTexts(dll);
         const std::string receipt = CheckCommands(dll, cases);
+        CheckPrinterSetting(dll, cases);
         CheckPrinting(dll, printer, receipt);
     }
     CheckToken(dllPath, service);
