@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/printer_profiles.h"
 #include "tool_process.h"
 #include "tool_support.h"
 
@@ -230,6 +231,47 @@ TEST_F(ToolPreview, CodePageFollowsTheLibrarySetting) {
     const std::string big5Picture = ScratchDir::ReadFile(dir.path() / "given.png");
     EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "setting.png"), big5Picture);
     EXPECT_NE(ScratchDir::ReadFile(dir.path() / "default.png"), big5Picture);
+}
+
+// --printer reads the profile through the library: text in the tables the
+// commands switch, the roll of the printer's paper.
+TEST_F(ToolPreview, PrinterProfileGivesItsTablesAndRoll) {
+    std::ofstream(dir.path() / "epson.json", std::ios::binary) << kEpsonProfile;
+    std::ofstream(dir.path() / "tm-t88v.json", std::ios::binary) << kTmT88vProfile;
+    // ESC t 17 (CP866), 80: the Cyrillic A, as code page 866 alone reads it.
+    const ToolRun profiled = RunTool({"preview", "-", "--printer", "epson.json", "-o", "profiled.png"},
+                                     std::string("\x1B\x40\x1B\x74\x11\x80\x0A", 7));
+    ASSERT_EQ(profiled.exitCode, 0) << profiled.err;
+    EXPECT_EQ(profiled.err, "");
+    const ToolRun cp866 = RunTool({"preview", "-", "--code-page", "cp866", "-o", "cp866.png"},
+                                  std::string("\x1B\x40\x80\x0A", 4));
+    ASSERT_EQ(cp866.exitCode, 0) << cp866.err;
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "profiled.png"), ScratchDir::ReadFile(dir.path() / "cp866.png"));
+
+    const ToolRun narrow = RunTool({"preview", "-", "--printer", "tm-t88v.json", "-o", "narrow.png"}, "A\n");
+    ASSERT_EQ(narrow.exitCode, 0) << narrow.err;
+    EXPECT_EQ(PngSize(ScratchDir::ReadFile(dir.path() / "narrow.png")).first, 512);
+
+    // The classic profile is the library's own printer: the picture without --printer.
+    const std::string gbk = "\xB0\xA1\n";
+    const ToolRun classic = RunTool({"preview", "-", "--printer", "classic", "-o", "classic.png"}, gbk);
+    const ToolRun none = RunTool({"preview", "-", "-o", "none.png"}, gbk, {"ORVA_POS_CODEPAGE="});
+    ASSERT_EQ(classic.exitCode, 0) << classic.err;
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "classic.png"), ScratchDir::ReadFile(dir.path() / "none.png"));
+}
+
+TEST_F(ToolPreview, PrinterThatCannotBeReadIsAUsageError) {
+    std::ofstream(dir.path() / "broken.json", std::ios::binary) << R"({"papers": [)";
+    for (const char* printer : {"no-such-printer", "broken.json"}) {
+        SCOPED_TRACE(printer);
+        const ToolRun run = RunTool({"preview", "-", "--printer", printer, "-o", "x.png"}, "A\n");
+        EXPECT_EQ(run.exitCode, 64);
+        EXPECT_NE(run.err.find("orva-pos preview: "), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
+    }
+    const ToolRun unknown = RunTool({"preview", "-", "--printer", "no-such-printer", "-o", "x.png"}, "A\n");
+    EXPECT_NE(unknown.err.find("--printer no-such-printer: "), std::string::npos) << unknown.err;
 }
 
 TEST_F(ToolPreview, MissingFontIsNamed) {

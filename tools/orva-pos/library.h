@@ -72,6 +72,11 @@ struct PrinterStatus {
 };
 PrinterStatus AskPrinterStatus(const std::string& printer);
 
+// The engine's printer profile idOrPath (a built-in id or the path of a
+// profile file) as its JSON text; for an unknown id or a file that is not a
+// profile, a status that is not 0 and the engine's reason as the cause.
+TextResult PrinterProfileJson(const std::string& idOrPath);
+
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);

@@ -12,6 +12,7 @@
 #include "files.h"
 #include "hex.h"
 #include "json_tree.h"
+#include "library.h"
 #include "preview_command.h"
 #include "subcommand.h"
 
@@ -43,6 +44,14 @@ size_t WritePreview(const std::string& bytes, const preview::PreviewOptions& opt
     }
     WriteOutput(png, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
     return result.warnings.size();
+}
+
+std::string PrinterProfileText(const std::string& idOrPath) {
+    const TextResult profile = PrinterProfileJson(idOrPath);
+    if (profile.status != 0)
+        throw UsageError("--printer " + idOrPath + ": " +
+                         (profile.cause.empty() ? std::string("no such printer profile") : profile.cause));
+    return profile.text;
 }
 
 preview::PreviewOptions LibraryPreviewOptions() {
@@ -77,6 +86,7 @@ int RunPreview(const Arguments& args) {
         options.paperMm = std::atoi(paper->c_str());
     }
     if (const auto codePage = args.Value("--code-page")) options.codePage = *codePage;
+    if (const auto printer = args.Value("--printer")) options.printerProfile = PrinterProfileText(*printer);
 
     std::string bytes = ReadInput(args.Positional().front());
     // The library's hexadecimal text is taken as the bytes it stands for.
@@ -92,7 +102,7 @@ const Subcommand kPreviewCommand = {
     "preview",
     "draw printer commands as the printed receipt or label (PNG)",
     "usage: orva-pos preview IN -o OUT.png [--label | --receipt] [--paper 58|80]\n"
-    "                        [--font FILE] [--code-page NAME]\n"
+    "                        [--printer ID_OR_PATH] [--font FILE] [--code-page NAME]\n"
     "\n"
     "Interprets printer commands as the printer would and draws the paper, one\n"
     "pixel per printer dot (8 dots per millimetre), black and red ink on white.\n"
@@ -102,24 +112,37 @@ const Subcommand kPreviewCommand = {
     "\n"
     "  -o OUT, --output OUT  the PNG file to write (\"-\": standard output)\n"
     "  --label, --receipt    take the bytes as TSPL, or as ESC/POS\n"
-    "  --paper 58|80         the receipt roll: 384 or 576 dots wide (default 80)\n"
+    "  --paper 58|80         the receipt roll: 384 or 576 dots wide (default 80);\n"
+    "                        with --printer, as wide as that printer prints it (as\n"
+    "                        its usual paper when it takes no such roll)\n"
+    "  --printer ID_OR_PATH  the receipt printer: the id of one of the library's\n"
+    "                        printer profiles (\"epson\", \"tm-t88v\") or the path\n"
+    "                        of a profile file. Text is read in its character\n"
+    "                        tables as ESC t, FS &, FS . and FS C switch them, and\n"
+    "                        a printer without red prints red black. Without it\n"
+    "                        (or with \"classic\"): the library's own printer. An\n"
+    "                        unknown id or a file that is not a profile ends the\n"
+    "                        preview with exit status 64 and the reason\n"
     "  --font FILE           the glyph font (default: face 1 of\n"
     "                        /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc, from\n"
     "                        Debian's fonts-wqy-zenhei)\n"
     "  --code-page NAME      the printer's code page, an ICU converter name\n"
-    "                        (default: the library's ORVA_POS_CODEPAGE, else GBK)\n"
+    "                        (default: the library's ORVA_POS_CODEPAGE, else GBK);\n"
+    "                        with a --printer other than classic, of labels only\n"
     "\n"
     "Commands the preview skips, and bytes cut in the middle of a command or a\n"
     "character, are named on standard error; the picture is written anyway.\n"
     "\n"
     "Example:\n"
-    "  orva-pos preview out/receipt_80mm.bin -o receipt.png\n",
+    "  orva-pos preview out/receipt_80mm.bin -o receipt.png\n"
+    "  orva-pos preview receipt.bin --printer tm-t88v -o receipt.png\n",
     {{"--output", "-o", true},
      {"--label", nullptr, false},
      {"--receipt", nullptr, false},
      {"--paper", nullptr, true},
      {"--font", nullptr, true},
-     {"--code-page", nullptr, true}},
+     {"--code-page", nullptr, true},
+     {"--printer", nullptr, true}},
     RunPreview,
 };
 

@@ -21,6 +21,11 @@ preview::GlyphFont LoadPreviewFont(const std::optional<std::string>& fontFile);
 size_t WritePreview(const std::string& bytes, const preview::PreviewOptions& options, const preview::GlyphFont& font,
                     const std::string& png, const std::string& warningPrefix);
 
+// The JSON text of the printer profile idOrPath, for PreviewOptions'
+// printerProfile. Throws UsageError with the library's reason for an unknown
+// id or a file that is not a profile.
+std::string PrinterProfileText(const std::string& idOrPath);
+
 // Preview options that decode text in the code page the library prints in:
 // the ORVA_POS_CODEPAGE setting when it is given, else GBK.
 preview::PreviewOptions LibraryPreviewOptions();

@@ -100,6 +100,9 @@ struct Command {
     int params;  // fixed parameter bytes; -1: the handler measures them
     Effect effect;
     Handler run;
+    // For a printer with character tables (a profile): the handler instead
+    // of run, and the command is drawn; null: as without tables.
+    Handler withTables = nullptr;
 };
 
 struct Piece {
@@ -109,8 +112,14 @@ struct Piece {
 
 class EscPrinter {
 public:
-    EscPrinter(const RollSettings& roll, const GlyphFont& font, const CodePageDecoder& decoder, Warnings& warnings)
-        : roll_(roll), font_(font), decoder_(decoder), warnings_(warnings), paper_(roll.widthDots, 0) {}
+    EscPrinter(const RollSettings& roll, const GlyphFont& font, const CodePageDecoder& decoder, Warnings& warnings,
+               CharacterTables* tables)
+        : roll_(roll),
+          font_(font),
+          decoder_(decoder),
+          tables_(tables),
+          warnings_(warnings),
+          paper_(roll.widthDots, 0) {}
 
     Paper Run(std::string_view bytes);
 
@@ -139,6 +148,10 @@ public:
     size_t ColumnImage(const uint8_t* p, size_t left);
     size_t TabStops(const uint8_t* p, size_t left);
     size_t DefinedImage(const uint8_t* p, size_t left);
+    size_t CodeTable(const uint8_t* p, size_t);
+    size_t DoubleByteOn(const uint8_t*, size_t);
+    size_t DoubleByteOff(const uint8_t*, size_t);
+    size_t CodeSystem(const uint8_t* p, size_t);
 
 private:
     const Command* Find(uint8_t prefix, uint8_t code) const;
@@ -152,10 +165,13 @@ private:
     int AlignedX(int width) const;
     void PrintRaster(const uint8_t* data, size_t bytesPerRow, size_t rows, bool twoColour, int scaleX, int scaleY);
     void PrintHri(const std::string& text, int x, int barWidth);
+    // The ink of text and symbols: red after ESC r 1 on a printer with red.
+    Ink CurrentInk() const { return red_ && roll_.red ? Ink::Red : Ink::Black; }
 
     const RollSettings roll_;
     const GlyphFont& font_;
     const CodePageDecoder& decoder_;
+    CharacterTables* const tables_;  // null: text in decoder_
     Warnings& warnings_;
     Paper paper_;
     int y_ = 0;
@@ -196,7 +212,7 @@ const Command kCommands[] = {
     {ESC, '-', "ESC - (underline)", 1, Effect::NotDrawn, nullptr},
     {ESC, 'M', "ESC M (font)", 1, Effect::NotDrawn, nullptr},
     {ESC, 'R', "ESC R (character set)", 1, Effect::NotDrawn, nullptr},
-    {ESC, 't', "ESC t (code table)", 1, Effect::NotDrawn, nullptr},
+    {ESC, 't', "ESC t (code table)", 1, Effect::NotDrawn, nullptr, &EscPrinter::CodeTable},
     {ESC, 'V', "ESC V (rotation)", 1, Effect::NotDrawn, nullptr},
     {ESC, '{', "ESC { (upside down)", 1, Effect::NotDrawn, nullptr},
     {ESC, '$', "ESC $ (absolute position)", 2, Effect::NotDrawn, nullptr},
@@ -228,12 +244,13 @@ const Command kCommands[] = {
     {GS, 'P', "GS P", 2, Effect::Silent, nullptr},  // motion units
     {GS, '*', "GS * (defined image)", -1, Effect::NotDrawn, &EscPrinter::DefinedImage},
     {GS, '/', "GS / (defined image)", 1, Effect::NotDrawn, nullptr},
-    {FS, '&', "FS &", 0, Effect::Silent, nullptr},  // double-byte characters on: always taken as on
-    {FS, '.', "FS . (double-byte characters off)", 0, Effect::NotDrawn, nullptr},
+    // Without tables the double-byte characters are taken as always on.
+    {FS, '&', "FS &", 0, Effect::Silent, nullptr, &EscPrinter::DoubleByteOn},
+    {FS, '.', "FS . (double-byte characters off)", 0, Effect::NotDrawn, nullptr, &EscPrinter::DoubleByteOff},
     {FS, '!', "FS ! (double-byte modes)", 1, Effect::NotDrawn, nullptr},
     {FS, '-', "FS - (double-byte underline)", 1, Effect::NotDrawn, nullptr},
     {FS, 'W', "FS W (double-byte quadruple size)", 1, Effect::NotDrawn, nullptr},
-    {FS, 'C', "FS C (code system)", 1, Effect::NotDrawn, nullptr},
+    {FS, 'C', "FS C (code system)", 1, Effect::NotDrawn, nullptr, &EscPrinter::CodeSystem},
     {FS, 'p', "FS p (stored image)", 2, Effect::NotDrawn, nullptr},
     {DLE, 0x04, "DLE EOT", 1, Effect::Silent, nullptr},  // real-time status
     {DLE, 0x05, "DLE ENQ", 1, Effect::Silent, nullptr},
@@ -315,21 +332,26 @@ size_t EscPrinter::RunCommand(const uint8_t* at, size_t left) {
     }
     const uint8_t* params = at + 2;
     const size_t rest = left - 2;
+    const bool withTables = tables_ != nullptr && command->withTables != nullptr;
+    const Handler run = withTables ? command->withTables : command->run;
     size_t taken = 0;
     if (command->params >= 0) {
         if (rest < size_t(command->params)) return kCut;
         taken = size_t(command->params);
-        if (command->run != nullptr) (this->*command->run)(params, rest);
+        if (run != nullptr) (this->*run)(params, rest);
     } else {
-        taken = (this->*command->run)(params, rest);
+        taken = (this->*run)(params, rest);
         if (taken == kCut) return kCut;
     }
-    if (command->effect == Effect::NotDrawn) warnings_.Add(std::string(command->name) + " is not drawn");
+    if (!withTables && command->effect == Effect::NotDrawn)
+        warnings_.Add(std::string(command->name) + " is not drawn");
     return 2 + taken;
 }
 
 void EscPrinter::AddText(std::string_view run) {
-    for (const PrintedChar& c : SplitText(run, decoder_, warnings_)) {
+    const std::vector<PrintedChar> chars =
+        tables_ != nullptr ? tables_->Split(run, warnings_) : SplitText(run, decoder_, warnings_);
+    for (const PrintedChar& c : chars) {
         cv::Mat1b cell = CharCell(font_, c, widthScale_, heightScale_, bold_);
         if (rightSpacing_ > 0) {
             cv::Mat1b spaced(cell.rows, cell.cols + rightSpacing_ * widthScale_, uint8_t(0));
@@ -350,7 +372,7 @@ void EscPrinter::AddPiece(cv::Mat1b mask) {
     if (lineWidth_ + mask.cols > roll_.widthDots) PrintLine();
     if (line_.empty()) lineAlign_ = align_;
     lineWidth_ += mask.cols;
-    line_.push_back({std::move(mask), red_ ? Ink::Red : Ink::Black});
+    line_.push_back({std::move(mask), CurrentInk()});
 }
 
 void EscPrinter::Tab() {
@@ -404,6 +426,7 @@ size_t EscPrinter::Initialise(const uint8_t*, size_t) {
     moduleWidth_ = kDefaultModuleWidth;
     line_.clear();
     lineWidth_ = 0;
+    if (tables_ != nullptr) tables_->Reset();
     return 0;
 }
 
@@ -499,13 +522,15 @@ void EscPrinter::PrintHri(const std::string& text, int x, int barWidth) {
     Warnings ignored;  // the barcode's own warning covers bad bytes
     std::vector<cv::Mat1b> cells;
     int width = 0;
-    for (const PrintedChar& c : SplitText(text, decoder_, ignored)) {
+    const std::vector<PrintedChar> chars =
+        tables_ != nullptr ? tables_->SplitSingleByte(text, ignored) : SplitText(text, decoder_, ignored);
+    for (const PrintedChar& c : chars) {
         cells.push_back(CharCell(font_, c, 1, 1, false));
         width += cells.back().cols;
     }
     int at = x + (barWidth - width) / 2;
     for (const cv::Mat1b& cell : cells) {
-        paper_.Stamp(cell, at, y_, red_ ? Ink::Red : Ink::Black);
+        paper_.Stamp(cell, at, y_, CurrentInk());
         at += cell.cols;
     }
 }
@@ -562,7 +587,7 @@ size_t EscPrinter::Barcode(const uint8_t* p, size_t left) {
         PrintHri(data, x, bars.cols);
         y_ += textHeight;
     }
-    paper_.Stamp(bars, x, y_, red_ ? Ink::Red : Ink::Black);
+    paper_.Stamp(bars, x, y_, CurrentInk());
     y_ += bars.rows;
     if (hri_ & 2) {
         PrintHri(data, x, bars.cols);
@@ -615,7 +640,7 @@ size_t EscPrinter::Symbol2d(const uint8_t* p, size_t left) {
                 break;
             }
             if (!Room(dots.rows)) break;
-            paper_.Stamp(dots, AlignedX(dots.cols), y_, red_ ? Ink::Red : Ink::Black);
+            paper_.Stamp(dots, AlignedX(dots.cols), y_, CurrentInk());
             y_ += dots.rows;
             break;
         }
@@ -649,7 +674,8 @@ void EscPrinter::PrintRaster(const uint8_t* data, size_t bytesPerRow, size_t row
                 code = (line[dot / 8] >> (7 - dot % 8)) & 1 ? 2 : 0;
             }
             if (code == 0) continue;
-            cv::Mat1b& plane = code == 3 ? red : black;  // 01 prints black, like 10
+            // 01 prints black, like 10; 11 red on a printer with red.
+            cv::Mat1b& plane = code == 3 && roll_.red ? red : black;
             plane(cv::Rect(dot * scaleX, int(row) * scaleY, scaleX, scaleY)).setTo(255);
         }
     }
@@ -690,6 +716,30 @@ size_t EscPrinter::Cut(const uint8_t* p, size_t left) {
     return feeds ? 2 : 1;
 }
 
+// ESC t n: the single-byte page n.
+size_t EscPrinter::CodeTable(const uint8_t* p, size_t) {
+    tables_->SelectPage(p[0], warnings_);
+    return 1;
+}
+
+// FS &: double-byte characters on.
+size_t EscPrinter::DoubleByteOn(const uint8_t*, size_t) {
+    tables_->EnterDoubleByte(warnings_);
+    return 0;
+}
+
+// FS .: double-byte characters off.
+size_t EscPrinter::DoubleByteOff(const uint8_t*, size_t) {
+    tables_->LeaveDoubleByte(warnings_);
+    return 0;
+}
+
+// FS C n: the Kanji code system.
+size_t EscPrinter::CodeSystem(const uint8_t* p, size_t) {
+    tables_->SelectCodeSystem(p[0], warnings_);
+    return 1;
+}
+
 // ESC * m nL nH data: nL + 256 nH columns of 1 byte (m 0, 1) or 3 bytes (m 32, 33).
 size_t EscPrinter::ColumnImage(const uint8_t* p, size_t left) {
     if (left < 3) return kCut;
@@ -712,8 +762,8 @@ size_t EscPrinter::DefinedImage(const uint8_t* p, size_t left) {
 }
 
 Paper InterpretEsc(std::string_view bytes, const RollSettings& roll, const GlyphFont& font,
-                   const CodePageDecoder& decoder, Warnings& warnings) {
-    return EscPrinter(roll, font, decoder, warnings).Run(bytes);
+                   const CodePageDecoder& decoder, Warnings& warnings, CharacterTables* tables) {
+    return EscPrinter(roll, font, decoder, warnings, tables).Run(bytes);
 }
 
 }  // namespace orva::preview

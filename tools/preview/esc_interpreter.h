@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "preview/character_tables.h"
 #include "preview/code_page_decoder.h"
 #include "preview/glyph_font.h"
 #include "preview/paper.h"
@@ -17,6 +18,9 @@ struct RollSettings {
     // Receipts are a few thousand dots long; the bound keeps a stream of
     // line feeds from asking for an unbounded picture.
     int maxHeightDots = 20000;
+    // A printer of one colour prints the red of ESC r 1 and of the
+    // two-colour raster's code 11 black.
+    bool red = true;
 };
 
 // The printable width of a roll of paperMm millimetres: 384 dots for 58 mm,
@@ -32,8 +36,11 @@ int RollWidthDots(int paperMm);
 // feed. Commands that change nothing on paper (cutting, the cash drawer,
 // status requests) are passed over; unknown commands are skipped and named in
 // the warnings, as are streams cut in the middle of a command or character.
-// Never throws for any input bytes.
+// Text is read in the printer's tables when there are any (a printer with a
+// profile: ESC t, FS &, FS . and FS C switch them, ESC @ resets them), else
+// in decoder (ESC t and the double-byte commands are then not drawn). Never
+// throws for any input bytes.
 Paper InterpretEsc(std::string_view bytes, const RollSettings& roll, const GlyphFont& font,
-                   const CodePageDecoder& decoder, Warnings& warnings);
+                   const CodePageDecoder& decoder, Warnings& warnings, CharacterTables* tables = nullptr);
 
 }  // namespace orva::preview

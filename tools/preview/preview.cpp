@@ -1,10 +1,13 @@
 #include "preview/preview.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 
+#include "preview/character_tables.h"
 #include "preview/code_page_decoder.h"
 #include "preview/esc_interpreter.h"
+#include "preview/printer_profile.h"
 #include "preview/tsc_interpreter.h"
 #include "preview/warnings.h"
 
@@ -32,6 +35,13 @@ Language DetectLanguage(std::string_view bytes) {
 
 PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, const GlyphFont& font) {
     const CodePageDecoder decoder(options.codePage);
+    // The classic profile prints as no profile does.
+    std::optional<PrinterProfile> profile;
+    if (!options.printerProfile.empty()) profile = ReadPrinterProfile(options.printerProfile);
+    if (profile && profile->classic) profile.reset();
+    // Opened for labels too, so that a profile naming an unknown converter is refused whatever the bytes.
+    std::optional<CharacterTables> tables;
+    if (profile) tables.emplace(*profile);
     PreviewResult result;
     result.language = options.language.value_or(DetectLanguage(bytes));
     Warnings warnings;
@@ -39,8 +49,9 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
         result.image = InterpretTsc(bytes, font, decoder, warnings);
     } else {
         RollSettings roll;
-        roll.widthDots = RollWidthDots(options.paperMm);
-        Paper paper = InterpretEsc(bytes, roll, font, decoder, warnings);
+        roll.widthDots = profile ? profile->RollDots(options.paperMm) : RollWidthDots(options.paperMm);
+        roll.red = !profile || profile->red;
+        Paper paper = InterpretEsc(bytes, roll, font, decoder, warnings, tables ? &*tables : nullptr);
         // An empty receipt still shows its paper.
         if (paper.height() == 0) paper.GrowTo(1);
         result.image = paper.ToImage();

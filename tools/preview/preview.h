@@ -23,6 +23,12 @@ struct PreviewOptions {
     std::optional<Language> language;  // none: detected from the bytes
     int paperMm = 80;                  // receipt roll: 80 or 58 mm
     std::string codePage = "GBK";      // the printer's code page, an ICU converter name
+    // The receipt printer's profile, its JSON text as orva_pos_printer_profile
+    // gives it; empty for none. With one that is not the classic profile the
+    // roll is as wide as the profile's paper of paperMm (else its first
+    // paper), receipt text is read in its tables (codePage then serves labels
+    // only) and a printer without red prints red black.
+    std::string printerProfile;
 };
 
 struct PreviewResult {
@@ -32,8 +38,9 @@ struct PreviewResult {
 };
 
 // Draws the bytes as the printer would print them. Throws
-// std::invalid_argument only for an unknown code page; any bytes give a
-// picture (possibly blank) and warnings.
+// std::invalid_argument only for an unknown code page or a printer profile
+// that cannot be read (or names a converter ICU does not know); any bytes
+// give a picture (possibly blank) and warnings.
 PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, const GlyphFont& font);
 
 }  // namespace orva::preview
