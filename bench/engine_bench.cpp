@@ -45,18 +45,22 @@ void ThroughGetCommand(benchmark::State& state, const orva::bench::Receipt& fixt
     state.counters["bytes"] = double(std::strlen(out.data()) / 3);
 }
 
-void ThroughEngine(benchmark::State& state, const orva::bench::Receipt& fixture) {
+// printer: a printer profile, or null for the library's own bytes.
+void ThroughEngine(benchmark::State& state, const orva::bench::Receipt& fixture, const char* printer = nullptr) {
     Scratch();
+    orva_pos_options* options = orva_pos_options_new();
+    if (printer != nullptr && orva_pos_options_set_printer(options, printer) != 0) state.SkipWithError("no such printer");
     size_t length = 0;
     for (auto _ : state) {
         orva_pos_result* result = nullptr;
         if (orva_pos_render(fixture.record.data(), fixture.record.size(), fixture.data.data(), fixture.data.size(),
-                            nullptr, &result) != 0)
+                            options, &result) != 0)
             state.SkipWithError("orva_pos_render failed");
         benchmark::DoNotOptimize(orva_pos_result_bytes(result, &length));
         orva_pos_result_free(result);
     }
     state.counters["bytes"] = double(length);
+    orva_pos_options_free(options);
 }
 
 void BM_GetCommandWithRules(benchmark::State& state) {
@@ -68,6 +72,25 @@ void BM_EngineWithRules(benchmark::State& state) {
     ThroughEngine(state, orva::bench::MakeReceipt(int(state.range(0)), true));
 }
 BENCHMARK(BM_EngineWithRules)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The receipt of 10 rows under printer profiles: the run splitting must not
+// slow a receipt whose text one table holds, and the bytes show what the
+// commands left out (the modes in force) save. Chinese under "epson" is
+// Kanji where Shift_JIS has it.
+const orva::bench::ReceiptTexts* TextsOf(int64_t set) {
+    static const orva::bench::ReceiptTexts* const kSets[] = {&orva::bench::kChineseTexts, &orva::bench::kEuropeanTexts,
+                                                             &orva::bench::kMixedTexts};
+    return kSets[set];
+}
+void BM_EnginePrinter(benchmark::State& state, const char* printer) {
+    const auto fixture = orva::bench::MakeReceipt(10, true, nullptr, *TextsOf(state.range(0)));
+    ThroughEngine(state, fixture, printer);
+}
+// Argument: 0 Chinese, 1 European, 2 mixed scripts.
+BENCHMARK_CAPTURE(BM_EnginePrinter, none, nullptr)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EnginePrinter, classic, "classic")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EnginePrinter, epson, "epson")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EnginePrinter, pos_80, "pos-80")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
