@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "files.h"
 #include "findings_report.h"
+#include "printer_choice.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -36,7 +37,7 @@ int RunCheck(const Arguments& args) {
                                      : ReadInput(positional[0]);
     const std::string data = positional.size() > dataAt ? ReadInput(positional[dataAt]) : std::string("{}");
 
-    const CheckedRendering checked = RenderChecked(record, data);
+    const CheckedRendering checked = RenderChecked(record, data, /*ruleLines=*/true, ChosenPrinter(args).value_or(""));
     if (args.Has("--json")) {
         WriteOutput("-", FindingsJson(checked.findings) + "\n");
     } else {
@@ -56,8 +57,8 @@ int RunCheck(const Arguments& args) {
 const Subcommand kCheckCommand = {
     "check",
     "list what is wrong with a template record and its ticket data",
-    "usage: orva-pos check RECORD [DATA] [--json]\n"
-    "       orva-pos check --group GROUP [--name NAME] [DATA] [--json]\n"
+    "usage: orva-pos check RECORD [DATA] [--printer ID] [--json]\n"
+    "       orva-pos check --group GROUP [--name NAME] [DATA] [--printer ID] [--json]\n"
     "\n"
     "Renders the record with the data (\"{}\" without DATA) as the library does,\n"
     "prints nothing, and lists the findings: one line each, \"SEVERITY CODE KEY\n"
@@ -66,9 +67,13 @@ const Subcommand kCheckCommand = {
     "array of objects with \"severity\", \"code\", \"key\", \"location\" and\n"
     "\"message\" instead.\n"
     "\n"
+    "--printer ID_OR_PATH checks for that printer profile (default\n"
+    "$ORVA_POS_PRINTER): what its tables cannot print, paper it does not take,\n"
+    "what it lacks. An unknown one exits 64.\n"
+    "\n"
     "Exit status: 0 when no finding is an error, 65 when one is (or the\n"
     "rendering fails), 66 when the record or data cannot be read.\n",
-    {{"--group", nullptr, true}, {"--name", nullptr, true}, {"--json", nullptr, false}},
+    {{"--group", nullptr, true}, {"--name", nullptr, true}, {"--json", nullptr, false}, {"--printer", nullptr, true}},
     RunCheck,
 };
 

@@ -24,8 +24,9 @@ struct CheckedRendering {
     std::vector<ToolFinding> findings;
 };
 // The rules' diagnostic lines go to standard error when ruleLines is true,
-// nowhere otherwise.
-CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines = true);
+// nowhere otherwise. printer: a printer profile's id or file (empty: none).
+CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines = true,
+                               const std::string& printer = std::string());
 
 // "error", "warning" or "note".
 const char* SeverityName(int severity);

@@ -97,7 +97,7 @@ TextResult RenderStoredRecordHex(const std::string& group, const std::string& na
     });
 }
 
-BytesResult RenderRecordBytes(const std::string& record, const std::string& data) {
+BytesResult RenderRecordBytes(const std::string& record, const std::string& data, const std::string& printer) {
     struct ResultFree {
         void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
     };
@@ -109,6 +109,8 @@ BytesResult RenderRecordBytes(const std::string& record, const std::string& data
     orva_pos_options_set_rule_output(
         options.get(), [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
         nullptr);
+    // A printer that cannot be read fails the rendering with the reason.
+    if (!printer.empty()) orva_pos_options_set_printer(options.get(), printer.c_str());
     orva_pos_result* made = nullptr;
     const int status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options.get(), &made);
     const std::unique_ptr<orva_pos_result, ResultFree> result(made);
@@ -149,7 +151,7 @@ TextResult PrinterProfileJson(const std::string& idOrPath) {
     // The first call measures; a file that grows between two calls is measured again, a few times at most.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const size_t needed =
-            orva_pos_printer_profile(idOrPath.c_str(), json.empty() ? nullptr : json.data(), json.size(), reason,
+            orva_pos_printer_profile(idOrPath.empty() ? nullptr : idOrPath.c_str(), json.empty() ? nullptr : json.data(), json.size(), reason,
                                      sizeof reason);
         if (needed == 0) return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), reason};
         if (needed <= json.size()) {
@@ -159,6 +161,18 @@ TextResult PrinterProfileJson(const std::string& idOrPath) {
         json.assign(needed, '\0');
     }
     return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), "the profile changed each time it was read"};
+}
+
+std::vector<std::string> QueueNames() {
+    const size_t needed = orva_pos_printers(nullptr, 0);
+    std::string list(needed, '\0');
+    // A queue added between the two calls makes the list longer: ask again.
+    const size_t filled = orva_pos_printers(list.data(), list.size());
+    if (filled > list.size()) return QueueNames();
+    std::vector<std::string> names;
+    for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos; start = end + 1)
+        names.push_back(list.substr(start, end - start));
+    return names;
 }
 
 TextResult GetTemplateTypes() {

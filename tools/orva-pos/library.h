@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orva::cli {
 
@@ -52,7 +53,9 @@ struct BytesResult {
     Outcome outcome;
     std::string bytes;
 };
-BytesResult RenderRecordBytes(const std::string& record, const std::string& data);
+// printer: a printer profile's id or file (empty: none, the library's own bytes).
+BytesResult RenderRecordBytes(const std::string& record, const std::string& data,
+                              const std::string& printer = std::string());
 
 // The engine's raw print of bytes to a queue.
 Outcome PrintBytes(const std::string& queue, const std::string& bytes);
@@ -73,9 +76,13 @@ struct PrinterStatus {
 PrinterStatus AskPrinterStatus(const std::string& printer);
 
 // The engine's printer profile idOrPath (a built-in id or the path of a
-// profile file) as its JSON text; for an unknown id or a file that is not a
-// profile, a status that is not 0 and the engine's reason as the cause.
+// profile file) as its JSON text, or for an empty idOrPath a JSON array of
+// every built-in one; for an unknown id or a file that is not a profile, a
+// status that is not 0 and the engine's reason as the cause.
 TextResult PrinterProfileJson(const std::string& idOrPath);
+
+// The names of the print system's queues, as orva_pos_printers lists them.
+std::vector<std::string> QueueNames();
 
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.

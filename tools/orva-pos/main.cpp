@@ -19,7 +19,7 @@ extern const Subcommand kVersionCommand;
 extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
-    &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kStudioCommand,  &kPrintCommand,
+    &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kStudioCommand,  &kPrintCommand,  &kPrintersCommand,
     &kStatusCommand, &kDemoCommand,    &kTypesCommand,   &kFetchCommand,   &kTokenCommand,
     &kVersionCommand, &kHelpCommand,
 };

@@ -5,7 +5,10 @@
 #include "files.h"
 #include "hex.h"
 #include "library.h"
+#include "exit_status.h"
 #include "paper_commands.h"
+#include "preview_command.h"
+#include "printer_choice.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -21,6 +24,24 @@ std::string CommandText(const Arguments& args, const std::string& content) {
     return isHex ? content : BytesToHex(content);
 }
 
+// Whether a receipt fits the paper of the printer profile: drawn as that
+// printer prints it, nothing may be wider than its roll (rows of cells laid
+// out for wider paper, pictures, codes). Label programs are not looked at.
+// The reasons go to standard error.
+bool FitsThePrinter(const std::string& bytes, const std::string& printer, const Arguments& args) {
+    preview::PreviewOptions options = LibraryPreviewOptions();
+    options.language = preview::DetectLanguage(bytes);
+    if (options.language == preview::Language::Label) return true;
+    options.printerProfile = PrinterProfileText(printer);
+    // The roll of --paper, else the profile's usual paper.
+    options.paperMm = args.Value("--paper") ? std::atoi(args.Value("--paper")->c_str()) : 0;
+    const preview::PreviewResult drawn = preview::Preview(bytes, options, LoadPreviewFont(std::nullopt));
+    if (!drawn.tooWide) return true;
+    for (const std::string& warning : drawn.warnings)
+        if (warning.find("wider") != std::string::npos) std::cerr << "orva-pos: print: " << warning << '\n';
+    return false;
+}
+
 int RunPrint(const Arguments& args) {
     args.ExpectPositional(2, 2, args.Positional().empty() ? "QUEUE and FILE" : "FILE (\"-\" for standard input)");
     const std::string& queue = args.Positional()[0];
@@ -28,6 +49,17 @@ int RunPrint(const Arguments& args) {
     std::string bytes = HexToBytes(commands);
     const PaperCommands paper = PaperCommandsOf(args);
     if (paper.any()) bytes = AppendPaperCommands(bytes, paper);
+    if (args.Has("--force") && !args.Has("--printer")) throw UsageError("--force goes with --printer");
+    if (args.Has("--paper") && !args.Has("--printer")) throw UsageError("--paper goes with --printer");
+    if (const std::optional<std::string> printer = args.Value("--printer")) {
+        ChosenPrinter(args);  // an unknown printer is a usage error before anything is sent
+        if (!FitsThePrinter(bytes, *printer, args) && !args.Has("--force")) {
+            std::cerr << "orva-pos: print: the receipt is wider than the paper of the printer " << *printer
+                      << ": nothing is sent; render it for that printer (render --printer " << *printer
+                      << "), or send it anyway with --force\n";
+            return kExitFindings;
+        }
+    }
     const size_t byteCount = bytes.size();
     if (byteCount == 0) std::cerr << "orva-pos: print: no commands in the file: no job is sent\n";
     // The engine's print: the same raw job as print_to_driver's, and the reason of a failure.
@@ -43,6 +75,7 @@ const Subcommand kPrintCommand = {
     "print",
     "send printer commands to a print queue as one raw job",
     "usage: orva-pos print QUEUE FILE [--hex | --raw] [--cut] [--feed N] [--drawer]\n"
+    "                      [--printer ID [--paper 58|80] [--force]]\n"
     "\n"
     "Sends the printer commands in FILE to the print queue QUEUE as one raw job\n"
     "(orva_pos_print). FILE holds raw command bytes (as render -o writes them)\n"
@@ -63,6 +96,10 @@ const Subcommand kPrintCommand = {
     "an IPv6 address in brackets. ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT\n"
     "bound the connection and each send.\n"
     "\n"
+    "--printer ID_OR_PATH names the printer profile of the printer behind QUEUE:\n"
+    "a receipt with anything wider than its paper (--paper, else the profile's\n"
+    "usual one) is refused with exit 65 and nothing is sent, unless --force.\n"
+    "\n"
     "Exit status 0: the print system accepted the job (not: paper came out).\n"
     "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data\n"
     "(a network printer: refused, did not answer in time, name not resolved);\n"
@@ -76,7 +113,10 @@ const Subcommand kPrintCommand = {
      {"--raw", nullptr, false},
      {"--cut", nullptr, false},
      {"--feed", nullptr, true},
-     {"--drawer", nullptr, false}},
+     {"--drawer", nullptr, false},
+     {"--printer", nullptr, true},
+     {"--paper", nullptr, true},
+     {"--force", nullptr, false}},
     RunPrint,
 };
 

@@ -16,6 +16,7 @@
 #include "hex.h"
 #include "library.h"
 #include "preview_command.h"
+#include "printer_choice.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -73,6 +74,7 @@ int RunRender(const Arguments& args) {
     }
     const std::string output = args.Value("--output").value_or("-");
     const bool hex = args.Has("--hex");
+    const std::optional<std::string> printer = ChosenPrinter(args);
     // Asked for the picture alone, the tool writes no commands.
     const bool writeCommands = args.Has("--output") || hex || !args.Has("--preview");
     if (writeCommands && !hex && output == "-" && IsTerminal(1))
@@ -92,8 +94,8 @@ int RunRender(const Arguments& args) {
     const std::string name = args.Value("--name").value_or("");
     // get_command writes the rules' lines of a stored record.
     const std::optional<std::string> stored = group ? StoredRecord(*group, name) : std::nullopt;
-    const CheckedRendering checked =
-        group ? RenderChecked(stored.value_or(""), data, /*ruleLines=*/false) : RenderChecked(record, data);
+    const CheckedRendering checked = RenderChecked(group ? stored.value_or("") : record, data,
+                                                   /*ruleLines=*/!group, printer.value_or(""));
     // A failed rendering says why in its one failure line; orva-pos check lists its findings.
     if (checked.status == 0)
         for (const ToolFinding& finding : checked.findings)
@@ -105,6 +107,8 @@ int RunRender(const Arguments& args) {
     }
     std::string bytes;
     if (group) {
+        // get_command renders for the printer of its setting.
+        if (printer) setenv("ORVA_POS_PRINTER", printer->c_str(), 1);
         const TextResult result = RenderStoredRecordHex(*group, name, data);
         if (result.status != 0)
             return ReportFailure("get_command", result.status,
@@ -125,6 +129,7 @@ int RunRender(const Arguments& args) {
         // A receipt is drawn on the roll its record names.
         preview::PreviewOptions options = LibraryPreviewOptions();
         options.paperMm = RecordPaperMm(group ? stored.value_or("") : record);
+        if (printer) options.printerProfile = PrinterProfileText(*printer);
         const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
         WritePreview(bytes, options, font, *png, "orva-pos: render: preview: ");
     }
@@ -166,13 +171,24 @@ fs::path ExamplesDir(const Arguments& args) {
     return DefaultExamplesDir();
 }
 
-// Renders one example into out, with the preview of its bytes beside them;
-// its line on standard output. Returns the exit code.
+// The printer an example is made for: the profile id in its NAME.printer
+// file; none (the library's own bytes) without one.
+std::optional<std::string> ExamplePrinter(const fs::path& examples, const std::string& name) {
+    std::ifstream file(examples / (name + ".printer"));
+    std::string id;
+    if (!(file >> id)) return std::nullopt;
+    return id;
+}
+
+// Renders one example into out, for printer (none: the example's own), with
+// the preview of its bytes beside them; its line on standard output.
+// Returns the exit code.
 int RenderExample(const fs::path& examples, const std::string& name, const fs::path& out,
-                  const preview::GlyphFont& font) {
+                  const preview::GlyphFont& font, const std::optional<std::string>& chosen) {
     const std::string record = ReadInput((examples / (name + ".record.json")).string());
     const std::string data = ReadInput((examples / (name + ".data.json")).string());
-    const BytesResult result = RenderRecordBytes(record, data);
+    const std::optional<std::string> printer = chosen ? chosen : ExamplePrinter(examples, name);
+    const BytesResult result = RenderRecordBytes(record, data, printer.value_or(""));
     if (result.outcome.status != 0) {
         std::cerr << "orva-pos: demo: " << name << ":\n";
         return ReportFailure("orva_pos_render", result.outcome);
@@ -186,12 +202,13 @@ int RenderExample(const fs::path& examples, const std::string& name, const fs::p
     // A receipt is drawn on the roll its record names; a label program gives its own size.
     preview::PreviewOptions options = LibraryPreviewOptions();
     options.paperMm = RecordPaperMm(record);
+    if (printer) options.printerProfile = PrinterProfileText(*printer);
     const fs::path pngFile = out / (name + ".png");
     WritePreview(bytes, options, font, pngFile.string(), "orva-pos: demo: " + name + ": preview: ");
     std::ostringstream line;
     line << std::left << std::setw(16) << name << ' ' << std::setw(8) << LanguageOf(bytes) << std::right
          << std::setw(7) << bytes.size() << " bytes  " << binFile.string() << "  " << hexFile.string() << "  "
-         << pngFile.string() << '\n';
+         << pngFile.string() << (printer ? "  (printer " + *printer + ")" : std::string()) << '\n';
     WriteOutput("-", line.str());
     return 0;
 }
@@ -206,6 +223,7 @@ int RunDemo(const Arguments& args) {
     fs::create_directories(out, ec);
     if (ec) throw ToolError(kExitCannotWrite, "cannot create " + out.string() + ": " + ec.message());
     const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
+    const std::optional<std::string> printer = ChosenPrinter(args);
 
     // Every example is tried; the first failure decides the exit code.
     int exitCode = 0;
@@ -213,7 +231,7 @@ int RunDemo(const Arguments& args) {
     for (const std::string& name : names) {
         int code;
         try {
-            code = RenderExample(examples, name, out, font);
+            code = RenderExample(examples, name, out, font, printer);
         } catch (const ToolError& error) {
             std::cerr << "orva-pos: demo: " << name << ": " << error.what() << '\n';
             code = error.exitCode();
@@ -231,8 +249,9 @@ int RunDemo(const Arguments& args) {
 const Subcommand kRenderCommand = {
     "render",
     "render a template record with ticket data into printer commands",
-    "usage: orva-pos render --group GROUP [--name NAME] DATA [--hex] [--strict] [-o OUT] [--preview PNG]\n"
-    "       orva-pos render RECORD DATA [--hex] [--strict] [-o OUT] [--preview PNG]\n"
+    "usage: orva-pos render --group GROUP [--name NAME] DATA [--printer ID] [--hex] [--strict] [-o OUT]\n"
+    "                       [--preview PNG]\n"
+    "       orva-pos render RECORD DATA [--printer ID] [--hex] [--strict] [-o OUT] [--preview PNG]\n"
     "\n"
     "Renders a template record with the JSON data of one ticket into printer\n"
     "commands: ESC/POS for a receipt record (\"command\": \"ESC\"), TSPL for a\n"
@@ -246,6 +265,12 @@ const Subcommand kRenderCommand = {
     "  RECORD         a record file, rendered from memory by the engine\n"
     "                 (liborva_pos): no pos_sdk_temp is read or written\n"
     "DATA is the ticket's data, a JSON file; \"-\" reads it from standard input.\n"
+    "\n"
+    "  --printer ID_OR_PATH\n"
+    "                 the printer profile to render for (orva-pos printers\n"
+    "                 --profiles lists them; a path names a profile file);\n"
+    "                 default $ORVA_POS_PRINTER, else none: the library's own\n"
+    "                 bytes (GBK, two-colour pictures). An unknown one exits 64.\n"
     "\n"
     "Output:\n"
     "  -o OUT, --output OUT\n"
@@ -268,6 +293,7 @@ const Subcommand kRenderCommand = {
     "  orva-pos render examples/receipt_80mm.record.json examples/receipt_80mm.data.json -o receipt.bin\n",
     {{"--group", nullptr, true},
      {"--name", nullptr, true},
+     {"--printer", nullptr, true},
      {"--output", "-o", true},
      {"--hex", nullptr, false},
      {"--strict", nullptr, false},
@@ -279,7 +305,7 @@ const Subcommand kRenderCommand = {
 const Subcommand kDemoCommand = {
     "demo",
     "render every bundled example, with its preview, into out/",
-    "usage: orva-pos demo [--examples DIR] [-o OUTDIR]\n"
+    "usage: orva-pos demo [--examples DIR] [-o OUTDIR] [--printer ID]\n"
     "\n"
     "Renders every example NAME.record.json with its NAME.data.json and writes\n"
     "  OUTDIR/NAME.hex  the commands as get_command's hexadecimal text\n"
@@ -294,10 +320,15 @@ const Subcommand kDemoCommand = {
     "  -o OUTDIR, --output OUTDIR\n"
     "                  where to write (default: out, created when missing)\n"
     "  --font FILE     the glyph font of the previews (see orva-pos preview)\n"
+    "  --printer ID_OR_PATH\n"
+    "                  render every example for this printer profile (default\n"
+    "                  $ORVA_POS_PRINTER); without one, an example with a\n"
+    "                  NAME.printer file (a profile id) is rendered for that\n"
+    "                  printer, the others with the library's own bytes\n"
     "\n"
     "Every example is rendered from memory by the engine (liborva_pos): no\n"
     "pos_sdk_temp is read or written.\n",
-    {{"--examples", nullptr, true}, {"--output", "-o", true}, {"--font", nullptr, true}},
+    {{"--examples", nullptr, true}, {"--output", "-o", true}, {"--font", nullptr, true}, {"--printer", nullptr, true}},
     RunDemo,
 };
 

@@ -24,18 +24,6 @@ namespace {
 const char* const kBlankRecord =
     "{\"command\": \"ESC\", \"width\": \"80\", \"innerJson\": \"[]\", \"innerStyleJson\": \"{}\", \"outerJson\": \"{}\"}";
 
-std::vector<std::string> QueueNames() {
-    const size_t needed = orva_pos_printers(nullptr, 0);
-    std::string list(needed, '\0');
-    // A queue added between the two calls makes the list longer: ask again.
-    const size_t filled = orva_pos_printers(list.data(), list.size());
-    if (filled > list.size()) return QueueNames();
-    std::vector<std::string> names;
-    for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos; start = end + 1)
-        names.push_back(list.substr(start, end - start));
-    return names;
-}
-
 studio::StudioRendering Render(const preview::GlyphFont& font, const std::string& record, const std::string& data,
                                bool withPreview, int paperMm) {
     // The rules' diagnostic lines would only fill the terminal the server runs in.

@@ -22,6 +22,7 @@ extern const Subcommand kCheckCommand;
 extern const Subcommand kDemoCommand;
 extern const Subcommand kPreviewCommand;
 extern const Subcommand kPrintCommand;
+extern const Subcommand kPrintersCommand;
 extern const Subcommand kStatusCommand;
 extern const Subcommand kTypesCommand;
 extern const Subcommand kFetchCommand;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +195,12 @@ private:
     std::vector<Piece> line_;
     int lineWidth_ = 0;
     int lineAlign_ = 0;
+    // The dots of the text since the last line feed, wrapped lines included,
+    // and how many lines wider than the roll had each width: rows of cells
+    // laid out for wider paper all have the one width of that paper's line.
+    int rowDots_ = 0;
+    std::map<int, int> wideRows_;
+    void EndRow();
 };
 
 // The commands a receipt printer knows, by prefix and code.
@@ -295,7 +302,10 @@ Paper EscPrinter::Run(std::string_view bytes) {
         }
         switch (b) {
             case LF:
-            case FF: PrintLine(); break;
+            case FF:
+                PrintLine();
+                EndRow();
+                break;
             case CR: break;  // with automatic line feed off, CR feeds nothing
             case HT: Tab(); break;
             case CAN:  // cancels the line buffer
@@ -310,7 +320,22 @@ Paper EscPrinter::Run(std::string_view bytes) {
         warnings_.Add("the last line has no line feed: a printer keeps it in its buffer; drawn anyway");
         PrintLine();
     }
+    EndRow();
+    // One long text wraps as the printer wraps it; two rows or more of one
+    // width beyond the roll are a layout for wider paper.
+    for (const auto& [dots, count] : wideRows_)
+        if (count >= 2)
+            warnings_.AddTooWide(std::to_string(count) + " lines are " + std::to_string(dots) +
+                                 " dots wide, wider than the " + std::to_string(roll_.widthDots) +
+                                 "-dot paper: the receipt is laid out for wider paper");
     return std::move(paper_);
+}
+
+void EscPrinter::EndRow() {
+    // Full lines strung together (a table row's last line has no line feed of
+    // its own) are as many lines of the paper's width.
+    if (rowDots_ > roll_.widthDots && rowDots_ % roll_.widthDots != 0 && wideRows_.size() < 64) ++wideRows_[rowDots_];
+    rowDots_ = 0;
 }
 
 const Command* EscPrinter::Find(uint8_t prefix, uint8_t code) const {
@@ -365,13 +390,14 @@ void EscPrinter::AddText(std::string_view run) {
 
 void EscPrinter::AddPiece(cv::Mat1b mask) {
     if (mask.cols > roll_.widthDots) {
-        warnings_.Add("a character wider than the paper is not printed");
+        warnings_.AddTooWide("a character wider than the paper is not printed");
         return;
     }
     // A full line prints and the character starts the next one.
     if (lineWidth_ + mask.cols > roll_.widthDots) PrintLine();
     if (line_.empty()) lineAlign_ = align_;
     lineWidth_ += mask.cols;
+    rowDots_ += mask.cols;
     line_.push_back({std::move(mask), CurrentInk()});
 }
 
@@ -576,7 +602,7 @@ size_t EscPrinter::Barcode(const uint8_t* p, size_t left) {
     }
     const cv::Mat1b bars = ScaleModules(symbol.modules, moduleWidth_, barHeight_);
     if (bars.cols > roll_.widthDots) {
-        warnings_.Add(std::string(kind->name) + " barcode \"" + data + "\" is wider than the paper: not printed");
+        warnings_.AddTooWide(std::string(kind->name) + " barcode \"" + data + "\" is wider than the paper: not printed");
         return taken;
     }
     const int textHeight = GlyphFont::kCellHeight;
@@ -636,7 +662,7 @@ size_t EscPrinter::Symbol2d(const uint8_t* p, size_t left) {
             }
             const cv::Mat1b dots = ScaleModules(symbol.modules, qrModule_, qrModule_);
             if (dots.cols > roll_.widthDots) {
-                warnings_.Add("QR code wider than the paper: not printed");
+                warnings_.AddTooWide("QR code wider than the paper: not printed");
                 break;
             }
             if (!Room(dots.rows)) break;
@@ -658,7 +684,8 @@ void EscPrinter::PrintRaster(const uint8_t* data, size_t bytesPerRow, size_t row
     if (!line_.empty()) PrintLine();
     const size_t dotsPerByte = twoColour ? 4 : 8;
     const size_t fullWidth = bytesPerRow * dotsPerByte * size_t(scaleX);
-    if (fullWidth > size_t(roll_.widthDots)) warnings_.Add("a raster picture wider than the paper is cut at its edge");
+    if (fullWidth > size_t(roll_.widthDots))
+        warnings_.AddTooWide("a raster picture wider than the paper is cut at its edge");
     const int width = int(std::min(fullWidth, size_t(roll_.widthDots)));
     const int height = int(rows) * scaleY;
     if (width == 0 || height == 0 || !Room(height)) return;

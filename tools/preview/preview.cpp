@@ -57,6 +57,7 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
         result.image = paper.ToImage();
     }
     result.warnings = warnings.Lines();
+    result.tooWide = warnings.TooWide();
     return result;
 }
 

@@ -35,6 +35,7 @@ struct PreviewResult {
     Language language = Language::Receipt;
     cv::Mat3b image;                    // blue-green-red, 8 dots per millimetre, one pixel per dot
     std::vector<std::string> warnings;  // what was skipped or cut, in order of first occurrence
+    bool tooWide = false;               // something was wider than the paper (named in the warnings)
 };
 
 // Draws the bytes as the printer would print them. Throws

@@ -15,13 +15,21 @@ public:
     static constexpr size_t kMaxDistinct = 200;
 
     void Add(const std::string& line);
+    // Add for what does not fit the paper's width: a line of text, a
+    // character, a code or a picture wider than the roll.
+    void AddTooWide(const std::string& line) {
+        tooWide_ = true;
+        Add(line);
+    }
     // The lines, "LINE" or "LINE (N times)".
     std::vector<std::string> Lines() const;
     bool Empty() const { return lines_.empty(); }
+    bool TooWide() const { return tooWide_; }
 
 private:
     std::vector<std::pair<std::string, int>> lines_;
     bool overflowed_ = false;
+    bool tooWide_ = false;
 };
 
 // "1B 40": the bytes in hexadecimal, for warning lines.

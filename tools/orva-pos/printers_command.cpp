@@ -1,0 +1,90 @@
+// printers: the print system's queues, or the printer profiles the library has.
+#include <string>
+
+#include "orva_pos.h"
+
+#include "errors.h"
+#include "exit_status.h"
+#include "files.h"
+#include "json_tree.h"
+#include "library.h"
+#include "subcommand.h"
+
+namespace orva::cli {
+
+namespace {
+
+std::string TextOf(const cJSON* object, const char* member) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, member);
+    return cJSON_IsString(item) ? item->valuestring : "";
+}
+
+int IntOf(const cJSON* object, const char* member) {
+    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, member);
+    return cJSON_IsNumber(item) ? item->valueint : 0;
+}
+
+// "80 mm 576 dots 48 columns, 58 mm 384 dots 32 columns".
+std::string Papers(const cJSON* profile) {
+    std::string text;
+    const cJSON* paper = nullptr;
+    cJSON_ArrayForEach(paper, cJSON_GetObjectItemCaseSensitive(profile, "papers")) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(IntOf(paper, "widthMm")) + " mm " + std::to_string(IntOf(paper, "dots")) + " dots " +
+                std::to_string(IntOf(paper, "columnsFontA")) + " columns";
+    }
+    return text;
+}
+
+// One line a profile: its id, who makes it and what, its papers.
+std::string ProfileLines(const std::string& json) {
+    const JsonTree profiles(cJSON_Parse(json.c_str()));
+    if (!cJSON_IsArray(profiles.get())) throw ToolError(kExitInternal, "the library's list of printer profiles is not JSON");
+    std::string lines;
+    const cJSON* profile = nullptr;
+    cJSON_ArrayForEach(profile, profiles.get()) {
+        std::string id = TextOf(profile, "id");
+        id.resize(std::max<size_t>(id.size(), 14), ' ');
+        lines += id + "  " + TextOf(profile, "vendor") + " " + TextOf(profile, "model") + " (" + Papers(profile) + ")\n";
+    }
+    return lines;
+}
+
+int RunPrinters(const Arguments& args) {
+    args.ExpectPositional(0, 0, "");
+    if (args.Has("--profiles")) {
+        const TextResult profiles = PrinterProfileJson("");
+        if (profiles.status != 0) throw ToolError(kExitInternal, "no printer profiles: " + profiles.cause);
+        WriteOutput("-", args.Has("--json") ? profiles.text + "\n" : ProfileLines(profiles.text));
+        return 0;
+    }
+    if (args.Has("--json")) throw UsageError("--json goes with --profiles");
+    std::string lines;
+    for (const std::string& name : QueueNames()) lines += name + "\n";
+    WriteOutput("-", lines);
+    return 0;
+}
+
+}  // namespace
+
+const Subcommand kPrintersCommand = {
+    "printers",
+    "list the print queues, or the printer profiles (--profiles)",
+    "usage: orva-pos printers [--profiles [--json]]\n"
+    "\n"
+    "Lists the print system's queues, one a line, as print takes them (printers\n"
+    "on the network are not listed: name them socket://HOST[:PORT]).\n"
+    "\n"
+    "  --profiles  list the printer profiles instead, one a line: the id that\n"
+    "              --printer takes, the maker and model, the papers with their\n"
+    "              dots and columns of font A\n"
+    "  --json      with --profiles: every profile in full, as a JSON array in the\n"
+    "              format of a profile file\n"
+    "\n"
+    "A printer the list lacks is added as a profile file: --printer takes its\n"
+    "path wherever it takes an id (see the README, \"Printing in your language\").\n",
+    {{"--profiles", nullptr, false}, {"--json", nullptr, false}},
+    RunPrinters,
+};
+
+}  // namespace orva::cli
