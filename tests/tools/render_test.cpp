@@ -15,10 +15,12 @@ class ToolRender : public ::testing::Test {
 protected:
     ScratchDir dir;
 
-    // What get_command gives for the example, stored as demo#NAME here.
+    // What get_command gives for the example, stored as demo#NAME here, for its printer.
     std::string Expected(const std::string& name) {
         dir.Put("demo#" + name, ExampleRecord(name));
-        const Direct direct = DirectCommand("demo", name, ExampleData(name));
+        const auto printer = kPrinterExamples.find(name);
+        const Direct direct = DirectCommand("demo", name, ExampleData(name),
+                                            printer != kPrinterExamples.end() ? printer->second : std::string());
         EXPECT_EQ(direct.status, 0);
         EXPECT_FALSE(direct.hex.empty()) << name;
         return direct.hex;
@@ -36,7 +38,15 @@ TEST(ToolExamples, EveryBundledExampleIsCovered) {
         }
     }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, kExamples);
+    std::vector<std::string> known = kExamples;
+    for (const auto& [name, printer] : kPrinterExamples) {
+        known.push_back(name);
+        // demo renders it for the printer its file names.
+        std::string named = ScratchDir::ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/" + name + ".printer");
+        EXPECT_EQ(named, printer + "\n") << name;
+    }
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(found, known);
 }
 
 // Each example, each way of naming record and data: the same text as
@@ -148,14 +158,17 @@ TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     // Every example was rendered elsewhere: pos_sdk_temp here is still empty.
     EXPECT_TRUE(Contents(dir.work()).empty());
-    for (const std::string& name : kExamples) {
+    std::vector<std::string> names = kExamples;
+    for (const auto& [name, printer] : kPrinterExamples) names.push_back(name);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::string hex = Expected(name);
         EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "demo-out" / (name + ".hex")), hex + "\n");
         EXPECT_EQ(ScratchDir::ReadFile(dir.path() / "demo-out" / (name + ".bin")), FromHex(hex));
         EXPECT_NE(run.out.find(name + " "), std::string::npos) << run.out;
     }
-    EXPECT_NE(run.out.find("4 of 4 examples rendered into " + (dir.path() / "demo-out/").string()), std::string::npos)
+    EXPECT_NE(run.out.find("(printer epson)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("6 of 6 examples rendered into " + (dir.path() / "demo-out/").string()), std::string::npos)
         << run.out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,8 +15,12 @@
 
 namespace orva::testing {
 
-// Every bundled example: NAME.record.json with NAME.data.json in examples/.
+// The bundled examples printed with the library's own bytes: NAME.record.json
+// with NAME.data.json in examples/.
 inline const std::vector<std::string> kExamples = {"kitchen_ticket", "label_60x40", "receipt_58mm", "receipt_80mm"};
+// The examples made for a printer profile (NAME.printer holds its id), by name.
+inline const std::map<std::string, std::string> kPrinterExamples = {{"receipt_european", "epson"},
+                                                                    {"receipt_mixed", "epson"}};
 
 inline std::string ExampleFile(const std::string& name, const char* kind) {
     return std::string(ORVA_EXAMPLES_DIR) + "/" + name + "." + kind + ".json";
@@ -31,10 +36,14 @@ struct Direct {
     std::string hex;
 };
 
-inline Direct DirectCommand(const std::string& group, const std::string& name, const std::string& data) {
+// printer: the ORVA_POS_PRINTER setting for the call (empty: none).
+inline Direct DirectCommand(const std::string& group, const std::string& name, const std::string& data,
+                            const std::string& printer = std::string()) {
     std::vector<char> out(1 << 22, '\0');
+    if (!printer.empty()) setenv("ORVA_POS_PRINTER", printer.c_str(), 1);
     const int status =
         get_command(group.c_str(), data.data(), int(data.size()), name.c_str(), out.data(), int(out.size()));
+    unsetenv("ORVA_POS_PRINTER");
     return {status, status == 0 ? std::string(out.data()) : std::string()};
 }
 
