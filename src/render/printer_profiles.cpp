@@ -361,6 +361,8 @@ Members Resolve(const Members& own, std::vector<std::string>& chain) {
     Members resolved = Resolve(base->own, chain);
     for (size_t i = 0; i < kMemberCount; ++i)
         if (own[i] != nullptr) resolved[i] = own[i];
+    // An order of pages belongs to its pages: pages of one's own start in their numbers' order.
+    if (own[kMemberCodePages] != nullptr && own[kMemberPageOrder] == nullptr) resolved[kMemberPageOrder] = nullptr;
     // Neither the id nor the inheritance itself is inherited.
     resolved[kMemberId] = own[kMemberId];
     resolved[kMemberInherits] = nullptr;

@@ -148,10 +148,18 @@ TEST(EnginePrinter, AFileThatIsNoProfileFailsWithItsPath) {
 TEST(EnginePrinter, TheClassicProfileGivesTheLibrarysOwnBytes) {
     const OptionsPtr options(orva_pos_options_new());
     ASSERT_EQ(orva_pos_options_set_printer(options.get(), "classic"), ORVA_STATUS_SUCCESS);
-    for (const char* name : {"receipt_80mm", "receipt_58mm", "kitchen_ticket", "label_60x40"}) {
+    // Every bundled example, also those made for another printer.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(ORVA_EXAMPLES_DIR)) {
+        const std::string file = entry.path().filename().string();
+        const size_t suffix = file.rfind(".record.json");
+        if (suffix != std::string::npos && suffix + 12 == file.size()) names.push_back(file.substr(0, suffix));
+    }
+    ASSERT_GE(names.size(), 6u);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const std::string record = Example(std::string(name) + ".record.json");
-        const std::string data = Example(std::string(name) + ".data.json");
+        const std::string record = Example(name + ".record.json");
+        const std::string data = Example(name + ".data.json");
         std::string bytes[2];
         const orva_pos_options* choices[2] = {nullptr, options.get()};
         for (int i = 0; i < 2; ++i) {
@@ -165,6 +173,57 @@ TEST(EnginePrinter, TheClassicProfileGivesTheLibrarysOwnBytes) {
         EXPECT_GT(bytes[0].size(), 3u);
         EXPECT_TRUE(bytes[1] == bytes[0]);
     }
+}
+
+// The example NAME rendered for printer (null: none): its status, bytes and finding codes.
+struct ExampleRendering {
+    int status = -1;
+    std::string bytes;
+    std::vector<std::string> codes;
+};
+ExampleRendering RenderExample(const std::string& name, const char* printer) {
+    const OptionsPtr options(orva_pos_options_new());
+    if (printer != nullptr) {
+        EXPECT_EQ(orva_pos_options_set_printer(options.get(), printer), ORVA_STATUS_SUCCESS);
+    }
+    const std::string record = Example(name + ".record.json");
+    const std::string data = Example(name + ".data.json");
+    orva_pos_result* raw = nullptr;
+    ExampleRendering rendering;
+    rendering.status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options.get(), &raw);
+    const ResultPtr result(raw);
+    size_t length = 0;
+    const uint8_t* out = orva_pos_result_bytes(result.get(), &length);
+    rendering.bytes.assign(reinterpret_cast<const char*>(out), length);
+    for (size_t i = 0; i < orva_pos_result_finding_count(result.get()); ++i)
+        rendering.codes.push_back(orva_pos_result_finding_code(result.get(), i));
+    return rendering;
+}
+
+bool Holds(const std::string& bytes, const std::string& part) { return bytes.find(part) != std::string::npos; }
+
+// The receipts of the examples for Epson's standard table: the letters of each
+// language from the page that has them, switched to only where needed, no
+// character left out, and far fewer bytes than the library's own.
+TEST(EnginePrinter, TheExamplesForEpsonPrintEveryLanguageInItsTable) {
+    const ExampleRendering european = RenderExample("receipt_european", "epson");
+    ASSERT_EQ(european.status, 0);
+    EXPECT_EQ(european.codes, std::vector<std::string>{});
+    // "Grüße": CP437 (in force after ESC @) has ü (81) and ß (E1); no GBK.
+    EXPECT_TRUE(Holds(european.bytes, "Gr\x81\xE1" "e aus K\x94ln"));
+    // "Preis €": € from CP858 (ESC t 19, D5), the first Western page after CP437 in
+    // epson's order; "Crème brûlée" then stays in CP858.
+    EXPECT_TRUE(Holds(european.bytes, "Preis \x1Bt\x13\xD5"));
+    EXPECT_TRUE(Holds(european.bytes, "Cr\x8Ame br\x96l\x82" "e"));
+    // Pictures and codes as the library prints them, but GS w and no ESC r to a printer without red.
+    EXPECT_FALSE(Holds(european.bytes, "\x1Br"));
+    EXPECT_LE(european.bytes.size() * 10, RenderExample("receipt_european", nullptr).bytes.size() * 6);
+
+    const ExampleRendering mixed = RenderExample("receipt_mixed", "epson");
+    ASSERT_EQ(mixed.status, 0);
+    EXPECT_EQ(mixed.codes, std::vector<std::string>{});
+    // Kanji through FS C 1 and FS &, left with FS . for Cyrillic from CP866 (ESC t 17): "東京 Москва".
+    EXPECT_TRUE(Holds(mixed.bytes, "\x1C" "C\x01\x1C&\x93\x8C\x8B\x9E \x1C.\x1Bt\x11\x8C\xAE\xE1\xAA\xA2\xA0"));
 }
 
 // orva_pos_printer_profile's text of id_or_path, or its reason after "reason: ".
