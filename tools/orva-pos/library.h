@@ -76,6 +76,9 @@ PrinterStatus AskPrinterStatus(const std::string& printer);
 // profile file) as its JSON text; for an unknown id or a file that is not a
 // profile, a status that is not 0 and the engine's reason as the cause.
 TextResult PrinterProfileJson(const std::string& idOrPath);
+// Every built-in printer profile of the engine: one JSON array of profile
+// objects, each as PrinterProfileJson gives it, "classic" among them.
+TextResult PrinterProfilesJson();
 
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
