@@ -34,8 +34,16 @@ CheckedRendering RenderChecked(const std::string& record, const std::string& dat
             options.get(),
             [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
             nullptr);
-    // A printer that cannot be read fails the rendering, with the reason and its finding.
-    if (options && !printer.empty()) orva_pos_options_set_printer(options.get(), printer.c_str());
+    if (!printer.empty()) {
+        // Without options the rendering would be the library's own bytes, not the printer's.
+        if (!options) {
+            checked.status = ORVA_STATUS_UNKNOWN_ERROR;
+            checked.reason = "no memory";
+            return checked;
+        }
+        // A printer it cannot read fails the rendering below, which says why.
+        orva_pos_options_set_printer(options.get(), printer.c_str());
+    }
     orva_pos_result* made = nullptr;
     checked.status = orva_pos_render(record.data(), record.size(), data.data(), data.size(), options.get(), &made);
     const std::unique_ptr<orva_pos_result, ResultFree> result(made);

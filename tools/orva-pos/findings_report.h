@@ -24,7 +24,10 @@ struct CheckedRendering {
     std::vector<ToolFinding> findings;
 };
 // The rules' diagnostic lines go to standard error when ruleLines is true,
-// nowhere otherwise. printer: a printer profile's id or file (empty: none).
+// nowhere otherwise. printer is the printer profile the bytes are for (a
+// built-in id or a profile file, as orva_pos_options_set_printer takes it);
+// empty for none, the library's own bytes. A printer the engine cannot read
+// gives its status 999 and its reason naming the printer, no bytes.
 CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines = true,
                                const std::string& printer = std::string());
 

@@ -72,6 +72,24 @@ bool HasFixedText(int status) {
     }
 }
 
+// orva_pos_printer_profile's text for idOrPath (NULL: the list of built-in profiles).
+TextResult ProfileText(const char* idOrPath) {
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    std::string json;
+    // The first call measures; a file that grows between two calls is measured again, a few times at most.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const size_t needed = orva_pos_printer_profile(idOrPath, json.empty() ? nullptr : json.data(), json.size(),
+                                                       reason, sizeof reason);
+        if (needed == 0) return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), reason};
+        if (needed <= json.size()) {
+            json.resize(needed - 1);  // the text without its NUL
+            return {ORVA_STATUS_SUCCESS, json};
+        }
+        json.assign(needed, '\0');
+    }
+    return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), "the profile changed each time it was read"};
+}
+
 }  // namespace
 
 StdoutToStderr::StdoutToStderr() {
@@ -145,23 +163,9 @@ PrinterStatus AskPrinterStatus(const std::string& printer) {
     return result;
 }
 
-TextResult PrinterProfileJson(const std::string& idOrPath) {
-    char reason[ORVA_POS_REASON_SIZE] = "";
-    std::string json;
-    // The first call measures; a file that grows between two calls is measured again, a few times at most.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const size_t needed =
-            orva_pos_printer_profile(idOrPath.empty() ? nullptr : idOrPath.c_str(), json.empty() ? nullptr : json.data(), json.size(), reason,
-                                     sizeof reason);
-        if (needed == 0) return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), reason};
-        if (needed <= json.size()) {
-            json.resize(needed - 1);  // the text without its NUL
-            return {ORVA_STATUS_SUCCESS, json};
-        }
-        json.assign(needed, '\0');
-    }
-    return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), "the profile changed each time it was read"};
-}
+TextResult PrinterProfileJson(const std::string& idOrPath) { return ProfileText(idOrPath.c_str()); }
+
+TextResult PrinterProfilesJson() { return ProfileText(nullptr); }
 
 std::vector<std::string> QueueNames() {
     const size_t needed = orva_pos_printers(nullptr, 0);

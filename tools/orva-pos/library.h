@@ -76,10 +76,12 @@ struct PrinterStatus {
 PrinterStatus AskPrinterStatus(const std::string& printer);
 
 // The engine's printer profile idOrPath (a built-in id or the path of a
-// profile file) as its JSON text, or for an empty idOrPath a JSON array of
-// every built-in one; for an unknown id or a file that is not a profile, a
-// status that is not 0 and the engine's reason as the cause.
+// profile file) as its JSON text; for an unknown id or a file that is not a
+// profile, a status that is not 0 and the engine's reason as the cause.
 TextResult PrinterProfileJson(const std::string& idOrPath);
+// Every built-in printer profile of the engine: one JSON array of profile
+// objects, each as PrinterProfileJson gives it, "classic" among them.
+TextResult PrinterProfilesJson();
 
 // The names of the print system's queues, as orva_pos_printers lists them.
 std::vector<std::string> QueueNames();

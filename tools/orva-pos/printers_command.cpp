@@ -53,7 +53,7 @@ std::string ProfileLines(const std::string& json) {
 int RunPrinters(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
     if (args.Has("--profiles")) {
-        const TextResult profiles = PrinterProfileJson("");
+        const TextResult profiles = PrinterProfilesJson();
         if (profiles.status != 0) throw ToolError(kExitInternal, "no printer profiles: " + profiles.cause);
         WriteOutput("-", args.Has("--json") ? profiles.text + "\n" : ProfileLines(profiles.text));
         return 0;

@@ -3,8 +3,10 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <cjson/cJSON.h>
 #include "orva_pos.h"
 #include "preview/png_writer.h"
 #include "studio/studio_server.h"
@@ -12,6 +14,7 @@
 #include "errors.h"
 #include "files.h"
 #include "findings_report.h"
+#include "json_tree.h"
 #include "library.h"
 #include "preview_command.h"
 #include "subcommand.h"
@@ -24,10 +27,34 @@ namespace {
 const char* const kBlankRecord =
     "{\"command\": \"ESC\", \"width\": \"80\", \"innerJson\": \"[]\", \"innerStyleJson\": \"{}\", \"outerJson\": \"{}\"}";
 
+// The engine's built-in printer profiles, read from the list it gives.
+std::vector<studio::StudioProfile> Profiles() {
+    const TextResult list = PrinterProfilesJson();
+    if (list.status != 0) throw std::runtime_error("no printer profile list: " + list.cause);
+    const JsonTree json(cJSON_ParseWithLength(list.text.data(), list.text.size()));
+    if (!cJSON_IsArray(json.get())) throw std::runtime_error("the engine's printer profile list is not a JSON array");
+    const auto text = [](const cJSON* profile, const char* name) {
+        const cJSON* member = cJSON_GetObjectItemCaseSensitive(profile, name);
+        return cJSON_IsString(member) ? std::string(member->valuestring) : std::string();
+    };
+    std::vector<studio::StudioProfile> profiles;
+    const cJSON* profile = nullptr;
+    cJSON_ArrayForEach(profile, json.get()) {
+        studio::StudioProfile entry{text(profile, "id"), text(profile, "vendor"), text(profile, "model"), {}};
+        const cJSON* paper = nullptr;
+        cJSON_ArrayForEach(paper, cJSON_GetObjectItemCaseSensitive(profile, "papers")) {
+            const cJSON* widthMm = cJSON_GetObjectItemCaseSensitive(paper, "widthMm");
+            if (cJSON_IsNumber(widthMm)) entry.papersMm.push_back(widthMm->valueint);
+        }
+        profiles.push_back(std::move(entry));
+    }
+    return profiles;
+}
+
 studio::StudioRendering Render(const preview::GlyphFont& font, const std::string& record, const std::string& data,
-                               bool withPreview, int paperMm) {
+                               const std::string& printer, bool withPreview, int paperMm) {
     // The rules' diagnostic lines would only fill the terminal the server runs in.
-    const CheckedRendering checked = RenderChecked(record, data, /*ruleLines=*/false);
+    const CheckedRendering checked = RenderChecked(record, data, /*ruleLines=*/false, printer);
     studio::StudioRendering rendering;
     rendering.status = checked.status;
     rendering.reason = checked.reason;
@@ -39,6 +66,12 @@ studio::StudioRendering Render(const preview::GlyphFont& font, const std::string
     // A receipt is drawn on the roll its record names unless the page picks one.
     options.paperMm = paperMm != 0 ? paperMm : RecordPaperMm(record);
     if (options.paperMm != 58 && options.paperMm != 80) options.paperMm = 80;
+    // Drawn as the printer prints: its code page tables, its paper, its inks.
+    if (!printer.empty()) {
+        const TextResult profile = PrinterProfileJson(printer);
+        if (profile.status != 0) throw std::runtime_error("printer profile \"" + printer + "\": " + profile.cause);
+        options.printerProfile = profile.text;
+    }
     const preview::PreviewResult result = preview::Preview(checked.bytes, options, font);
     rendering.label = result.language == preview::Language::Label;
     rendering.warnings = result.warnings;
@@ -72,9 +105,11 @@ int RunStudio(const Arguments& args) {
     const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
 
     studio::StudioBackend backend;
-    backend.render = [&font](const std::string& record, const std::string& data, bool withPreview, int paperMm) {
-        return Render(font, record, data, withPreview, paperMm);
+    backend.render = [&font](const std::string& record, const std::string& data, const std::string& printer,
+                             bool withPreview, int paperMm) {
+        return Render(font, record, data, printer, withPreview, paperMm);
     };
+    backend.profiles = Profiles;
     backend.printers = QueueNames;
     backend.print = [](const std::string& queue, const std::string& bytes) {
         const Outcome outcome = PrintBytes(queue, bytes);
@@ -102,7 +137,9 @@ const Subcommand kStudioCommand = {
     "80 mm receipt without it) with DATA (\"{}\" without it), shows the printed\n"
     "receipt or label as you type with the findings of orva-pos check, and\n"
     "opens and saves record files, stores records as pos_sdk_temp/GROUP#NAME of\n"
-    "the current directory, downloads the commands and prints them.\n"
+    "the current directory, downloads the commands and prints them. The commands\n"
+    "are the library's own, or those of the printer chosen on the page among the\n"
+    "library's printer profiles (a record names no printer).\n"
     "Ctrl-C (or SIGTERM) stops it.\n"
     "\n"
     "  --port N     the port on 127.0.0.1 (default 0: a free one)\n"

@@ -115,6 +115,17 @@ int PaperMember(const Json& body) {
     return paper->valueint;
 }
 
+// The printer the bytes are for: the id of a printer profile, or "" (also
+// when absent or null) for none, the library's own bytes. An id the engine
+// does not know is its rendering's failure, answered as every other.
+std::string PrinterMember(const Json& body) {
+    const cJSON* printer = cJSON_GetObjectItemCaseSensitive(body.get(), "printer");
+    if (printer == nullptr || cJSON_IsNull(printer)) return std::string();
+    if (!cJSON_IsString(printer))
+        throw RequestError(400, "\"printer\" is the id of a printer profile, or \"\" for none");
+    return printer->valuestring;
+}
+
 // The server with its routes; one per RunStudio.
 class Studio {
 public:
@@ -137,6 +148,7 @@ public:
         });
         Route("/api/start", false, [this](const Json&, httplib::Response& response) { Start(response); });
         Route("/api/printers", false, [this](const Json&, httplib::Response& response) { Printers(response); });
+        Route("/api/profiles", false, [this](const Json&, httplib::Response& response) { Profiles(response); });
         Route("/api/render", true, [this](const Json& body, httplib::Response& response) { Render(body, response, true); });
         Route("/api/check", true, [this](const Json& body, httplib::Response& response) { Render(body, response, false); });
         Route("/api/open", true, [this](const Json& body, httplib::Response& response) { Open(body, response); });
@@ -226,13 +238,29 @@ private:
         Reply(response, json);
     }
 
+    void Profiles(httplib::Response& response) const {
+        Json json(cJSON_CreateObject());
+        cJSON* profiles = cJSON_AddArrayToObject(json.get(), "profiles");
+        for (const StudioProfile& profile : backend_.profiles()) {
+            cJSON* item = cJSON_CreateObject();
+            cJSON_AddItemToArray(profiles, item);
+            AddText(item, "id", profile.id);
+            AddText(item, "vendor", profile.vendor);
+            AddText(item, "model", profile.model);
+            cJSON* papers = cJSON_AddArrayToObject(item, "papers");
+            for (const int widthMm : profile.papersMm) cJSON_AddItemToArray(papers, cJSON_CreateNumber(widthMm));
+        }
+        Reply(response, json);
+    }
+
     StudioRendering Rendered(const Json& body, bool withPreview) {
         const std::string record = TextMember(body, "record");
         const std::string data = TextMember(body, "data", "{}");
+        const std::string printer = PrinterMember(body);
         const int paper = PaperMember(body);
         // The previews share one glyph font.
         std::lock_guard<std::mutex> lock(renderMutex_);
-        return backend_.render(record, data, withPreview, paper);
+        return backend_.render(record, data, printer, withPreview, paper);
     }
 
     void Render(const Json& body, httplib::Response& response, bool withPreview) {

@@ -1,5 +1,6 @@
 // The designer's HTTP server: the page, and the JSON requests it makes to
-// render, check, open, save, store, download and print a template record.
+// render, check, open, save, store, download and print a template record,
+// and to list the printers it can render for.
 //
 // It listens on 127.0.0.1 alone. Every request must carry the session token
 // (the "token" query parameter or the X-Orva-Token header) and a loopback
@@ -44,15 +45,29 @@ struct StudioOutcome {
     std::string reason;
 };
 
+// A built-in printer profile, as the page offers it.
+struct StudioProfile {
+    std::string id;             // what render takes as its printer ("epson", "tm-t88v")
+    std::string vendor;
+    std::string model;
+    std::vector<int> papersMm;  // the paper widths it takes, in millimetres, the usual one first
+};
+
 // What the server does its work with: the engine, the previews and the
 // print system, as the host provides them. Each may throw std::exception;
 // the request then fails with 500 and the exception's text.
 struct StudioBackend {
-    // The record (its stored text) rendered with data; the preview drawn
-    // when withPreview, a receipt on a roll of paperMm (58 or 80; 0 for the
-    // width the record names).
-    std::function<StudioRendering(const std::string& record, const std::string& data, bool withPreview, int paperMm)>
+    // The record (its stored text) rendered with data for printer (the id
+    // of a printer profile; empty for none, the library's own bytes); the
+    // preview drawn when withPreview, as that printer prints it, a receipt
+    // on a roll of paperMm (58 or 80; 0 for the width the record names). A
+    // printer the engine does not know is a failed rendering (its status and
+    // reason), not an exception.
+    std::function<StudioRendering(const std::string& record, const std::string& data, const std::string& printer,
+                                  bool withPreview, int paperMm)>
         render;
+    // The engine's built-in printer profiles, in its order.
+    std::function<std::vector<StudioProfile>()> profiles;
     // The names of the print system's queues.
     std::function<std::vector<std::string>()> printers;
     // bytes sent to queue (a queue name or socket://HOST[:PORT]) as one raw job.

@@ -8,6 +8,8 @@ element; a picture chosen from a file becomes the element's data URL; a
 Text element added through the form appears in the printed bytes; the record saved and stored from the page renders, through
 get_command (orva-pos render --group --name) and through the saved file, to
 the very bytes the page previewed. The page is photographed for the README.
+For the receipt, a printer chosen beside the paper changes the bytes
+previewed, and choosing none again gives the library's own bytes back.
 
 Run by CTest with /usr/bin/python3 (Debian's python3-selenium). Exits 77
 (skipped) when Chromium or its driver is not installed, and only then.
@@ -96,6 +98,8 @@ class BrowserTest(unittest.TestCase):
         options.binary_location = CHROMIUM
         for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1600,1000"):
             options.add_argument(flag)
+        # The page's console, for errors it logs.
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         cls.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 
     @classmethod
@@ -354,6 +358,38 @@ class BrowserTest(unittest.TestCase):
             self.assertIn(b'BARCODE 16,48,"128",30,', printed)
             self.assertIn(b'TEXT 16,114,"TSS24.BF2",0,1,1,1,"3.50"\r\n', printed)  # trunc((138 + 3.5) / 1.25 + 1)
             self.assertEqual(self.findings(), [])
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def test_printer_choice(self):
+        """The printers offered beside the paper are the engine's profiles after the library's own bytes; choosing
+        one renders for it, choosing none again gives the library's bytes back, and the record never names it."""
+        studio = Studio("receipt_80mm", self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial, original, record, _ = self.wait_for_new_preview(0, "the first preview")
+            printer = Select(self.element("#printer"))
+            self.wait(lambda: len(printer.options) > 1, "the printer profiles in the choice")
+            self.assertEqual(printer.first_selected_option.get_attribute("value"), "")
+            self.assertEqual(printer.options[0].text, "classic (the library's own bytes)")
+            self.assertIn("Epson ESC/POS standard (epson)", [option.text for option in printer.options])
+            self.assertIn(f"{len(original)} bytes", self.element("#preview-state").text)
+            self.driver.get_log("browser")  # what the page logged so far (its icon refused without the token)
+
+            printer.select_by_value("epson")
+            serial, epson, epson_record, _ = self.wait_for_new_preview(serial, "the preview for the epson printer")
+            state = self.element("#preview-state").text
+            self.assertRegex(state, r"^\d+ bytes")
+            self.assertNotEqual(state.split(" ")[0], str(len(original)))
+            self.assertEqual(state.split(" ")[0], str(len(epson)))
+            self.assertNotEqual(epson, original)
+            self.assertEqual(epson_record, record)
+            self.assertNotIn("error", self.element("#message").get_attribute("class") or "")
+            self.assertEqual([entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"], [])
+
+            printer.select_by_value("")
+            serial, again, _, _ = self.wait_for_new_preview(serial, "the preview for no printer")
+            self.assertEqual(again, original)
         finally:
             self.assertEqual(studio.stop(), 0)
 

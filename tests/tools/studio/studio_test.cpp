@@ -205,6 +205,81 @@ TEST_F(Studio, StoreRefusesUnsafeNames) {
     EXPECT_EQ(dir.Get("g#"), "{}");
 }
 
+// The printers the page offers: every built-in profile of the engine, the
+// library's own ("classic") among them, with the papers each takes.
+TEST_F(Studio, ProfilesListTheEnginesPrinters) {
+    const httplib::Result result = Client().Get("/api/profiles", {{"X-Orva-Token", studio->token()}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    const Json json(cJSON_Parse(result->body.c_str()));
+    const cJSON* profiles = cJSON_GetObjectItemCaseSensitive(json.get(), "profiles");
+    ASSERT_TRUE(cJSON_IsArray(profiles)) << result->body;
+    std::vector<std::string> ids;
+    const cJSON* profile = nullptr;
+    cJSON_ArrayForEach(profile, profiles) {
+        ids.push_back(cJSON_GetObjectItemCaseSensitive(profile, "id")->valuestring);
+        if (ids.back() != "epson") continue;
+        EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(profile, "vendor")->valuestring, "Epson");
+        EXPECT_STREQ(cJSON_GetObjectItemCaseSensitive(profile, "model")->valuestring, "ESC/POS standard");
+        char* papers = cJSON_PrintUnformatted(cJSON_GetObjectItemCaseSensitive(profile, "papers"));
+        EXPECT_STREQ(papers, "[80,58]");
+        cJSON_free(papers);
+    }
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "classic"), ids.end()) << result->body;
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "epson"), ids.end()) << result->body;
+}
+
+// A render or check for a printer: its bytes, its findings; none (absent or
+// "") is the library's own bytes; an unknown one is the engine's failure,
+// answered as any rendering's, not as a failed request.
+TEST_F(Studio, RenderAndCheckFollowThePrinter) {
+    // One line of text with a letter GBK lacks: "ß" prints as "?" in the library's own bytes.
+    const std::string record =
+        "{\"command\": \"ESC\", \"width\": \"80\", \"outerJson\": \"{}\", \"innerJson\": \"[{\\\"id\\\": 1, "
+        "\\\"title\\\": \\\"Greeting\\\", \\\"type\\\": \\\"Text\\\", \\\"key\\\": \\\"greeting\\\", "
+        "\\\"action\\\": \\\"default\\\", \\\"value\\\": \\\"Grüße\\\"}]\", \"innerStyleJson\": \"{\\\"greeting\\\": "
+        "{\\\"bold\\\": 0, \\\"row_height\\\": \\\"1.2\\\", \\\"fontSize\\\": 0, \\\"scale\\\": 1, \\\"color\\\": 0, "
+        "\\\"align\\\": 0, \\\"width\\\": 1, \\\"reverse\\\": 0, \\\"backgroundColor\\\": \\\"#ffffff\\\", "
+        "\\\"fontFamily\\\": \\\"SimSun\\\"}}\"}";
+    const Json none = PostJson("/api/render", Object({{"record", record}}));
+    ASSERT_EQ(Number(none, "status"), 0) << Text(none, "reason");
+    const std::string ownBytes = FromBase64(Text(none, "bytes"));
+    ASSERT_NE(ownBytes.find("Gr\xa8\xb9?e"), std::string::npos);  // ü in GBK, ß as "?"
+    const Json empty = PostJson("/api/render", Object({{"record", record}, {"printer", ""}}));
+    EXPECT_EQ(FromBase64(Text(empty, "bytes")), ownBytes);
+
+    const Json epson = PostJson("/api/render", Object({{"record", record}, {"printer", "epson"}}));
+    EXPECT_EQ(Number(epson, "status"), 0) << Text(epson, "reason");
+    EXPECT_EQ(Text(epson, "reason"), "");
+    const std::string epsonBytes = FromBase64(Text(epson, "bytes"));
+    EXPECT_FALSE(epsonBytes.empty());
+    EXPECT_NE(epsonBytes, ownBytes);
+    EXPECT_EQ(FromBase64(Text(epson, "png")).substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const httplib::Result download = Post("/api/download", Object({{"record", record}, {"printer", "epson"}}));
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->body, epsonBytes);
+
+    // The library's own code page cannot print "ß"; the printer's can.
+    const Json ownCheck = PostJson("/api/check", Object({{"record", record}}));
+    EXPECT_EQ(FindingLines(cJSON_GetObjectItem(ownCheck.get(), "findings")),
+              "text.unprintable greeting innerJson[0] \n");
+    const Json epsonCheck = PostJson("/api/check", Object({{"record", record}, {"printer", "epson"}}));
+    EXPECT_EQ(Number(epsonCheck, "status"), 0);
+    EXPECT_EQ(FindingLines(cJSON_GetObjectItem(epsonCheck.get(), "findings")), "");
+
+    for (const char* path : {"/api/render", "/api/check"}) {
+        SCOPED_TRACE(path);
+        const Json unknown = PostJson(path, Object({{"record", record}, {"printer", "no-such-printer"}}));
+        EXPECT_EQ(Number(unknown, "status"), 999);
+        EXPECT_NE(Text(unknown, "reason").find("\"no-such-printer\""), std::string::npos) << Text(unknown, "reason");
+        EXPECT_EQ(Text(unknown, "bytes"), path == std::string("/api/render") ? "" : "<no text bytes>");
+    }
+    const httplib::Result notText = Post("/api/render", "{\"record\": \"{}\", \"printer\": 7}");
+    ASSERT_TRUE(notText);
+    EXPECT_EQ(notText->status, 400);
+    EXPECT_NE(notText->body.find("\\\"printer\\\""), std::string::npos) << notText->body;
+}
+
 // Requests without the token, with another one, for another host, or too
 // large are refused before any work.
 TEST_F(Studio, RequestsThatAreNotThePagesAreRefused) {

@@ -6,7 +6,9 @@
 // file but the layout and style documents, which live parsed in `layout`
 // (an array of elements) and `style` (an object of entries by key). The
 // record text sent to render, save, store and print is built from these
-// three by RecordText, so what is previewed is what is saved.
+// three by RecordText, so what is previewed is what is saved. The printer
+// chosen beside the paper goes with every rendering (preview, download,
+// print), so what is previewed is what is printed; a record names no printer.
 "use strict";
 
 const token = document.querySelector('meta[name="orva-token"]').content;
@@ -696,7 +698,9 @@ async function Preview() {
   const record = RecordText();
   let result;
   try {
-    result = await Request("/api/render", { record, data: state.data, paper: Number($("paper").value) });
+    result = await Request("/api/render", {
+      record, data: state.data, paper: Number($("paper").value), printer: $("printer").value,
+    });
   } catch (error) {
     if (serial === previewSerial) $("preview-state").textContent = `not rendered: ${error.message}`;
     return;
@@ -813,7 +817,9 @@ async function StoreRecord() {
 
 async function Download() {
   try {
-    const response = await Request("/api/download", { record: RecordText(), data: state.data });
+    const response = await Request("/api/download", {
+      record: RecordText(), data: state.data, printer: $("printer").value,
+    });
     const url = URL.createObjectURL(await response.blob());
     const link = document.createElement("a");
     link.href = url;
@@ -827,9 +833,11 @@ async function Download() {
 }
 
 async function Print() {
-  const queue = $("printer").value;
+  const queue = $("queue").value;
   try {
-    const outcome = await Request("/api/print", { queue, record: RecordText(), data: state.data });
+    const outcome = await Request("/api/print", {
+      queue, record: RecordText(), data: state.data, printer: $("printer").value,
+    });
     if (outcome.status === 0) {
       Say(`sent to ${queue}`);
     } else {
@@ -843,10 +851,24 @@ async function Print() {
 async function ListPrinters() {
   try {
     const { printers } = await Request("/api/printers");
-    $("printers").replaceChildren(...printers.map((name) => new Option(name, name)));
-    if (!$("printer").value && printers.length > 0) $("printer").value = printers[0];
+    $("queues").replaceChildren(...printers.map((name) => new Option(name, name)));
+    if (!$("queue").value && printers.length > 0) $("queue").value = printers[0];
   } catch (error) {
     Say(`no printer list: ${error.message}`, true);
+  }
+}
+
+// The printers the commands can be made for, after the library's own bytes
+// (the first option, ""). The choice is the page's, never the record's.
+async function ListProfiles() {
+  try {
+    const { profiles } = await Request("/api/profiles");
+    const none = $("printer").options[0];
+    $("printer").replaceChildren(
+      none, ...profiles.map((profile) => new Option(`${profile.vendor} ${profile.model} (${profile.id})`, profile.id))
+    );
+  } catch (error) {
+    Say(`no printer profile list: ${error.message}`, true);
   }
 }
 
@@ -864,6 +886,7 @@ async function Start() {
   // The size is taken as it is typed, as every other field is.
   for (const id of ["record-width", "record-height"]) on(id, "input", RecordFieldChanged);
   on("paper", "change", SchedulePreview);
+  on("printer", "change", SchedulePreview);
   on("sample-data", "click", FillBoundData);
   on("open-record", "click", OpenRecord);
   on("open-data", "click", OpenData);
@@ -882,6 +905,7 @@ async function Start() {
     Say(`the record could not be read: ${error.message}`, true);
   }
   ListPrinters();
+  ListProfiles();
 }
 
 Start();
