@@ -19,6 +19,24 @@ const PaperSize kEightyMm{80, 576, 48, 64};
 
 }  // namespace
 
+CharacterRoutes RoutesOf(const PrinterProfile& profile) {
+    CharacterRoutes routes(kRoutedCharacters);
+    bool pagesUsable = true;
+    for (const CharacterTable& table : profile.tables)
+        if (table.IsDoubleByte() && table.switching == DoubleByteSwitch::kAlwaysOn) pagesUsable = false;
+    // Tables come in the order of preference: the first to hold a character keeps it.
+    for (size_t i = 0; i < profile.tables.size(); ++i) {
+        const CharacterTable& table = profile.tables[i];
+        if (!table.IsDoubleByte() && !pagesUsable) continue;
+        for (const auto& [code, bytes] : table.characters) {
+            if (code >= kRoutedCharacters) continue;
+            int16_t& route = table.IsDoubleByte() ? routes[code].doubleByte : routes[code].page;
+            if (route < 0) route = int16_t(i);
+        }
+    }
+    return routes;
+}
+
 const PaperSize* PrinterProfile::PaperFor(int widthMm) const {
     for (const PaperSize& paper : papers)
         if (paper.widthMm == widthMm) return &paper;

@@ -45,6 +45,20 @@ struct CharacterTable {
     bool IsDoubleByte() const { return kind == Kind::kDoubleByte; }
 };
 
+// Where a character prints from: the first single-byte page (in the order
+// of preference) and the first double-byte table that hold it, as indexes of
+// the profile's tables; -1 for none. A page that cannot be used (an encoding
+// always on hides them) holds nothing here.
+struct CharacterRoute {
+    int16_t page = -1;
+    int16_t doubleByte = -1;
+};
+
+// The route of each character of the Basic Multilingual Plane, by code point
+// (no table holds one beyond it).
+using CharacterRoutes = std::vector<CharacterRoute>;
+constexpr size_t kRoutedCharacters = 0x10000;
+
 // The picture commands of ESC/POS printers.
 enum class PictureCommand {
     kRaster,     // GS v 0: one colour, 8 dots a byte
@@ -93,6 +107,9 @@ struct PrinterProfile {
 
     // Set once by the reader: tells this profile's results from another's in caches.
     uint64_t serial = 0;
+    // Made from the tables by IndexCharacters (the reader does it once per
+    // profile); empty until then, and printer text then makes its own.
+    CharacterRoutes routes;
 
     // The paper of widthMm millimetres, or null when the printer takes no such width.
     const PaperSize* PaperFor(int widthMm) const;
@@ -104,6 +121,11 @@ struct PrinterProfile {
 };
 
 using ProfilePtr = std::shared_ptr<const PrinterProfile>;
+
+// The routes of the profile's tables as they stand.
+CharacterRoutes RoutesOf(const PrinterProfile& profile);
+// Sets profile.routes from its tables, once they are filled.
+inline void IndexCharacters(PrinterProfile& profile) { profile.routes = RoutesOf(profile); }
 
 // Whether bytes come out as the library's own: no profile, or the classic one.
 inline bool IsClassic(const PrinterProfile* profile) { return profile == nullptr || profile->classic; }

@@ -86,6 +86,12 @@ Utf8Char NextChar(std::string_view text, size_t at) {
 std::string ProfileText(const std::string& utf8) { return utf8.substr(0, utf8.find('\0')); }
 
 TextEncoder::TextEncoder(const PrinterProfile& profile) : profile_(profile) {
+    if (profile.routes.size() == kRoutedCharacters) {
+        routes_ = &profile.routes;
+    } else {
+        ownRoutes_ = RoutesOf(profile);
+        routes_ = &ownRoutes_;
+    }
     for (size_t i = 0; i < profile.tables.size(); ++i) {
         const CharacterTable& table = profile.tables[i];
         if (table.IsDoubleByte()) {
@@ -98,24 +104,21 @@ TextEncoder::TextEncoder(const PrinterProfile& profile) : profile_(profile) {
     if (!pagesUsable_) pages_.clear();
 }
 
-bool TextEncoder::OnAPage(char32_t code) const {
-    for (int page : pages_)
-        if (profile_.tables[size_t(page)].characters.count(code) != 0) return true;
-    return false;
-}
+bool TextEncoder::OnAPage(char32_t code) const { return RouteOf(code).page >= 0; }
 
 bool TextEncoder::Prints(int table, char32_t code) const {
     if (IsAsciiOrControl(code)) return true;
     const CharacterTable& held = profile_.tables[size_t(table)];
-    if (held.characters.count(code) == 0) return false;
-    return !held.IsDoubleByte() || !OnAPage(code);
+    if (!held.IsDoubleByte()) return held.characters.count(code) != 0;
+    const CharacterRoute route = RouteOf(code);
+    if (route.page >= 0 || route.doubleByte < 0) return false;
+    return route.doubleByte == table || held.characters.count(code) != 0;
 }
 
 int TextEncoder::ColumnsOf(char32_t code) const {
-    if (OnAPage(code)) return 1;
-    for (int table : doubleBytes_)
-        if (profile_.tables[size_t(table)].characters.count(code) != 0) return 2;
-    return 1;  // the replacement
+    const CharacterRoute route = RouteOf(code);
+    if (route.page >= 0) return 1;
+    return route.doubleByte >= 0 ? 2 : 1;  // 1: the replacement
 }
 
 int TextEncoder::Columns(std::string_view text) const {
@@ -177,9 +180,12 @@ int TextEncoder::TableFor(std::string_view text, size_t at, const TextState& sta
     } else if (pagesUsable_ && state.table >= 0 && profile_.tables[size_t(state.table)].characters.count(code) != 0) {
         return state.table;
     }
+    const CharacterRoute route = RouteOf(code);
+    if (route.page < 0 && route.doubleByte < 0) return -1;
     std::vector<int> holding;
-    for (int page : pages_)
-        if (profile_.tables[size_t(page)].characters.count(code) != 0) holding.push_back(page);
+    if (route.page >= 0)
+        for (int page : pages_)
+            if (profile_.tables[size_t(page)].characters.count(code) != 0) holding.push_back(page);
     if (!holding.empty()) {
         // The page in force serves for nothing but FS . when a double-byte mode hides it.
         if (std::find(holding.begin(), holding.end(), state.table) != holding.end()) return state.table;
@@ -241,11 +247,8 @@ std::string TextEncoder::Unprintable(std::string_view text) const {
     std::string listed;
     for (size_t at = 0; at < text.size();) {
         const Utf8Char c = NextChar(text, at);
-        if (!IsAsciiOrControl(c.code) && !OnAPage(c.code)) {
-            bool held = false;
-            for (int table : doubleBytes_) held = held || profile_.tables[size_t(table)].characters.count(c.code) != 0;
-            if (!held) AddOnce(listed, c.code);
-        }
+        const CharacterRoute route = RouteOf(c.code);
+        if (!IsAsciiOrControl(c.code) && route.page < 0 && route.doubleByte < 0) AddOnce(listed, c.code);
         at += c.length;
     }
     return listed;

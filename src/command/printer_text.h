@@ -89,7 +89,14 @@ private:
     int LongestRun(std::string_view text, size_t at, const std::vector<int>& candidates) const;
     void SwitchTo(int table, TextState& state, Bytes& out) const;
 
+    CharacterRoute RouteOf(char32_t code) const {
+        return code < kRoutedCharacters ? (*routes_)[code] : CharacterRoute{};
+    }
+
     const PrinterProfile& profile_;
+    // The profile's routes, or the encoder's own for a profile made without them.
+    CharacterRoutes ownRoutes_;
+    const CharacterRoutes* routes_ = nullptr;
     std::vector<int> pages_;        // the single-byte tables, in order of preference
     std::vector<int> doubleBytes_;  // the double-byte ones
     // A double-byte encoding that is always on hides the single-byte pages:

@@ -617,6 +617,7 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     profile.replacement = Replacement(m[kMemberReplacement]);
     CheckConverters(m[kMemberConverters]);
     profile.serial = NextSerial();
+    IndexCharacters(profile);
     return profile;
 }
 
