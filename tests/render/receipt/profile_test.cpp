@@ -174,3 +174,20 @@ TEST(ProfileReceipt, ABarcodeThatFitsNowhereIsAnErrorWithTheDataThatFits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileReceipt, HebrewFromACodePageIsSaidToReadBackwards) {
+    auto hebrew = std::make_shared<orva::PrinterProfile>(*EpsonLikeProfile());
+    // CP862: א 80, ב 81
+    hebrew->tables.insert(hebrew->tables.begin() + 4, Page(15, "CP862", {{U'א', 0x80}, {U'ב', 0x81}}));
+    std::vector<Finding> findings;
+    const std::string layout = "[" + Element("t", "Text", "default", "\"value\":\"אב 12\"") + "]";
+    const ByteList bytes = Render(layout, "{\"t\":" + Style() + "}", "{}", 80, ProfileContext(hebrew, &findings));
+    // Printed as stored, which on paper reads backwards: hence the warning.
+    EXPECT_EQ(bytes, Cat({kInit, Spacing(76), {0x1B, 0x74, 0x0F, 0x80, 0x81, ' ', '1', '2'}, kCrLf, kCr}));
+    ASSERT_EQ(findings.size(), 1u);
+    ExpectFinding(findings[0], orva::kFindingWarning, "text.right_to_left", "t", "innerJson[0]", "read backwards");
+}
+
+}  // namespace
