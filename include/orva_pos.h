@@ -55,8 +55,10 @@ ORVA_POS_API void orva_pos_options_free(orva_pos_options* options);
 
 /* The code page of printer text, an ICU converter name ("windows-936-2000",
    "windows-1252"); NULL or "" for the default. An unknown name falls back to
-   the default code page when rendering. ORVA_STATUS_SUCCESS, or
-   ORVA_STATUS_UNKNOWN_ERROR for null options. */
+   the default code page when rendering. A receipt rendered for a printer
+   profile (orva_pos_options_set_printer) takes its text tables from the
+   profile instead. ORVA_STATUS_SUCCESS, or ORVA_STATUS_UNKNOWN_ERROR for
+   null options. */
 ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const char* code_page);
 
 /* The printer the bytes are for: the id of a built-in printer profile
@@ -68,7 +70,8 @@ ORVA_POS_API int orva_pos_options_set_code_page(orva_pos_options* options, const
    rendering with these options fails with status ORVA_STATUS_UNKNOWN_ERROR,
    a reason naming the id or file and what is wrong, and the finding
    "printer.unknown", until a printer that can be read is set. Never a
-   silent fall-back to other bytes. */
+   silent fall-back to other bytes. The profile is for receipts: label
+   records print as without one. */
 ORVA_POS_API int orva_pos_options_set_printer(orva_pos_options* options, const char* id_or_path);
 
 /* Where the rules' diagnostic lines go: sink(user, line, length) once per
