@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <system_error>
 
 namespace orva::model {
 
@@ -50,6 +51,49 @@ double LeadingDouble(const std::string& text) {
         if (negative) value = -value;
     }
     return value;
+}
+
+bool IsBlank(const std::string& text) {
+    for (char c : text)
+        if (!IsSpace(c)) return false;
+    return true;
+}
+
+bool IsPlainNumber(const std::string& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsSpace(text[first])) ++first;
+    while (last > first && IsSpace(text[last - 1])) --last;
+    if (first < last && (text[first] == '+' || text[first] == '-')) ++first;
+    // A digit or "." must open it: from_chars would also take "inf" and "nan".
+    if (first == last || !(text[first] == '.' || (text[first] >= '0' && text[first] <= '9'))) return false;
+    double value = 0.0;
+    const char* end = text.data() + last;
+    const auto [next, error] = std::from_chars(text.data() + first, end, value, std::chars_format::general);
+    return next == end && (error == std::errc() || error == std::errc::result_out_of_range);
+}
+
+std::string NormalizedNumber(const std::string& text, const NumberFormat& format) {
+    std::string normalized;
+    normalized.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (!format.decimal.empty() && text.compare(at, format.decimal.size(), format.decimal) == 0) {
+            normalized += '.';
+            at += format.decimal.size();
+            continue;
+        }
+        if (!format.grouping.empty() && text.compare(at, format.grouping.size(), format.grouping) == 0) {
+            at += format.grouping.size();
+            continue;
+        }
+        // One UTF-8 character: its lead byte and the continuation bytes after it.
+        size_t length = 1;
+        while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80) ++length;
+        const std::string character = text.substr(at, length);
+        if (format.strip.find(character) == std::string::npos) normalized += character;
+        at += length;
+    }
+    return normalized;
 }
 
 int TruncToInt(double value) {

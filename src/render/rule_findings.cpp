@@ -1,5 +1,7 @@
 #include "render/rule_findings.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -78,10 +80,41 @@ void CheckWhole(const RenderContext& context, const std::string& formula, const 
                        "\", which does not calculate as a whole: " + why + "; check its brackets and operators");
 }
 
+// The condition operators that compare the field's number, not its text.
+constexpr const char* kNumberOperators[] = {">", "<", ">=", "<=", "=", "!="};
+
+bool ComparesNumbers(const cJSON* condition) {
+    const cJSON* cond = model::Member(condition, "cond");
+    if (!cJSON_IsString(cond)) return false;
+    for (const char* op : kNumberOperators)
+        if (std::strcmp(cond->valuestring, op) == 0) return true;
+    return false;
+}
+
+// A number as short as it reads back ("6", "1234.5"), whatever the host's locale.
+std::string ShortNumber(double value) {
+    std::array<char, 400> buffer;  // the largest double has 309 integer digits
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    return std::string(buffer.data(), result.ptr);
+}
+
+// One data.number_read_as per key, place and text in reported.
+void ReportNumberRead(const RenderContext& context, const FieldLookup::NumberRead& number, const std::string& use,
+                      const std::string& key, const std::string& place, std::set<std::string>& reported) {
+    if (number.whole) return;
+    if (!reported.insert("data.number_read_as\n" + place + '\n' + key + '\n' + number.text).second) return;
+    const std::string value = ShortNumber(number.value);
+    context.Report(kFindingWarning, "data.number_read_as", key, place,
+                   "the text \"" + number.text + "\" that " + use + " is read as the number " + value +
+                       " (a number is read up to the first character that is not part of one), so it counts as " +
+                       value + "; send plain numbers (\"6.40\"), or give the style document \"numbers\" "
+                       "({\"decimal\": \",\", \"grouping\": \".\", \"strip\": \"€ \"}, see examples/README)");
+}
+
 }  // namespace
 
 void CheckFormula(const RenderContext& context, const std::string& formula, const FieldLookup& fields,
-                  const std::string& key, const std::string& place) {
+                  const std::string& key, const std::string& place, std::set<std::string>& reported) {
     if (!context.findings) return;
     bool allBound = true;
     for (size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 2)) {
@@ -89,6 +122,9 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
         if (close == std::string::npos) break;
         const std::string name = formula.substr(open + 2, close - open - 2);
         allBound = allBound && fields.Binds(name);
+        for (const FieldLookup::NumberRead& number : fields.LookupNumbers(name))
+            ReportNumberRead(context, number, "the formula \"" + formula + "\" reads from \"" + name + "\"", key,
+                             place, reported);
         if (!fields.Unreached(name)) continue;
         context.Report(kFindingError, "lookup.stopped", key, place,
                        "the formula \"" + formula + "\" names the field \"" + name +
@@ -113,7 +149,8 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
 }
 
 void CheckRule(const RenderContext& context, const cJSON* rule, const model::MemberIndex& styles,
-               const FieldLookup& fields, const std::string& key, const std::string& place) {
+               const FieldLookup& fields, const std::string& key, const std::string& place,
+               std::set<std::string>& reported) {
     if (!context.findings || rule == nullptr) return;
     const cJSON* ruleKey = model::Member(rule, "key");
     if (!cJSON_IsObject(rule) || rule->child == nullptr || !cJSON_IsString(ruleKey)) {
@@ -149,6 +186,11 @@ void CheckRule(const RenderContext& context, const cJSON* rule, const model::Mem
                 if (!near.empty()) message += "; did you mean \"" + near + "\"? (field names are compared exactly)";
                 context.Report(kFindingError, "rule.missing", key, place, std::move(message));
                 continue;
+            }
+            if (ComparesNumbers(condition)) {
+                if (const std::optional<FieldLookup::NumberRead> number = fields.LastNumber(field))
+                    ReportNumberRead(context, *number, "a condition compares from \"" + field + "\"", key, place,
+                                     reported);
             }
             const cJSON* calculation = model::Member(model::Member(entry, "rule"), "calcRule");
             if (field != ruleKey->valuestring && cJSON_IsObject(calculation)) {

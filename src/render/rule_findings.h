@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <set>
 #include <string>
 
 #include "model/member_index.h"
@@ -21,9 +22,12 @@ namespace orva {
 // - an aggregate whose brackets hold anything but one placeholder (an error:
 //   "sum(#{price}*#{qty})" sums the prices and multiplies by the first qty);
 // - an expansion that the evaluator does not read whole (an error, saying
-//   what is left over or what it could not read).
+//   what is left over or what it could not read);
+// - a data text of a named field that is not read as a number in full (a
+//   warning, data.number_read_as: "6,40" counts as 6), once per key, place and
+//   text of all the calls sharing reported.
 void CheckFormula(const RenderContext& context, const std::string& formula, const FieldLookup& fields,
-                  const std::string& key, const std::string& place);
+                  const std::string& key, const std::string& place, std::set<std::string>& reported);
 
 // Reports what keeps the style's "rule" member (rule; null when there is none)
 // of the element key at place from doing what it says:
@@ -33,8 +37,11 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
 //   entry has: an error (it tests an empty text);
 // - a condition on a field whose own rule calculates its printed value: a
 //   warning (conditions test the field's template or data text, not the
-//   calculated value).
+//   calculated value);
+// - a condition comparing numbers whose field's text is not read as a number
+//   in full (a warning, data.number_read_as, as CheckFormula gives it).
 void CheckRule(const RenderContext& context, const cJSON* rule, const model::MemberIndex& styles,
-               const FieldLookup& fields, const std::string& key, const std::string& place);
+               const FieldLookup& fields, const std::string& key, const std::string& place,
+               std::set<std::string>& reported);
 
 }  // namespace orva

@@ -41,12 +41,24 @@ void CollectFieldNames(const cJSON* node, std::set<std::string>& names) {
     cJSON_ArrayForEach(child, node) CollectFieldNames(child, names);
 }
 
+// A "numbers" object: at least one of its marks given as a text. An object
+// without them is taken for what it is otherwise (a style entry keyed "numbers").
+std::optional<model::NumberFormat> ReadFormat(const cJSON* numbers) {
+    if (!cJSON_IsObject(numbers)) return std::nullopt;
+    const char* const kMarks[] = {"decimal", "grouping", "strip"};
+    bool given = false;
+    for (const char* mark : kMarks) given = given || cJSON_IsString(Member(numbers, mark));
+    if (!given) return std::nullopt;
+    return model::NumberFormat{Text(numbers, "decimal"), Text(numbers, "grouping"), Text(numbers, "strip")};
+}
+
 }  // namespace
 
 const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
 
-FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi)
-    : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
+FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi,
+                         const model::MemberIndex* styles)
+    : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)), styles_(styles) {}
 
 std::string FieldLookup::LookupText(const std::string& name) const {
     const auto known = texts_.find(name);
@@ -60,11 +72,48 @@ std::vector<double> FieldLookup::LookupValues(const std::string& name, bool /*ag
     const auto known = values_.find(name);
     if (known != values_.end()) return known->second;
     std::vector<double> values;
-    if (const Bindings* bindings = BindingsOf(name)) {
-        values.reserve(bindings->size());
-        for (const Binding& binding : *bindings) values.push_back(model::LeadingDouble(TextOf(binding)));
-    }
+    for (const NumberRead& number : LookupNumbers(name)) values.push_back(number.value);
     return values_.emplace(name, std::move(values)).first->second;
+}
+
+const std::vector<FieldLookup::NumberRead>& FieldLookup::LookupNumbers(const std::string& name) const {
+    const auto known = numbers_.find(name);
+    if (known != numbers_.end()) return known->second;
+    std::vector<NumberRead> numbers;
+    if (const Bindings* bindings = BindingsOf(name)) {
+        numbers.reserve(bindings->size());
+        for (const Binding& binding : *bindings) numbers.push_back(NumberOf(binding));
+    }
+    return numbers_.emplace(name, std::move(numbers)).first->second;
+}
+
+std::optional<FieldLookup::NumberRead> FieldLookup::LastNumber(const std::string& name) const {
+    const std::vector<NumberRead>& numbers = LookupNumbers(name);
+    if (numbers.empty()) return std::nullopt;
+    return numbers.back();
+}
+
+FieldLookup::NumberRead FieldLookup::NumberOf(const Binding& binding) const {
+    const model::TextConverter asWritten = [](const std::string& text) { return text; };
+    std::string text = TextOf(binding, asWritten);
+    if (const std::optional<model::NumberFormat> format = FormatOf(binding)) {
+        const std::string normalized = model::NormalizedNumber(text, *format);
+        const bool whole = model::IsBlank(normalized) || model::IsPlainNumber(normalized);
+        return {std::move(text), model::LeadingDouble(normalized), whole};
+    }
+    // Without "numbers" the number is read from the printer's text, as it always was.
+    const double value = model::LeadingDouble(TextOf(binding));
+    const bool whole = model::IsBlank(text) || model::IsPlainNumber(text);
+    return {std::move(text), value, whole};
+}
+
+std::optional<model::NumberFormat> FieldLookup::FormatOf(const Binding& binding) const {
+    if (styles_ == nullptr) return std::nullopt;
+    const cJSON* key = Member(binding.field, "key");
+    if (cJSON_IsString(key)) {
+        if (auto own = ReadFormat(Member(styles_->Find(key->valuestring), "numbers"))) return own;
+    }
+    return ReadFormat(Member(styles_->object(), "numbers"));
 }
 
 std::optional<size_t> FieldLookup::StoppedAt() const {
@@ -165,13 +214,15 @@ void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, cons
     bindings_[key->valuestring].push_back({field, valuePart, model::KindOf(kind), source});
 }
 
-std::string FieldLookup::TextOf(const Binding& binding) const {
+std::string FieldLookup::TextOf(const Binding& binding) const { return TextOf(binding, utf8ToAnsi_); }
+
+std::string FieldLookup::TextOf(const Binding& binding, const model::TextConverter& converter) const {
     if (binding.kind == model::BindingKind::kPlaceholder) {
         const cJSON* member = Member(binding.field, "innerField_unique");
         if (!cJSON_IsString(member)) return std::string();
-        return model::Bind(binding.kind, binding.source, member->valuestring, true, binding.valuePart, utf8ToAnsi_).text;
+        return model::Bind(binding.kind, binding.source, member->valuestring, true, binding.valuePart, converter).text;
     }
-    return model::Bind(binding.kind, binding.source, std::string(), false, binding.valuePart, utf8ToAnsi_).text;
+    return model::Bind(binding.kind, binding.source, std::string(), false, binding.valuePart, converter).text;
 }
 
 namespace {
@@ -182,6 +233,10 @@ RuleLookups FieldLookups(const FieldLookup& fields) {
         return fields.LookupValues(name, aggregate);
     };
     lookups.lookupText = [&fields](const std::string& key) { return fields.LookupText(key); };
+    lookups.lookupNumber = [&fields](const std::string& key) {
+        const std::optional<FieldLookup::NumberRead> number = fields.LastNumber(key);
+        return number ? number->value : 0.0;
+    };
     lookups.calculate = [&fields](const std::string& formula, std::ostream& trace) {
         return fields.Calculate(formula, trace);
     };

@@ -17,6 +17,7 @@
 #include "model/member_index.h"
 #include "model/template_model.h"
 #include "model/text_converter.h"
+#include "model/text_number.h"
 #include "rules/rule_engine.h"
 
 namespace orva {
@@ -45,10 +46,23 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // converted to the printer's code page. The kind is read from "action", for
 // table header cells from "key".
 //
+// A binding's number: without a "numbers" member that applies, the leading
+// number of its text; with one (the "numbers" object of the field's own style
+// entry, else that of the style document), the leading number of its UTF-8
+// text rewritten as NormalizedNumber says. styles may be null: no "numbers".
+//
 // One object serves one rendering on one thread.
 class FieldLookup {
 public:
-    FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi);
+    // A data text as a rule reads it as a number.
+    struct NumberRead {
+        std::string text;  // the field's text, UTF-8, as the data or template has it
+        double value;      // the number the rules compute with
+        bool whole;        // the text is blank, or read in full (a plain number once "numbers" applied)
+    };
+
+    FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi,
+                const model::MemberIndex* styles = nullptr);
     FieldLookup(const FieldLookup&) = delete;
     FieldLookup& operator=(const FieldLookup&) = delete;
 
@@ -58,6 +72,11 @@ public:
     // The leading number of every binding's text (0 when there is none), in
     // scan order. aggregate does not change the result.
     std::vector<double> LookupValues(const std::string& name, bool aggregate) const;
+    // Every binding's number as LookupValues gives it, with its text, in scan order.
+    const std::vector<NumberRead>& LookupNumbers(const std::string& name) const;
+    // The number of the binding whose text LookupText gives (a condition's
+    // field); nullopt when nothing binds name.
+    std::optional<NumberRead> LastNumber(const std::string& name) const;
     // The names of the fields that elements bind, in no particular order.
     std::vector<std::string> FieldNames() const;
 
@@ -92,10 +111,15 @@ private:
     void IndexTable(const cJSON* table) const;
     void IndexBinding(const cJSON* field, const std::string& kind, const model::Source& source) const;
     std::string TextOf(const Binding& binding) const;
+    std::string TextOf(const Binding& binding, const model::TextConverter& converter) const;
+    NumberRead NumberOf(const Binding& binding) const;
+    // The "numbers" member that applies to the binding, if any.
+    std::optional<model::NumberFormat> FormatOf(const Binding& binding) const;
 
     const cJSON* layout_;
     model::MemberIndex dataIndex_;  // the data document; bindings keep its address
     model::TextConverter utf8ToAnsi_;
+    const model::MemberIndex* styles_;
     // The documents do not change while the object lives: one scan finds the
     // bindings of every name, so that a rendering stays linear in its
     // elements and rows however many names its rules ask for, and every
@@ -107,10 +131,11 @@ private:
     mutable std::unordered_map<std::string, Bindings> bindings_;
     mutable std::map<std::string, std::string> texts_;
     mutable std::map<std::string, std::vector<double>> values_;
+    mutable std::map<std::string, std::vector<NumberRead>> numbers_;
     mutable std::map<std::string, double> formulas_;
 };
 
-// The four lookups over one rendering's fields and an index of its style
+// The lookups over one rendering's fields and an index of its style
 // document; styles and fields must outlive the result.
 RuleLookups MakeRuleLookups(const model::MemberIndex& styles, const FieldLookup& fields);
 

@@ -231,8 +231,11 @@ bool EvaluateCondition(const cJSON* condition, const RuleContext& context) {
     if (op->operands == Operands::kTestedOnly) return op->texts(tested, std::string());
     const cJSON* value = Member(condition, "value");
     if (!cJSON_IsString(value)) return false;
-    if (op->operands == Operands::kNumbers)
-        return op->numbers(model::LeadingDouble(tested), model::LeadingDouble(value->valuestring));
+    if (op->operands == Operands::kNumbers) {
+        const double number =
+            context.lookups.lookupNumber ? context.lookups.lookupNumber(field) : model::LeadingDouble(tested);
+        return op->numbers(number, model::LeadingDouble(value->valuestring));
+    }
     return op->texts(tested, context.environment.utf8ToAnsi(value->valuestring));
 }
 

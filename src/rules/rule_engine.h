@@ -41,6 +41,9 @@ struct RuleLookups {
     ValueLookup lookupValues;
     // The current text of a field, in the printer's code page.
     std::function<std::string(const std::string& key)> lookupText;
+    // The number a condition compares for a field; when empty, the leading
+    // number of its lookupText text.
+    std::function<double(const std::string& key)> lookupNumber;
     // The value of a calculation formula, its trace lines written to trace;
     // when empty, ExpandFormula over lookupValues.
     std::function<double(const std::string& formula, std::ostream& trace)> calculate;
@@ -112,8 +115,8 @@ std::optional<RuleOutcome> ApplyRule(const cJSON* rule, RuleOutcomeMap& map, con
 // rules). A condition that would re-enter a rule still under evaluation (a
 // cycle), or go beyond kMaxRuleDepth, does not hold.
 //
-// Operators: ">", "<", ">=", "<=", "=" and "!=" compare the leading numbers
-// of the text and of "value" ("=" within 0.000001); "==", "contain" and
+// Operators: ">", "<", ">=", "<=", "=" and "!=" compare the field's number
+// (lookupNumber) and the leading number of "value" ("=" within 0.000001); "==", "contain" and
 // "ncontain" compare the text with "value" converted to the printer's code
 // page, byte for byte; "isnull" and "nnull" test the text for emptiness. An
 // unknown operator, a "when" or "cond" that is not text, and a "value" that

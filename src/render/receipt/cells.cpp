@@ -42,7 +42,8 @@ std::optional<RuleOutcome> OutcomeOf(Receipt& receipt, const StyleValues& valueS
     const cJSON* rule = valueStyle.rule;
     if (rule == nullptr) return std::nullopt;
     if (receipt.context.findings && receipt.fields != nullptr && receipt.checkedRules.insert(rule).second)
-        CheckRule(receipt.context, rule, receipt.styles, *receipt.fields, fieldKey, receipt.place);
+        CheckRule(receipt.context, rule, receipt.styles, *receipt.fields, fieldKey, receipt.place,
+                  receipt.reported);
     auto held = receipt.outcomes.find(fieldKey);
     if (held != receipt.outcomes.end()) return held->second;
     return ApplyRule(rule, receipt.outcomes, receipt.lookups, receipt.rules);

@@ -146,7 +146,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     if (plan == nullptr) plan = (ownPlan = std::make_unique<const receipt::ReceiptPlan>(layout, styles)).get();
     const model::MemberIndex& styleIndex = plan->Styles();
     const model::MemberIndex dataIndex(data);
-    const FieldLookup fields(layout, data, context.utf8ToAnsi);
+    const FieldLookup fields(layout, data, context.utf8ToAnsi, &styleIndex);
     RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
@@ -166,7 +166,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
         lookups.calculate = [&receipt, &fields, &checkedFormulas, calculate = lookups.calculate](
                                 const std::string& formula, std::ostream& trace) {
             if (checkedFormulas.insert(formula).second)
-                CheckFormula(receipt.context, formula, fields, receipt.key, receipt.place);
+                CheckFormula(receipt.context, formula, fields, receipt.key, receipt.place, receipt.reported);
             return calculate(formula, trace);
         };
     }
