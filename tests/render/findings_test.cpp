@@ -294,6 +294,14 @@ const std::string kTotalLine =
 // The same field when its rule gives no value: blanks only.
 const std::string kBlankLine = "1B 40 1B 33 4C 1D 21 00 1D 42 00 1D 21 00 1D 42 00 " + Blanks(48) + "0D 0A 0D";
 
+// A hidden field printing the data's "price", and the field qty of 2.
+const std::string kDataPriceAndQty =
+    Element("p", "Text", "placeholder",
+            R"("isField":1,"exist":1,"isFieldShow":0,"innerField_unique":"price","value":[{"key":"pl","value":""},{"key":"price"}])") +
+    "," +
+    Element("q", "Text", "default",
+            R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"ql","value":""},{"key":"qty","value":"2"}])");
+
 TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
     const std::string plainStyles = "\"p\":" + Style() + ",\"q\":" + Style() + ",\"a\":" + Style();
     const char* untyped = R"({"id":9,"key":"u","title":"t","action":"text"})";
@@ -315,6 +323,18 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
          R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})", "", "{}", kTotalLine,
          {{2, "element.member_missing", "u", "innerJson[1]", "\"type\""},
           {2, "lookup.stopped", "s", "innerJson[3]", "the element without \"type\" at innerJson[1]"}}},
+        {"decimal comma in a formula's data", kDataPriceAndQty + "," + kTotal,
+         R"({"key":"total","calcRule":{"formula":"#{price}*#{qty}"}})", "", R"({"price":"6,40"})", kTotalLine,
+         {{1, "data.number_read_as", "s", "innerJson[2]",
+           "the text \"6,40\" that the formula \"#{price}*#{qty}\" reads from \"price\" is read as the number 6 "}}},
+        {"currency sign in an aggregate's data", kDataPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"sum(#{price})"}})~", "", R"({"price":"€2.50"})", kTotalLine,
+         {{1, "data.number_read_as", "s", "innerJson[2]", "the text \"€2.50\" that the formula \"sum(#{price})\" reads from \"price\" is read as the number 0 "}}},
+        {"grouping comma in a condition's data", kDataPriceAndQty + "," + kTotal,
+         R"({"key":"total","condRule":[{"detail":[{"when":"price","cond":">","value":"100"}],"action":{"bold":1}}]})",
+         "", R"({"price":"1,234.50"})", kBlankLine,
+         {{1, "data.number_read_as", "total", "innerJson[2]",
+           "the text \"1,234.50\" that a condition compares from \"price\" is read as the number 1 "}}},
         {"rule that is a text", kPriceAndQty + "," + kTotal, R"("total")", "", "{}", kBlankLine,
          {{2, "rule.missing", "total", "innerJson[2]", "is not an object"}}},
         {"condition on a field nothing binds", kPriceAndQty + "," + kTotal,

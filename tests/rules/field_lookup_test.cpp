@@ -1,5 +1,6 @@
 #include "rules/field_lookup.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,6 +312,55 @@ TEST(MakeRuleLookups, RuleOverARendering) {
     EXPECT_EQ(map.at("member").reverse, true);
     EXPECT_EQ(trace.str(),
               "map size :0\n\nmap size :0\n\n27.45\n(10.000000+20.500000)*0.9=27.450000\n");
+}
+
+// A condition and a sum over amounts written "1.234,50": read as the style
+// document's "numbers" says, the condition holds and the sum is right;
+// without it, as always, the leading numbers.
+TEST(FieldLookup, NumbersOfTheStyleDocumentReadConditionsAndSums) {
+    Json layout = Parse(R"([{"type":"Text","key":"price",)" + Binding("price", "placeholder", "price") + R"(}])");
+    ASSERT_NE(layout, nullptr);
+    Json data = Parse(R"({"price":"1.234,50 €"})");
+    ASSERT_NE(data, nullptr);
+    const std::string rule = R"~("total": {"rule": {"key": "total",
+        "condRule": [{"detail": [{"when": "price", "cond": ">", "value": "1000"}], "action": {"bold": 1}}],
+        "calcRule": {"formula": "sum(#{price})", "sets": {"dot": -2, "way": "roud"}}}})~";
+    struct Case {
+        const char* name;
+        std::string styles;
+        std::optional<bool> bold;
+        const char* calc;
+        double value;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the document's numbers", "{" + rule + R"(,"numbers": {"decimal": ",", "grouping": ".", "strip": "€ "}})",
+         true, "1234.50", 1234.5, true},
+        {"the field's own entry", "{" + rule + R"(,"price": {"numbers": {"decimal": ",", "grouping": ".", "strip": "€ "}}})",
+         true, "1234.50", 1234.5, true},
+        {"without numbers", "{" + rule + "}", std::nullopt, "1.23", 1.234, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json styles = Parse(c.styles);
+        ASSERT_NE(styles, nullptr);
+        const orva::model::MemberIndex styleIndex(styles.get());
+        const FieldLookup fields(layout.get(), data.get(), FakeAnsi, &styleIndex);
+        const orva::RuleLookups lookups = orva::MakeRuleLookups(styleIndex, fields);
+        orva::RuleOutcomeMap map;
+        std::ostringstream trace;
+        const orva::RuleEnvironment environment{1700000000, FakeAnsi, trace};
+        const auto outcome = orva::ApplyRule(FindRule(styles.get(), "total"), map, lookups, environment);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->bold, c.bold);
+        EXPECT_EQ(outcome->calc, c.calc);
+        const auto number = fields.LastNumber("price");
+        ASSERT_TRUE(number.has_value());
+        EXPECT_EQ(number->text, "1.234,50 €");
+        EXPECT_EQ(number->value, c.value);
+        EXPECT_EQ(number->whole, c.whole);
+        EXPECT_EQ(fields.LookupValues("price", true), Values{c.value});
+    }
 }
 
 }  // namespace
