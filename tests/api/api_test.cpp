@@ -216,6 +216,22 @@ TEST_F(ApiTest, FindingsAreWarnLinesOfTheLogBoundedPerRendering) {
     EXPECT_NE(log.find("WARN ] get_command MANY#N: 5 more findings not logged\r\n"), std::string::npos) << log;
 }
 
+// A data text that a formula reads as a number only in part is a WARN line too.
+TEST_F(ApiTest, AnAmountReadOnlyInPartIsAWarnLine) {
+    dir.Put("NUM#N", ScratchDir::ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/receipt_80mm.record.json"));
+    std::string data = ScratchDir::ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/receipt_80mm.data.json");
+    const std::string amount = R"("amount": "42.50")";
+    ASSERT_NE(data.find(amount), std::string::npos);
+    data.replace(data.find(amount), amount.size(), R"("amount": "42,50")");
+    std::vector<char> out(1 << 16);
+    EXPECT_EQ(Command("NUM", data, "N", out.data(), int(out.size())), 0);
+    EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command NUM#N: warning data.number_read_as key totalLine at "
+                                           "innerJson[12]: the text \"42,50\" that the formula \"sum(#{amount})\" "
+                                           "reads from \"amount\" is read as the number 42 "),
+              std::string::npos)
+        << dir.Get("orva_log.log");
+}
+
 TEST_F(ApiTest, EmptyResultNeedsRoomForItsNul) {
     dir.Put("G#N", R"({"command":"none"})");
     char out[2] = {'X', 'Y'};

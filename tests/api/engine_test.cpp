@@ -302,6 +302,22 @@ TEST(EngineRender, FindingsReachTheHostWithTheirPlaceAndTheBytesStay) {
     EXPECT_STREQ(orva_pos_result_reason(broken.get()), "the data is not JSON");
 }
 
+TEST(EngineRender, AnAmountWithADecimalCommaReachesTheHostAsAWarning) {
+    const std::string record = Example("receipt_80mm.record.json");
+    std::string data = Example("receipt_80mm.data.json");
+    const std::string amount = R"("amount": "42.50")";
+    ASSERT_NE(data.find(amount), std::string::npos);
+    data.replace(data.find(amount), amount.size(), R"("amount": "42,50")");
+    orva_pos_result* raw = nullptr;
+    ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
+    ResultPtr result(raw);
+    EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{"1 data.number_read_as totalLine innerJson[12]"});
+    EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 0))
+                  .find("the text \"42,50\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as "
+                        "the number 42 "),
+              std::string::npos);
+}
+
 TEST(EngineRender, WritesNoFileAndNothingToStandardOutput) {
     ScratchDir dir(/*withWorkDir=*/false);
     // A receipt whose rules write diagnostic lines (get_command prints them).
