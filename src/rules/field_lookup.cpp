@@ -95,16 +95,19 @@ std::optional<FieldLookup::NumberRead> FieldLookup::LastNumber(const std::string
 
 FieldLookup::NumberRead FieldLookup::NumberOf(const Binding& binding) const {
     const model::TextConverter asWritten = [](const std::string& text) { return text; };
-    std::string text = TextOf(binding, asWritten);
     if (const std::optional<model::NumberFormat> format = FormatOf(binding)) {
+        std::string text = TextOf(binding, asWritten);
         const std::string normalized = model::NormalizedNumber(text, *format);
         const bool whole = model::IsBlank(normalized) || model::IsPlainNumber(normalized);
         return {std::move(text), model::LeadingDouble(normalized), whole};
     }
-    // Without "numbers" the number is read from the printer's text, as it always was.
-    const double value = model::LeadingDouble(TextOf(binding));
-    const bool whole = model::IsBlank(text) || model::IsPlainNumber(text);
-    return {std::move(text), value, whole};
+    // Without "numbers" the number is read from the printer's text, as it
+    // always was. A plain number is ASCII, the same in every code page, so
+    // the text as written is made only for one that is not.
+    const std::string printed = TextOf(binding);
+    const double value = model::LeadingDouble(printed);
+    if (model::IsBlank(printed) || model::IsPlainNumber(printed)) return {printed, value, true};
+    return {TextOf(binding, asWritten), value, false};
 }
 
 std::optional<model::NumberFormat> FieldLookup::FormatOf(const Binding& binding) const {
