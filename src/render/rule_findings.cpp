@@ -99,13 +99,16 @@ std::string ShortNumber(double value) {
 }
 
 // One data.number_read_as per key, place and text in reported.
-void ReportNumberRead(const RenderContext& context, const FieldLookup::NumberRead& number, const std::string& use,
-                      const std::string& key, const std::string& place, std::set<std::string>& reported) {
+// use says what reads the field's text, after "which".
+void ReportNumberRead(const RenderContext& context, const FieldLookup::NumberRead& number, const std::string& field,
+                      const std::string& use, const std::string& key, const std::string& place,
+                      std::set<std::string>& reported) {
     if (number.whole) return;
     if (!reported.insert("data.number_read_as\n" + place + '\n' + key + '\n' + number.text).second) return;
     const std::string value = ShortNumber(number.value);
     context.Report(kFindingWarning, "data.number_read_as", key, place,
-                   "the text \"" + number.text + "\" that " + use + " is read as the number " + value +
+                   "the text \"" + number.text + "\" of the field \"" + field + "\", which " + use +
+                       ", is read as the number " + value +
                        " (a number is read up to the first character that is not part of one), so it counts as " +
                        value + "; send plain numbers (\"6.40\"), or give the style document \"numbers\" "
                        "({\"decimal\": \",\", \"grouping\": \".\", \"strip\": \"€ \"}, see examples/README)");
@@ -123,8 +126,7 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
         const std::string name = formula.substr(open + 2, close - open - 2);
         allBound = allBound && fields.Binds(name);
         for (const FieldLookup::NumberRead& number : fields.LookupNumbers(name))
-            ReportNumberRead(context, number, "the formula \"" + formula + "\" reads from \"" + name + "\"", key,
-                             place, reported);
+            ReportNumberRead(context, number, name, "the formula \"" + formula + "\" reads", key, place, reported);
         if (!fields.Unreached(name)) continue;
         context.Report(kFindingError, "lookup.stopped", key, place,
                        "the formula \"" + formula + "\" names the field \"" + name +
@@ -189,7 +191,7 @@ void CheckRule(const RenderContext& context, const cJSON* rule, const model::Mem
             }
             if (ComparesNumbers(condition)) {
                 if (const std::optional<FieldLookup::NumberRead> number = fields.LastNumber(field))
-                    ReportNumberRead(context, *number, "a condition compares from \"" + field + "\"", key, place,
+                    ReportNumberRead(context, *number, field, "a condition compares as a number", key, place,
                                      reported);
             }
             const cJSON* calculation = model::Member(model::Member(entry, "rule"), "calcRule");

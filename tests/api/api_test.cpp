@@ -226,8 +226,8 @@ TEST_F(ApiTest, AnAmountReadOnlyInPartIsAWarnLine) {
     std::vector<char> out(1 << 16);
     EXPECT_EQ(Command("NUM", data, "N", out.data(), int(out.size())), 0);
     EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command NUM#N: warning data.number_read_as key totalLine at "
-                                           "innerJson[12]: the text \"42,50\" that the formula \"sum(#{amount})\" "
-                                           "reads from \"amount\" is read as the number 42 "),
+                                           "innerJson[12]: the text \"42,50\" of the field \"amount\", which the "
+                                           "formula \"sum(#{amount})\" reads, is read as the number 42 "),
               std::string::npos)
         << dir.Get("orva_log.log");
 }

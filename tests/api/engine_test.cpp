@@ -313,8 +313,8 @@ TEST(EngineRender, AnAmountWithADecimalCommaReachesTheHostAsAWarning) {
     ResultPtr result(raw);
     EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{"1 data.number_read_as totalLine innerJson[12]"});
     EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 0))
-                  .find("the text \"42,50\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as "
-                        "the number 42 "),
+                  .find("the text \"42,50\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, "
+                        "is read as the number 42 "),
               std::string::npos);
 }
 

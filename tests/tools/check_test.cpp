@@ -98,8 +98,8 @@ TEST_F(ToolCheck, AnAmountWithADecimalCommaIsNamedWithTheNumberItIsReadAs) {
     data.replace(data.find(amount), amount.size(), R"("amount": "42,50")");
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), Write("comma.data.json", data)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "warning data.number_read_as totalLine at innerJson[12]: the text \"42,50\" that the formula "
-                       "\"sum(#{amount})\" reads from \"amount\" is read as the number 42 (a number is read up to "
+    EXPECT_EQ(run.out, "warning data.number_read_as totalLine at innerJson[12]: the text \"42,50\" of the field "
+                       "\"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 42 (a number is read up to "
                        "the first character that is not part of one), so it counts as 42; send plain numbers "
                        "(\"6.40\"), or give the style document \"numbers\" ({\"decimal\": \",\", \"grouping\": "
                        "\".\", \"strip\": \"€ \"}, see examples/README)\n");

@@ -82,24 +82,24 @@ TEST(ReceiptNumbers, AmountsAreReadAsTheStyleDocumentsNumbersSayOrReported) {
     const NumbersCase cases[] = {
         {"decimal commas, grouping points and a euro sign", Styles(kComma), {"6,40 €", "1.234,50"}, "1240.90", {}},
         {"the same without numbers, as always", Styles(""), {"6,40 €", "1.234,50"}, "7.23",
-         {"the text \"6,40 €\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 6 ",
-          "the text \"1.234,50\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number "
+         {"the text \"6,40 €\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 6 ",
+          "the text \"1.234,50\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number "
           "1.234 "}},
         {"numbers of the cell's own style entry", Styles("", R"("numbers":{"decimal":",","grouping":".","strip":"€ "})"),
          {"6,40 €", "1.234,50"}, "1240.90", {}},
         {"the cell's entry before the document's", Styles(kComma, R"("numbers":{"grouping":",","strip":"€"})"),
          {"€2.50", "1,234.50"}, "1237.00", {}},
         {"currency signs and grouping commas without numbers", Styles(""), {"€2.50", "1,234.50"}, "1.00",
-         {"the text \"€2.50\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 0 ",
-          "the text \"1,234.50\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 1 "}},
+         {"the text \"€2.50\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 0 ",
+          "the text \"1,234.50\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 1 "}},
         {"a text numbers does not read in full", Styles(kComma), {"6,40 EUR", "2"}, "8.40",
-         {"the text \"6,40 EUR\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 6.4 "}},
+         {"the text \"6,40 EUR\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 6.4 "}},
         {"the same text in two rows, reported once", Styles(""), {"6,40", "6,40"}, "12.00",
-         {"the text \"6,40\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 6 "}},
+         {"the text \"6,40\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 6 "}},
         {"plain numbers", Styles(""), {"12.80", "-3", "1e3", " 7 ", "+.5", ""}, "1017.30", {}},
         {"a style entry keyed numbers is no number format", Styles(R"("numbers":{"row_height":"1"})"),
          {"6,40"}, "6.00",
-         {"the text \"6,40\" that the formula \"sum(#{amount})\" reads from \"amount\" is read as the number 6 "}},
+         {"the text \"6,40\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 6 "}},
     };
     for (const NumbersCase& c : cases) {
         SCOPED_TRACE(c.name);
