@@ -45,7 +45,7 @@ constexpr HolderMembers kHolderMembers[] = {
      {"align",     "backgroundColor", "bold",     "color",   "displayValue", "fontColor", "fontFamily",
       "fontSize",  "height",          "isWhole",  "mode",    "ratio",        "reverse",   "row_height",
       "rule",      "scale",           "width",    "x",       "y",            "symbology", "lines",
-      "pin",       "pulseOn",         "pulseOff", "numbers"}},
+      "pin",       "pulseOn",         "pulseOff", "numbers",      "sets"}},
     {MemberHolder::kStyleTop, {"numbers"}},
 };
 

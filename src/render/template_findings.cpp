@@ -216,7 +216,8 @@ void CheckRulePlaces(const RenderContext& context, const cJSON* layout, const mo
             message += std::string("it is the entry of ") + WordsFor(use) +
                        "; rules apply only to the value of a field (\"isField\": 1 with a two-part \"value\"): "
                        "move the rule to the style entry of the field's value part";
-            if (use == RuleUse::kCell) message += ", or give a table row cell a \"formula\" to compute it";
+            if (use == RuleUse::kCell && place.find(".layout.columns[") != std::string::npos)
+                message += ", or give the row cell a \"formula\" (\"#{qty}*#{price}\"), which computes it for each row";
         }
         context.Report(kFindingError, "rule.not_applied", key, place, std::move(message));
     });

@@ -6,6 +6,7 @@
 #include "model/template_model.h"
 #include "model/text_number.h"
 #include "rules/formula_expansion.h"
+#include "rules/row_formula.h"
 
 namespace orva {
 
@@ -19,6 +20,13 @@ using model::Text;
 
 // Table cells: passed over without "type" or with type "Null".
 bool TableCellSearched(const cJSON* cell) { return Has(cell, "type") && Text(cell, "type") != "Null" && IsField(cell); }
+
+// Table row cells that compute their text: no field, a type but "Null", a
+// text "key" and a text "formula".
+bool TableCellComputed(const cJSON* cell) {
+    return Has(cell, "type") && Text(cell, "type") != "Null" && !IsField(cell) && cJSON_IsString(Member(cell, "key")) &&
+           RowFormulaOf(cell) != nullptr;
+}
 
 // The "rule" object of a style entry (null allowed), or null.
 const cJSON* RuleOf(const cJSON* styleEntry) {
@@ -45,8 +53,9 @@ void CollectFieldNames(const cJSON* node, std::set<std::string>& names) {
 
 const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
 
-FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi)
-    : layout_(layout), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
+FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi,
+                         const cJSON* styles)
+    : layout_(layout), styles_(styles), dataIndex_(data), utf8ToAnsi_(std::move(utf8ToAnsi)) {}
 
 std::string FieldLookup::LookupText(const std::string& name) const {
     const auto known = texts_.find(name);
@@ -151,7 +160,12 @@ void FieldLookup::IndexTable(const cJSON* table) const {
     model::ForEachTableLine(rows, columns, [this](const cJSON* row, const cJSON* line) {
         const cJSON* cell = nullptr;
         cJSON_ArrayForEach(cell, line) {
-            if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
+            if (TableCellSearched(cell)) {
+                IndexBinding(cell, Text(cell, "action"), row);
+            } else if (TableCellComputed(cell)) {
+                bindings_[Text(cell, "key")].push_back(
+                    {cell, nullptr, model::BindingKind::kNone, row, RowFormulaOf(cell)});
+            }
         }
     });
 }
@@ -166,6 +180,9 @@ void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, cons
 }
 
 std::string FieldLookup::TextOf(const Binding& binding) const {
+    if (binding.formula != nullptr)
+        return RowFormulaText(binding.formula, binding.source,
+                              RowRoundingOf(Member(styles_, Text(binding.field, "key").c_str())));
     if (binding.kind == model::BindingKind::kPlaceholder) {
         const cJSON* member = Member(binding.field, "innerField_unique");
         if (!cJSON_IsString(member)) return std::string();

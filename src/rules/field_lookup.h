@@ -38,6 +38,12 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // without "type" or of type "Null" in tables, and cells with "isNull" 1 in
 // grids, are passed over.
 //
+// A table row cell that is no field but has a text "formula" binds its own
+// "key" too, in the same scan order: its text is the formula computed over
+// its row and rounded by the "sets" of its style entry in styles (a null
+// styles rounds every one to two decimals), so aggregates sum what the cells
+// print.
+//
 // A binding's text: for kind "placeholder", the member named by
 // "innerField_unique" of its row (table row cells) or of the data root, its
 // string with TABs expanded (empty when missing or not a string); for kind
@@ -48,7 +54,8 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // One object serves one rendering on one thread.
 class FieldLookup {
 public:
-    FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi);
+    FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi,
+                const cJSON* styles = nullptr);
     FieldLookup(const FieldLookup&) = delete;
     FieldLookup& operator=(const FieldLookup&) = delete;
 
@@ -83,6 +90,7 @@ private:
         const cJSON* valuePart;  // the second entry of its "value"
         model::BindingKind kind;
         model::Source source;  // its row, or the data document
+        const char* formula = nullptr;  // a row cell's "formula", computed over source
     };
     using Bindings = std::vector<Binding>;
 
@@ -94,6 +102,7 @@ private:
     std::string TextOf(const Binding& binding) const;
 
     const cJSON* layout_;
+    const cJSON* styles_;  // null allowed
     model::MemberIndex dataIndex_;  // the data document; bindings keep its address
     model::TextConverter utf8ToAnsi_;
     // The documents do not change while the object lives: one scan finds the

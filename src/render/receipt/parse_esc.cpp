@@ -147,7 +147,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     if (plan == nullptr) plan = (ownPlan = std::make_unique<const receipt::ReceiptPlan>(layout, styles)).get();
     const model::MemberIndex& styleIndex = plan->Styles();
     const model::MemberIndex dataIndex(data);
-    const FieldLookup fields(layout, data, context.utf8ToAnsi);
+    const FieldLookup fields(layout, data, context.utf8ToAnsi, styles);
     RuleLookups lookups = MakeRuleLookups(styleIndex, fields);
     receipt::NullStream silent;
     const RuleEnvironment rules{context.epochSeconds ? context.epochSeconds() : 0, context.utf8ToAnsi,
