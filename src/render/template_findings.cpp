@@ -130,8 +130,8 @@ void ForEachStyleUse(const cJSON* layout, Visit&& visit) {
             int line = 0;
             const cJSON* cellsOfLine = nullptr;
             cJSON_ArrayForEach(cellsOfLine, columns) {
-                if (cJSON_IsArray(cellsOfLine)) cells(cellsOfLine, place + ".layout.columns[" + std::to_string(line) + "]");
-                ++line;
+                const std::string linePlace = place + ".layout.columns[" + std::to_string(line++) + "]";
+                if (cJSON_IsArray(cellsOfLine)) cells(cellsOfLine, linePlace);
             }
         }
     }

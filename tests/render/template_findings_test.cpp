@@ -110,7 +110,8 @@ TEST(TemplateFindings, EachMisplacedMemberOrRuleIsReportedAndTheBytesStay) {
         {"rule on a field cell's own entry",
          Record("ESC",
                 TableLayout(R"({"key":"share","type":"Text","action":"placeholder","isField":1,"exist":1,)"
-                            R"("isFieldShow":1,"innerField_unique":"qty","value":[{"key":"l","value":""},{"key":"v","value":""}]})"),
+                            R"("isFieldShow":1,"innerField_unique":"qty",)"
+                            R"("value":[{"key":"l","value":""},{"key":"v","value":""}]})"),
                 "{" + Entry("t") + "," + Entry("share", std::string(kCalcRule) + R"("ratio":1,)") + "," +
                     Entry("l", R"("displayValue":1,)") + "," + Entry("v") + "}"),
          R"({"items":[{"qty":"1"}]})", 2, "rule.not_applied", "t", "innerJson[0].layout.columns[0][0]",

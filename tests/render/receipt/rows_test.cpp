@@ -265,7 +265,8 @@ TEST_F(ReceiptRows, RowFormulasComputeEachRowAndRoundAsTheCellsStyleSays) {
         {"a formula that cannot be evaluated prints nothing", "#{qty}*", "",
          R"({"items":[{"name":"A","qty":"2"}]})", Cat({kInit, line("A", ""), kCrLf, kCr})},
         {"the row's own amount is passed over", "#{qty}*#{price}", "",
-         R"({"items":[{"name":"A","qty":"2","price":"2","amount":"99"}]})", Cat({kInit, line("A", "4.00"), kCrLf, kCr})},
+         R"({"items":[{"name":"A","qty":"2","price":"2","amount":"99"}]})",
+         Cat({kInit, line("A", "4.00"), kCrLf, kCr})},
         {"without formula the amount member prints as today", "", "",
          R"({"items":[{"name":"A","qty":"2","price":"2","amount":"99"}]})", Cat({kInit, line("A", "99"), kCrLf, kCr})},
     };
@@ -286,7 +287,8 @@ TEST_F(ReceiptRows, AggregatesSumTheAmountsRowFormulasPrint) {
              Style("\"rule\":{\"key\":\"sum\",\"calcRule\":{\"formula\":\"sum(#{amount})\","
                    "\"sets\":{\"dot\":-2,\"way\":\"roud\"}}}") + "}";
     const ByteList bytes =
-        Receipt(layout, styles, R"({"items":[{"name":"A","qty":"1","price":"0.35"},{"name":"B","qty":"1","price":"0.45"}]})");
+        Receipt(layout, styles,
+                R"({"items":[{"name":"A","qty":"1","price":"0.35"},{"name":"B","qty":"1","price":"0.45"}]})");
     const ByteList printed = Cat({Spacing(76), Cell(0, "Total", 0), Cell(0, "0.90", 39), kCrLf, kCr});
     ASSERT_GE(bytes.size(), printed.size());
     EXPECT_EQ(ByteList(bytes.end() - printed.size(), bytes.end()), printed);
