@@ -6,6 +6,7 @@
 #include "model/template_model.h"
 #include "model/text_number.h"
 #include "rules/formula_expansion.h"
+#include "rules/row_formula.h"
 
 namespace orva {
 
@@ -19,6 +20,13 @@ using model::Text;
 
 // Table cells: passed over without "type" or with type "Null".
 bool TableCellSearched(const cJSON* cell) { return Has(cell, "type") && Text(cell, "type") != "Null" && IsField(cell); }
+
+// Table row cells that compute their text: no field, a type but "Null", a
+// text "key" and a text "formula".
+bool TableCellComputed(const cJSON* cell) {
+    return Has(cell, "type") && Text(cell, "type") != "Null" && !IsField(cell) && cJSON_IsString(Member(cell, "key")) &&
+           RowFormulaOf(cell) != nullptr;
+}
 
 // The "rule" object of a style entry (null allowed), or null.
 const cJSON* RuleOf(const cJSON* styleEntry) {
@@ -203,7 +211,12 @@ void FieldLookup::IndexTable(const cJSON* table) const {
     model::ForEachTableLine(rows, columns, [this](const cJSON* row, const cJSON* line) {
         const cJSON* cell = nullptr;
         cJSON_ArrayForEach(cell, line) {
-            if (TableCellSearched(cell)) IndexBinding(cell, Text(cell, "action"), row);
+            if (TableCellSearched(cell)) {
+                IndexBinding(cell, Text(cell, "action"), row);
+            } else if (TableCellComputed(cell)) {
+                bindings_[Text(cell, "key")].push_back(
+                    {cell, nullptr, model::BindingKind::kNone, row, RowFormulaOf(cell)});
+            }
         }
     });
 }
@@ -220,6 +233,10 @@ void FieldLookup::IndexBinding(const cJSON* field, const std::string& kind, cons
 std::string FieldLookup::TextOf(const Binding& binding) const { return TextOf(binding, utf8ToAnsi_); }
 
 std::string FieldLookup::TextOf(const Binding& binding, const model::TextConverter& converter) const {
+    if (binding.formula != nullptr) {
+        const cJSON* style = styles_ != nullptr ? styles_->Find(Text(binding.field, "key")) : nullptr;
+        return RowFormulaText(binding.formula, binding.source, RowRoundingOf(style));
+    }
     if (binding.kind == model::BindingKind::kPlaceholder) {
         const cJSON* member = Member(binding.field, "innerField_unique");
         if (!cJSON_IsString(member)) return std::string();

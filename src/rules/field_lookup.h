@@ -39,6 +39,12 @@ const cJSON* FindRule(const cJSON* styles, const std::string& key);
 // without "type" or of type "Null" in tables, and cells with "isNull" 1 in
 // grids, are passed over.
 //
+// A table row cell that is no field but has a text "formula" binds its own
+// "key" too, in the same scan order: its text is the formula computed over
+// its row and rounded by the "sets" of its style entry in styles (a null
+// styles rounds every one to two decimals), so aggregates sum what the cells
+// print.
+//
 // A binding's text: for kind "placeholder", the member named by
 // "innerField_unique" of its row (table row cells) or of the data root, its
 // string with TABs expanded (empty when missing or not a string); for kind
@@ -102,6 +108,7 @@ private:
         const cJSON* valuePart;  // the second entry of its "value"
         model::BindingKind kind;
         model::Source source;  // its row, or the data document
+        const char* formula = nullptr;  // a row cell's "formula", computed over source
     };
     using Bindings = std::vector<Binding>;
 

@@ -8,6 +8,7 @@
 #include "model/template_model.h"
 #include "render/element_findings.h"
 #include "render/reporting_converter.h"
+#include "render/template_findings.h"
 
 namespace orva::label {
 
@@ -105,7 +106,12 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     RenderContext printing = context;
     label::Label label{dataIndex, tsc, printing, {}, {}, width, height};
     printing.utf8ToAnsi = ReportingConverter(context, label.key, label.place);
-    label::PrintElements(label, layout, model::MemberIndex(styles));
+    const model::MemberIndex styleIndex(styles);
+    if (context.findings) {
+        CheckMembers(context, layout, styles, TypeNames(label::kElementTypes));
+        CheckRulePlaces(context, layout, styleIndex, RulesApplied::kNever);
+    }
+    label::PrintElements(label, layout, styleIndex);
 
     tsc.AppendText(std::string(TscCommand::kPrint) + label::kCopies).NewLine();
     return tsc.GetCommand();

@@ -16,6 +16,7 @@
 #include "render/element_findings.h"
 #include "render/reporting_converter.h"
 #include "render/rule_findings.h"
+#include "render/template_findings.h"
 #include "rules/field_lookup.h"
 #include "command/printer_text.h"
 
@@ -169,6 +170,10 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
                 CheckFormula(receipt.context, formula, fields, receipt.key, receipt.place, receipt.reported);
             return calculate(formula, trace);
         };
+    }
+    if (context.findings) {
+        CheckMembers(context, layout, styles, TypeNames(receipt::kElementTypes));
+        CheckRulePlaces(context, layout, styleIndex, RulesApplied::kOnFieldValues);
     }
     trace(__LINE__);
     trace(__LINE__);  // the layout's walk

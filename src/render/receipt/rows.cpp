@@ -4,6 +4,7 @@
 #include "model/members.h"
 #include "render/element_findings.h"
 #include "model/template_model.h"
+#include "rules/row_formula.h"
 
 namespace orva::receipt {
 
@@ -56,6 +57,9 @@ bool PrintTableLine(Receipt& receipt, const cJSON* line, const cJSON* rowData, m
             row.NotPrintable();
         } else if (facts.isField) {
             row.AddField(FieldPlace::kTableRow, cell, nullptr, kind, rowData, ratio);
+        } else if (const char* formula = RowFormulaOf(cell)) {
+            // A computed cell prints its row's result, whatever its "action".
+            row.AddPlain(RowFormulaText(formula, rowData, RowRoundingOf(style)), style, ratio);
         } else {
             model::BoundText text = PlainCellText(receipt, cell, facts, rowData);
             if (facts.kind == model::BindingKind::kPlaceholder && !text.bound) row.NotPrintable();

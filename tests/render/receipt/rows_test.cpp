@@ -224,4 +224,74 @@ TEST_F(ReceiptRows, AnOutcomeIsComputedOncePerRendering) {
     EXPECT_NE(console.find("map size :0"), std::string::npos);
 }
 
+// A table of rows "items" with a name cell and an amount cell computed by formula (no
+// "formula": the amount member is printed as it is), each half the line.
+std::string ComputedTable(const std::string& formula) {
+    const std::string amount = formula.empty() ? "" : ",\"formula\":\"" + formula + "\"";
+    return R"([{"id":1,"key":"t","title":"t","type":"Table","action":"placeholder","tableName":"items",
+        "layout":{"title":[],"columns":[[{"key":"name","type":"Text","action":"placeholder"},
+        {"key":"amount","type":"Text","action":"placeholder")" + amount + "}]]}}]";
+}
+
+std::string ComputedStyles(const std::string& sets = "") {
+    return "{\"t\":" + Style() + R"(,"name":{"ratio":0.5,"row_height":"1"},"amount":{"ratio":0.5,"row_height":"1")" +
+           (sets.empty() ? "" : ",\"sets\":" + sets) + "}}";
+}
+
+TEST_F(ReceiptRows, RowFormulasComputeEachRowAndRoundAsTheCellsStyleSays) {
+    // A row's one line; rows follow each other without a line end, the element ends with one.
+    auto line = [](const std::string& name, const std::string& amount) {
+        return Cat({Spacing(0x60), Cell(0, name, 24 - name.size()), Cell(0, amount, 24 - amount.size())});
+    };
+    struct Case {
+        const char* name;
+        std::string formula;
+        std::string sets;
+        const char* data;
+        ByteList expected;
+    };
+    const Case cases[] = {
+        {"two decimals without sets", "#{qty}*#{price}", "",
+         R"({"items":[{"name":"Tea","qty":"2","price":"3.20"},{"name":"Cake","qty":3,"price":2.75}]})",
+         Cat({kInit, line("Tea", "6.40"), line("Cake", "8.25"), kCrLf, kCr})},
+        {"half away from zero on the first dropped digit", "#{qty}*#{price}", "",
+         R"({"items":[{"name":"A","qty":"1","price":"1.005"}]})", Cat({kInit, line("A", "1.01"), kCrLf, kCr})},
+        {"no decimals, down", "#{qty}*#{price}", R"({"dot":0,"way":"down"})",
+         R"({"items":[{"name":"A","qty":"3","price":"2.75"}]})", Cat({kInit, line("A", "8"), kCrLf, kCr})},
+        {"one decimal, up", "#{qty}*#{price}", R"({"dot":-1,"way":"up"})",
+         R"({"items":[{"name":"A","qty":"3","price":"2.75"}]})", Cat({kInit, line("A", "8.3"), kCrLf, kCr})},
+        {"member names without regard to case; a missing one is 0", "#{QTY}*#{price}+#{tip}", "",
+         R"({"items":[{"name":"A","qty":"2","price":"1.5"}]})", Cat({kInit, line("A", "3.00"), kCrLf, kCr})},
+        {"a formula that cannot be evaluated prints nothing", "#{qty}*", "",
+         R"({"items":[{"name":"A","qty":"2"}]})", Cat({kInit, line("A", ""), kCrLf, kCr})},
+        {"the row's own amount is passed over", "#{qty}*#{price}", "",
+         R"({"items":[{"name":"A","qty":"2","price":"2","amount":"99"}]})",
+         Cat({kInit, line("A", "4.00"), kCrLf, kCr})},
+        {"without formula the amount member prints as today", "", "",
+         R"({"items":[{"name":"A","qty":"2","price":"2","amount":"99"}]})", Cat({kInit, line("A", "99"), kCrLf, kCr})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Receipt(ComputedTable(c.formula), ComputedStyles(c.sets), c.data), c.expected);
+    }
+}
+
+TEST_F(ReceiptRows, AggregatesSumTheAmountsRowFormulasPrint) {
+    // Each amount rounded to one decimal before the total adds them: 0.35 -> 0.4, 0.45 -> 0.5.
+    const std::string total = R"(,{"id":2,"key":"total","title":"t","type":"Text","action":"default","isField":1,
+        "exist":1,"isFieldShow":1,"value":[{"key":"tl","value":"Total"},{"key":"sum","value":"?"}]}])";
+    std::string layout = ComputedTable("#{qty}*#{price}");
+    layout = layout.substr(0, layout.size() - 1) + total;
+    std::string styles = ComputedStyles(R"({"dot":-1,"way":"roud"})");
+    styles = styles.substr(0, styles.size() - 1) + R"(,"tl":{"displayValue":0},"total":)" +
+             Style("\"rule\":{\"key\":\"sum\",\"calcRule\":{\"formula\":\"sum(#{amount})\","
+                   "\"sets\":{\"dot\":-2,\"way\":\"roud\"}}}") + "}";
+    const ByteList bytes =
+        Receipt(layout, styles,
+                R"({"items":[{"name":"A","qty":"1","price":"0.35"},{"name":"B","qty":"1","price":"0.45"}]})");
+    const ByteList printed = Cat({Spacing(76), Cell(0, "Total", 0), Cell(0, "0.90", 39), kCrLf, kCr});
+    ASSERT_GE(bytes.size(), printed.size());
+    EXPECT_EQ(ByteList(bytes.end() - printed.size(), bytes.end()), printed);
+}
+
 }  // namespace

@@ -193,6 +193,18 @@ class BrowserTest(unittest.TestCase):
             serial, repaired, _, _ = self.wait_for_new_preview(serial, "the preview of the repaired style")
             self.assertEqual(repaired, changed)
 
+            # The same misspelling mended from its finding: "did you mean" renames the member.
+            self.replace_in_editor("style-editor", '"bold"', '"bodl"')
+            self.wait(lambda: ("member.unknown", first_key) in self.findings(), "the finding of the unknown member")
+            mend = self.element('#findings li[data-code="member.unknown"] button.mend')
+            self.assertEqual(mend.text, 'rename to "bold"')
+            serial = self.preview()[0]
+            mend.click()
+            serial, mended, _, _ = self.wait_for_new_preview(serial, "the preview of the mended style")
+            self.assertEqual(mended, changed)
+            self.assertNotIn('"bodl"', self.element("#style-editor").get_attribute("value"))
+            self.wait(lambda: ("member.unknown", first_key) not in self.findings(), "no finding after the mend")
+
             # A Text element added through the form, its text typed in.
             count = len(self.driver.find_elements(By.CSS_SELECTOR, "#element-list li"))
             Select(self.element("#new-type")).select_by_value("Text")

@@ -125,13 +125,14 @@ TEST_F(Studio, RenderAndCheckGiveTheToolsBytesAndFindings) {
         EXPECT_EQ(FindingLines(cJSON_GetObjectItem(checked.get(), "findings")), FindingLines(toolFindings.get()));
         EXPECT_EQ(cJSON_GetObjectItem(checked.get(), "bytes"), nullptr);
     }
-    // A misspelt style member is found, at its element.
+    // A misspelt style member is found at its style entry, with the member meant, and at its element.
     std::string record = ExampleRecord("receipt_80mm");
     const std::string bold = "\\\"shopName\\\": {\\\"bold\\\"";
     ASSERT_NE(record.find(bold), std::string::npos);
     record.replace(record.find(bold), bold.size(), "\\\"shopName\\\": {\\\"bld\\\"");
     const Json checked = PostJson("/api/check", Object({{"record", record}, {"data", ExampleData("receipt_80mm")}}));
     EXPECT_EQ(FindingLines(cJSON_GetObjectItem(checked.get(), "findings")),
+              "member.unknown shopName innerStyleJson.shopName \n"
               "element.style_member_missing shopName innerJson[1] \n");
 }
 

@@ -51,6 +51,8 @@ const ORVA_ELEMENTS = (() => {
     m("action", "choice", "default", false, "", actions),
     m("value", "text", "", false, "the text of a default cell"),
     m("isNull", "flag", 0, false, "Grid: 1 for an empty cell"),
+    m("formula", "text", "", false,
+      "Table rows: computed for each row from its members (#{qty}*#{price}), rounded by the style entry's sets"),
   ];
   const cellStyle = [
     m("ratio", "number", 0.25, true, "the cell's share of the line (0-1)"),

@@ -735,7 +735,47 @@ const kPageHints = {
   "picture.placeholder": "choosing the picture with the element's \"picture file\" sets action to default",
   "data.member_missing": "\"Fill in what the layout binds\" beside the data adds it",
   "table.rows_missing": "\"Fill in what the layout binds\" beside the data adds a row",
+  "member.unknown": "the button renames the member to the one meant, keeping its value",
+  "rule.not_applied": "move the rule in the style editor to the entry of the field's value part",
 };
+
+// The object a finding's place names: "innerJson[3]", "innerJson[3].layout.columns[0][1]",
+// "innerJson[3].value[1]", "innerStyleJson.name"; null when the documents hold none there.
+function ObjectAt(location) {
+  const style = "innerStyleJson.";
+  if (location.startsWith(style)) return (state.style || {})[location.slice(style.length)] || null;
+  if (!location.startsWith("innerJson")) return null;
+  let object = state.layout;
+  for (const step of location.slice("innerJson".length).matchAll(/\.(\w+)|\[(\d+)\]/g)) {
+    if (object === null || typeof object !== "object") return null;
+    object = object[step[1] !== undefined ? step[1] : Number(step[2])];
+  }
+  return object !== null && typeof object === "object" && !Array.isArray(object) ? object : null;
+}
+
+// A member.unknown finding's misspelt member and the one meant; null without a "did you mean".
+function MisspeltMember(finding) {
+  const named = /a member "([^"]*)"/.exec(finding.message || "");
+  const meant = /did you mean "([^"]*)"\?/.exec(finding.message || "");
+  return finding.code === "member.unknown" && named && meant ? { from: named[1], to: meant[1] } : null;
+}
+
+// Renames the misspelt member where the finding places it, in its place among the members.
+function MendMember(finding, misspelt) {
+  const object = ObjectAt(finding.location || "");
+  if (!object || !(misspelt.from in object)) {
+    Say(`no member "${misspelt.from}" at ${finding.location}`, true);
+    return;
+  }
+  const members = Object.entries(object);
+  for (const [name] of members) delete object[name];
+  for (const [name, value] of members) {
+    if (name === misspelt.to && name !== misspelt.from) continue;  // the one meant, written over
+    object[name === misspelt.from ? misspelt.to : name] = value;
+  }
+  Say(`"${misspelt.from}" renamed "${misspelt.to}" at ${finding.location}`);
+  Edited();
+}
 
 function ShowFindings() {
   const list = $("findings");
@@ -758,6 +798,17 @@ function ShowFindings() {
         hint.className = "page-hint";
         hint.textContent = ` (here: ${kPageHints[finding.code]})`;
         item.append(hint);
+      }
+      const misspelt = MisspeltMember(finding);
+      if (misspelt) {
+        const mend = document.createElement("button");
+        mend.className = "mend";
+        mend.textContent = `rename to "${misspelt.to}"`;
+        mend.addEventListener("click", (event) => {
+          event.stopPropagation();
+          MendMember(finding, misspelt);
+        });
+        item.append(" ", mend);
       }
       item.addEventListener("click", () => {
         let index = LayoutIndex(finding.location);
