@@ -305,6 +305,12 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
          R"~({"key":"total","calcRule":{"formula":"sum(#{price}*#{qty})"}})~", "", "{}", kTotalLine,
          {{2, "formula.aggregate_not_one_field", "s", "innerJson[2]", "\"sum(\" must hold one field alone"},
           {2, "formula.not_whole", "s", "innerJson[2]", "expands to \"(12.500000)*2.000000)\""}}},
+        {"aggregate without its closing bracket", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"sum(#{price}"}})~", "", "{}", kTotalLine,
+         {{2, "formula.unbalanced", "s", "innerJson[2]", "the \"(\" before \"#{price}\" is not closed"}}},
+        {"field without its closing brace", kPriceAndQty + "," + kTotal,
+         R"~({"key":"total","calcRule":{"formula":"sum(#{price)"}})~", "", "{}", kBlankLine,
+         {{2, "formula.unbalanced", "s", "innerJson[2]", "the field \"#{price)\" has no closing \"}\""}}},
         {"lookup stopped by an element without type",
          Element("p", "Text", "default",
                  R"("isField":1,"exist":1,"isFieldShow":0,"value":[{"key":"pl","value":""},{"key":"price","value":"12.5"}])") +
