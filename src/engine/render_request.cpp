@@ -5,6 +5,7 @@
 #include "engine/line_sink_stream.h"
 #include "model/json.h"
 #include "model/template_record.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
@@ -42,6 +43,8 @@ RenderContext EngineContext(const RenderOptions& options, std::ostream* console,
     } else {
         context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
     }
+    // A receipt's "Time" prints the host's local time of the clock's moment.
+    context.utcOffsetSeconds = [](int64_t when) { return int64_t(platform::UtcOffsetSeconds(std::time_t(when))); };
     context.console = console;
     // The classic profile's bytes are the library's own: no profile at all.
     if (!IsClassic(options.printer.profile.get())) context.printer = options.printer.profile;

@@ -11,6 +11,7 @@
 
 #include "log/easy_log.h"
 #include "model/template_record.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/code_page_table.h"
 #include "platform/file_io.h"
@@ -58,6 +59,7 @@ RenderContext LibraryContext(std::vector<Finding>& findings, ProfilePtr printer)
         EasyLog::GetInstance()->Log(LogLevel(level), "%s", message.c_str());
     };
     context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
+    context.utcOffsetSeconds = [](int64_t when) { return int64_t(platform::UtcOffsetSeconds(std::time_t(when))); };
     switch (settings::RuleOutputTarget()) {
     case settings::RuleOutput::kStdout: context.console = &std::cout; break;
     case settings::RuleOutput::kStderr: context.console = &std::cerr; break;

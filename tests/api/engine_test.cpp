@@ -236,8 +236,8 @@ TEST(EngineRender, ResultsAreOwnedByTheHostAndFreedOnce) {
 
 TEST(EngineRender, FindingsAreAnEmptyListForNow) {
     orva_pos_result* raw = nullptr;
-    const std::string record = Example("receipt_80mm.record.json");
-    const std::string data = Example("receipt_80mm.data.json");
+    const std::string record = Example("kitchen_ticket.record.json");
+    const std::string data = Example("kitchen_ticket.data.json");
     ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
     ResultPtr result(raw);
     EXPECT_EQ(orva_pos_result_finding_count(result.get()), 0u);
@@ -266,7 +266,10 @@ TEST(EngineRender, EveryBundledExampleGivesNoFinding) {
         const std::string data = Example(std::string(name) + ".data.json");
         ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
         ResultPtr result(raw);
-        EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{});
+        // receipt_80mm keeps the time it was laid out with: a note, no fault.
+        EXPECT_EQ(FindingLines(result.get()), std::string(name) == "receipt_80mm"
+                                                  ? std::vector<std::string>{"0 time.fixed printTime innerJson[3]"}
+                                                  : std::vector<std::string>{});
     }
 }
 
