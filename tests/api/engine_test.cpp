@@ -361,6 +361,34 @@ TEST(EngineRender, RuleLinesGoToTheHostsSinkOnly) {
     EXPECT_EQ(lines, expected);
 }
 
+// A code page the library does not know is an error finding of the rendering,
+// at the option; the text is written in the default code page as before and
+// the rendering succeeds. A known one gives none.
+TEST(EngineRender, AnUnknownCodePageIsAnErrorAndTheTextFallsBackAsBefore) {
+    const std::string record =
+        Record("ESC", "80", "[" + Element("k", "Text", "default", "\"value\":\"\xC3\xA9\"") + "]", "{\"k\":" + Style() + "}");
+    struct Case {
+        const char* codePage;
+        std::vector<std::string> findings;
+    };
+    for (const Case& c : {Case{"nosuch", {"2 code_page.unknown  code_page"}}, Case{"windows-1252", {}},
+                          Case{"windows-936-2000", {}}}) {
+        SCOPED_TRACE(c.codePage);
+        OptionsPtr options(orva_pos_options_new());
+        ASSERT_EQ(orva_pos_options_set_code_page(options.get(), c.codePage), 0);
+        orva_pos_result* raw = nullptr;
+        ASSERT_EQ(orva_pos_render(record.data(), record.size(), "{}", 2, options.get(), &raw), 0);
+        ResultPtr result(raw);
+        EXPECT_EQ(FindingLines(result.get()), c.findings);
+        if (c.findings.empty()) continue;
+        EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 0)).find("\"nosuch\" is not one the library knows"),
+                  std::string::npos);
+        // é as GBK writes it (A8 A6), the fall-back's bytes.
+        EXPECT_EQ(Engine(record, "{}", options.get()).bytes, Engine(record, "{}").bytes);
+        EXPECT_NE(Engine(record, "{}", options.get()).bytes.find("\xA8\xA6"), std::string::npos);
+    }
+}
+
 TEST(EngineRender, CodePageAndClockAreTheHostsToChoose) {
     const std::string record =
         Record("ESC", "80", "[" + Element("k", "Text", "default", "\"value\":\"\xC3\xA9\"") + "]", "{\"k\":" + Style() + "}");

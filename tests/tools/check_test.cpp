@@ -77,6 +77,23 @@ TEST_F(ToolCheck, ListsTheFindingsAndExits65OnAnError) {
     EXPECT_NE(missing.err.find("pos_sdk_temp/shop#gone"), std::string::npos) << missing.err;
 }
 
+// An unknown ORVA_POS_CODEPAGE is an error of check and render alike; the
+// bytes are those of the default code page, as before.
+TEST_F(ToolCheck, AnUnknownCodePageSettingIsAnErrorAndTheBytesStay) {
+    const std::string record = ExampleFile("kitchen_ticket", "record");
+    const std::string data = ExampleFile("kitchen_ticket", "data");
+    const std::string finding =
+        "error code_page.unknown - at ORVA_POS_CODEPAGE: the code page \"nosuch\" is not one the library knows, so "
+        "printer text is written in windows-936-2000 instead; name an ICU converter such as \"windows-936-2000\" "
+        "(GBK), \"windows-1252\" or \"ibm-437\"\n";
+    const ToolRun check = RunTool({"check", record, data}, "", {"ORVA_POS_CODEPAGE=nosuch"});
+    EXPECT_EQ(check.exitCode, 65);
+    EXPECT_EQ(check.out, finding);
+    const ToolRun render = RunTool({"render", record, data, "--hex"}, "", {"ORVA_POS_CODEPAGE=nosuch"});
+    EXPECT_NE(render.err.find(finding), std::string::npos) << render.err;
+    EXPECT_EQ(render.out, RunTool({"render", record, data, "--hex"}).out);
+}
+
 TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
     const std::string example = ExampleRecord("receipt_80mm");
     const std::string formula = "sum(#{amount})";
