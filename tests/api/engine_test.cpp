@@ -381,8 +381,8 @@ TEST(EngineRender, AnUnknownCodePageIsAnErrorAndTheTextFallsBackAsBefore) {
         ResultPtr result(raw);
         EXPECT_EQ(FindingLines(result.get()), c.findings);
         if (c.findings.empty()) continue;
-        EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 0)).find("\"nosuch\" is not one the library knows"),
-                  std::string::npos);
+        const std::string message = orva_pos_result_finding_message(result.get(), 0);
+        EXPECT_NE(message.find("\"nosuch\" is not one the library knows"), std::string::npos) << message;
         // é as GBK writes it (A8 A6), the fall-back's bytes.
         EXPECT_EQ(Engine(record, "{}", options.get()).bytes, Engine(record, "{}").bytes);
         EXPECT_NE(Engine(record, "{}", options.get()).bytes.find("\xA8\xA6"), std::string::npos);

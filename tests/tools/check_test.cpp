@@ -109,7 +109,8 @@ TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
         record.replace(record.find(formula), formula.size(), std::string("sum(#{") + c.field + "})");
         const ToolRun run = RunTool({"check", Write("typo.record.json", record), ExampleFile("receipt_80mm", "data")});
         EXPECT_EQ(run.exitCode, 65);
-        EXPECT_EQ(run.out, kFixedTimeNote + std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
+        EXPECT_EQ(run.out, kFixedTimeNote +
+                               std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
                                c.field + "})\" names the field \"" + c.field +
                                "\", which no element binds, so it counts as 0" + c.hint + "\n");
     }
@@ -177,7 +178,8 @@ TEST_F(ToolCheck, CharactersTheCodePageLacksAreAWarningAndPrintAsBefore) {
     const std::string path = Write("sharp.data.json", data);
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, kFixedTimeNote + std::string("warning text.unprintable customer at innerJson[6]: the printer's code page has no \"\xC3\x9F\" "
+    EXPECT_EQ(run.out, kFixedTimeNote + std::string("warning text.unprintable customer at innerJson[6]: the printer's "
+                                                    "code page has no \"\xC3\x9F\" "
                        "in \"Stra\xC3\x9F" "e \xE9\xA1\xBE\xE5\xAE\xA2: \xE7\x8E\x8B\xE5\xA5\xB3\xE5\xA3\xAB\": each "
                        "prints as \"?\"; write the text with characters the code page has\n"));
     // The receipt prints "Stra?e " before the GBK name, as it did.

@@ -58,7 +58,8 @@ std::string TimeOf(Receipt& receipt, const cJSON* node) {
     TimeText written = WriteTime(format->valuestring, now, offset);
     if (!written.unknown.empty()) {
         std::string named;
-        for (const std::string& conversion : written.unknown) named += (named.empty() ? "\"" : ", \"") + conversion + "\"";
+        for (const std::string& conversion : written.unknown)
+            named += (named.empty() ? "\"" : ", \"") + conversion + "\"";
         ReportOnce(receipt, kFindingWarning, "time.format_unknown",
                    "the Time's \"format\" \"" + std::string(format->valuestring) + "\" holds " + named +
                        ", which print as written: the receipt knows %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R "
