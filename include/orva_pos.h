@@ -55,7 +55,8 @@ ORVA_POS_API void orva_pos_options_free(orva_pos_options* options);
 
 /* The code page of printer text, an ICU converter name ("windows-936-2000",
    "windows-1252"); NULL or "" for the default. An unknown name falls back to
-   the default code page when rendering. A receipt rendered for a printer
+   the default code page when rendering, and each result says so in an error
+   finding code_page.unknown (an unknown ORVA_POS_CODEPAGE likewise). A receipt rendered for a printer
    profile (orva_pos_options_set_printer) takes its text tables from the
    profile instead. ORVA_STATUS_SUCCESS, or ORVA_STATUS_UNKNOWN_ERROR for
    null options. */

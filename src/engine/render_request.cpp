@@ -1,11 +1,16 @@
 #include "engine/render_request.h"
 
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "engine/line_sink_stream.h"
 #include "model/json.h"
 #include "model/template_record.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/settings.h"
+#include "render/code_page_finding.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
@@ -42,6 +47,8 @@ RenderContext EngineContext(const RenderOptions& options, std::ostream* console,
     } else {
         context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
     }
+    // A receipt's "Time" prints the host's local time of the clock's moment.
+    context.utcOffsetSeconds = [](int64_t when) { return int64_t(platform::UtcOffsetSeconds(std::time_t(when))); };
     context.console = console;
     // The classic profile's bytes are the library's own: no profile at all.
     if (!IsClassic(options.printer.profile.get())) context.printer = options.printer.profile;
@@ -61,6 +68,17 @@ std::string JsonReason(const std::vector<Finding>& findings) {
         if (finding.code == "json.data") return "the data is not JSON";
     }
     return "a text is not JSON";
+}
+
+// The code page the rendering's printer text is written in, when the
+// conversion does not know its name: the host's choice, else the setting. A
+// receipt for a printer profile takes the profile's tables and names none.
+std::optional<Finding> CodePageFinding(const RenderOptions& options, const ParsedRecord& parsed) {
+    if (parsed.record.command == "ESC" && !IsClassic(options.printer.profile.get())) return std::nullopt;
+    const bool chosen = !options.codePage.empty();
+    const std::string codePage = chosen ? options.codePage : platform::PrinterCodePage();
+    if (codePage.empty() || platform::KnowsCodePage(codePage)) return std::nullopt;
+    return UnknownCodePageFinding(codePage, chosen ? "code_page" : "ORVA_POS_CODEPAGE", settings::kDefaultCodePage);
 }
 
 }  // namespace
@@ -97,6 +115,9 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     }
 
     Rendering rendering;
+    // An unknown code page falls back to the default, as it always has; the finding says so.
+    if (std::optional<Finding> codePage = CodePageFinding(options, *parsed))
+        rendering.findings.push_back(std::move(*codePage));
     if (options.ruleLine) {
         LineSinkStream console(options.ruleLine);
         rendering.status =

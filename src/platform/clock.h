@@ -12,6 +12,10 @@ std::time_t NowSeconds();
 // The given time as local calendar time.
 std::tm LocalTime(std::time_t when);
 
+// The system time zone's offset from UTC at the given time, in seconds east
+// of UTC (daylight saving time included): what the local calendar time adds.
+long UtcOffsetSeconds(std::time_t when);
+
 // The current time as local calendar time.
 std::tm LocalNow();
 

@@ -10,6 +10,8 @@ std::tm LocalTime(std::time_t when) {
     return local;
 }
 
+long UtcOffsetSeconds(std::time_t when) { return LocalTime(when).tm_gmtoff; }
+
 std::tm LocalNow() { return LocalTime(NowSeconds()); }
 
 }  // namespace orva::platform

@@ -10,6 +10,12 @@ std::tm LocalTime(std::time_t when) {
     return local;
 }
 
+long UtcOffsetSeconds(std::time_t when) {
+    // The local calendar time read back as if it were UTC differs from the time by the offset.
+    std::tm local = LocalTime(when);
+    return long(_mkgmtime(&local) - when);
+}
+
 std::tm LocalNow() { return LocalTime(NowSeconds()); }
 
 }  // namespace orva::platform

@@ -27,6 +27,15 @@ std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage);
 // order met; malformed UTF-8 is named as U+FFFD. The bytes are the same.
 std::string Utf8ToAnsi(const std::string& utf8, const std::string& codePage, std::string* replaced);
 
+// Whether the conversion knows the code page name: an unknown one is
+// converted with the default code page instead (see Utf8ToAnsi).
+bool KnowsCodePage(const std::string& codePage);
+
+// The name of the code page of printer text that PrinterTextConverter uses:
+// the ORVA_POS_CODEPAGE setting, read now; "" on Windows, which takes the
+// system's ANSI code page and reads no setting.
+std::string PrinterCodePage();
+
 // Whether every byte of text is below 0x80: ASCII, which the code pages of
 // printer text write as it is.
 bool IsAscii(const std::string& text);

@@ -104,6 +104,10 @@ Converter ConverterFor(const std::string& name) {
 
 }  // namespace
 
+bool KnowsCodePage(const std::string& codePage) { return OpenConverter(codePage) != nullptr; }
+
+std::string PrinterCodePage() { return settings::CodePage(); }
+
 std::string Utf8ToAnsi(const std::string& utf8) { return Utf8ToAnsi(utf8, settings::CodePage()); }
 
 std::function<std::string(const std::string&)> PrinterTextConverter() {

@@ -74,6 +74,10 @@ UINT CodePageNumber(const std::string& name) {
 
 }  // namespace
 
+bool KnowsCodePage(const std::string& codePage) { return CodePageNumber(codePage) != CP_ACP; }
+
+std::string PrinterCodePage() { return {}; }
+
 // Printer text is always in the system's ANSI code page on Windows, as the
 // hosts that run there read and write it; ORVA_POS_CODEPAGE is not read.
 std::string Utf8ToAnsi(const std::string& utf8) { return Convert(utf8, CP_ACP); }

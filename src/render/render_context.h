@@ -26,6 +26,10 @@ struct RenderContext {
     std::function<void(int level, const std::string& message)> log;
     // The current time in whole seconds since 1970-01-01 00:00:00 UTC (rule time windows).
     std::function<int64_t()> epochSeconds;
+    // The printer's local time at a moment (seconds since 1970 UTC), as seconds
+    // east of UTC: what a receipt "Time" with a "format" adds to the clock.
+    // The edge asks the system's time zone; empty: UTC (offset 0).
+    std::function<int64_t(int64_t epochSeconds)> utcOffsetSeconds;
     // Where the rules write their diagnostic lines (the process's standard output).
     std::ostream* console = nullptr;
     // The printer the receipt is for; null (or the classic profile) for the

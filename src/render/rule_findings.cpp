@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/members.h"
@@ -13,6 +14,37 @@
 namespace orva {
 
 namespace {
+
+// Whether every "(" and "#{" of the formula is closed; reports the first one
+// that is not as formula.unbalanced. A ")" too many is left to CheckWhole,
+// which names what is left over.
+bool CheckBrackets(const RenderContext& context, const std::string& formula, const std::string& key,
+                   const std::string& place) {
+    std::vector<size_t> opened;  // where each "(" still open stands
+    for (size_t at = 0; at < formula.size(); ++at) {
+        if (formula.compare(at, 2, "#{") == 0) {
+            const size_t close = formula.find('}', at + 2);
+            if (close == std::string::npos) {
+                context.Report(kFindingError, "formula.unbalanced", key, place,
+                               "in the formula \"" + formula + "\", the field \"" + formula.substr(at) +
+                                   "\" has no closing \"}\", so the formula is not calculated; close it, as in "
+                                   "#{amount}");
+                return false;
+            }
+            at = close;
+        } else if (formula[at] == '(') {
+            opened.push_back(at);
+        } else if (formula[at] == ')' && !opened.empty()) {
+            opened.pop_back();
+        }
+    }
+    if (opened.empty()) return true;
+    context.Report(kFindingError, "formula.unbalanced", key, place,
+                   "in the formula \"" + formula + "\", the \"(\" before \"" + formula.substr(opened.back() + 1) +
+                       "\" is not closed, so the formula is not calculated; add the missing \")\"" +
+                       (opened.size() > 1 ? " (" + std::to_string(opened.size()) + " are missing)" : ""));
+    return false;
+}
 
 // Each aggregate "name(" of the formula (outside placeholders) must hold one
 // placeholder and its ")" and nothing else.
@@ -142,6 +174,9 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
         known.insert(known.end(), unreached.begin(), unreached.end());
         CheckFormulaFields(context, formula, known, key, place);
     }
+    // An unclosed bracket is said as such: the aggregates and the whole
+    // would only be misread around it.
+    if (!CheckBrackets(context, formula, key, place)) return;
     CheckAggregates(context, formula, key, place);
     const ValueLookup values = [&fields](const std::string& name, bool aggregate) {
         return fields.LookupValues(name, aggregate);

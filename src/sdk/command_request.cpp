@@ -5,17 +5,20 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "log/easy_log.h"
 #include "model/template_record.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/code_page_table.h"
 #include "platform/file_io.h"
 #include "platform/settings.h"
 #include "platform/work_dir.h"
+#include "render/code_page_finding.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/printer_profiles.h"
@@ -58,6 +61,7 @@ RenderContext LibraryContext(std::vector<Finding>& findings, ProfilePtr printer)
         EasyLog::GetInstance()->Log(LogLevel(level), "%s", message.c_str());
     };
     context.epochSeconds = [] { return int64_t(std::time(nullptr)); };
+    context.utcOffsetSeconds = [](int64_t when) { return int64_t(platform::UtcOffsetSeconds(std::time_t(when))); };
     switch (settings::RuleOutputTarget()) {
     case settings::RuleOutput::kStdout: context.console = &std::cout; break;
     case settings::RuleOutput::kStderr: context.console = &std::cerr; break;
@@ -119,8 +123,14 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
     std::vector<Finding> findings;
-    rendered.status = parse_template(*ProcessRecordCache().Get(*recordText), dataText,
-                                     LibraryContext(findings, printer.profile), rendered.commands);
+    const std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(*recordText);
+    // An unknown code page keeps its fall-back to the default; the log says so.
+    // A receipt for a printer profile takes the profile's tables and names none.
+    const std::string codePage = platform::PrinterCodePage();
+    if (!codePage.empty() && !(parsed->record.command == "ESC" && !IsClassic(printer.profile.get())) &&
+        !platform::KnowsCodePage(codePage))
+        findings.push_back(UnknownCodePageFinding(codePage, "ORVA_POS_CODEPAGE", settings::kDefaultCodePage));
+    rendered.status = parse_template(*parsed, dataText, LibraryContext(findings, printer.profile), rendered.commands);
     LogFindings(groupText, nameText, findings);
     return rendered;
 }

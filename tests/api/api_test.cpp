@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -228,6 +229,30 @@ TEST_F(ApiTest, AnAmountReadOnlyInPartIsAWarnLine) {
     EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command NUM#N: warning data.number_read_as key totalLine at "
                                            "innerJson[12]: the text \"42,50\" of the field \"amount\", which the "
                                            "formula \"sum(#{amount})\" reads, is read as the number 42 "),
+              std::string::npos)
+        << dir.Get("orva_log.log");
+}
+
+// An unknown ORVA_POS_CODEPAGE keeps its fall-back to GBK, byte for byte, and
+// says so in a WARN line of the run-time log at each rendering.
+TEST_F(ApiTest, AnUnknownCodePageSettingIsAWarnLineAndTheBytesStay) {
+    dir.Put("C#N", R"({"command":"ESC","innerJson":"[{\"id\":1,\"key\":\"a\",\"title\":\"t\",\"type\":\"Text\",)"
+                   R"(\"action\":\"default\",\"value\":\"\u00e9\"}]","innerStyleJson":"{\"a\":{\"bold\":0,)"
+                   R"(\"row_height\":0,\"scale\":0,\"color\":0,\"backgroundColor\":0,\"align\":\"left\",)"
+                   R"(\"fontFamily\":\"\",\"width\":100,\"reverse\":0}}"})");
+    char usual[128] = "";
+    ASSERT_EQ(Command("C", "{}", "N", usual, sizeof usual), 0);
+    ASSERT_NE(std::string(usual).find(" A8 A6 "), std::string::npos) << usual;  // é in GBK
+    EXPECT_EQ(dir.Get("orva_log.log").find("code_page.unknown"), std::string::npos);
+
+    setenv("ORVA_POS_CODEPAGE", "nosuch", 1);
+    char fallen[128] = "";
+    const int status = Command("C", "{}", "N", fallen, sizeof fallen);
+    unsetenv("ORVA_POS_CODEPAGE");
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(fallen, usual);
+    EXPECT_NE(dir.Get("orva_log.log").find("WARN ] get_command C#N: error code_page.unknown at ORVA_POS_CODEPAGE: the "
+                                           "code page \"nosuch\" is not one the library knows"),
               std::string::npos)
         << dir.Get("orva_log.log");
 }

@@ -236,8 +236,8 @@ TEST(EngineRender, ResultsAreOwnedByTheHostAndFreedOnce) {
 
 TEST(EngineRender, FindingsAreAnEmptyListForNow) {
     orva_pos_result* raw = nullptr;
-    const std::string record = Example("receipt_80mm.record.json");
-    const std::string data = Example("receipt_80mm.data.json");
+    const std::string record = Example("kitchen_ticket.record.json");
+    const std::string data = Example("kitchen_ticket.data.json");
     ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
     ResultPtr result(raw);
     EXPECT_EQ(orva_pos_result_finding_count(result.get()), 0u);
@@ -266,7 +266,10 @@ TEST(EngineRender, EveryBundledExampleGivesNoFinding) {
         const std::string data = Example(std::string(name) + ".data.json");
         ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
         ResultPtr result(raw);
-        EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{});
+        // receipt_80mm keeps the time it was laid out with: a note, no fault.
+        EXPECT_EQ(FindingLines(result.get()), std::string(name) == "receipt_80mm"
+                                                  ? std::vector<std::string>{"0 time.fixed printTime innerJson[3]"}
+                                                  : std::vector<std::string>{});
     }
 }
 
@@ -311,8 +314,10 @@ TEST(EngineRender, AnAmountWithADecimalCommaReachesTheHostAsAWarning) {
     orva_pos_result* raw = nullptr;
     ASSERT_EQ(orva_pos_render(record.data(), record.size(), data.data(), data.size(), nullptr, &raw), 0);
     ResultPtr result(raw);
-    EXPECT_EQ(FindingLines(result.get()), std::vector<std::string>{"1 data.number_read_as totalLine innerJson[12]"});
-    EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 0))
+    // After the note of the example's Time, which prints the time stored in it.
+    EXPECT_EQ(FindingLines(result.get()), (std::vector<std::string>{"0 time.fixed printTime innerJson[3]",
+                                                                    "1 data.number_read_as totalLine innerJson[12]"}));
+    EXPECT_NE(std::string(orva_pos_result_finding_message(result.get(), 1))
                   .find("the text \"42,50\" of the field \"amount\", which the formula \"sum(#{amount})\" reads, "
                         "is read as the number 42 "),
               std::string::npos);
@@ -372,6 +377,34 @@ TEST(EngineRender, RuleLinesGoToTheHostsSinkOnly) {
     const std::vector<std::string> expected = {"map size :0", "", "map size :1", "discount ", "128.5",
                                                "(38.000000+36.000000+42.500000+12.000000)=128.500000"};
     EXPECT_EQ(lines, expected);
+}
+
+// A code page the library does not know is an error finding of the rendering,
+// at the option; the text is written in the default code page as before and
+// the rendering succeeds. A known one gives none.
+TEST(EngineRender, AnUnknownCodePageIsAnErrorAndTheTextFallsBackAsBefore) {
+    const std::string record =
+        Record("ESC", "80", "[" + Element("k", "Text", "default", "\"value\":\"\xC3\xA9\"") + "]", "{\"k\":" + Style() + "}");
+    struct Case {
+        const char* codePage;
+        std::vector<std::string> findings;
+    };
+    for (const Case& c : {Case{"nosuch", {"2 code_page.unknown  code_page"}}, Case{"windows-1252", {}},
+                          Case{"windows-936-2000", {}}}) {
+        SCOPED_TRACE(c.codePage);
+        OptionsPtr options(orva_pos_options_new());
+        ASSERT_EQ(orva_pos_options_set_code_page(options.get(), c.codePage), 0);
+        orva_pos_result* raw = nullptr;
+        ASSERT_EQ(orva_pos_render(record.data(), record.size(), "{}", 2, options.get(), &raw), 0);
+        ResultPtr result(raw);
+        EXPECT_EQ(FindingLines(result.get()), c.findings);
+        if (c.findings.empty()) continue;
+        const std::string message = orva_pos_result_finding_message(result.get(), 0);
+        EXPECT_NE(message.find("\"nosuch\" is not one the library knows"), std::string::npos) << message;
+        // é as GBK writes it (A8 A6), the fall-back's bytes.
+        EXPECT_EQ(Engine(record, "{}", options.get()).bytes, Engine(record, "{}").bytes);
+        EXPECT_NE(Engine(record, "{}", options.get()).bytes.find("\xA8\xA6"), std::string::npos);
+    }
 }
 
 TEST(EngineRender, CodePageAndClockAreTheHostsToChoose) {

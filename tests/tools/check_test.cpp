@@ -14,6 +14,12 @@ namespace {
 
 using namespace orva::testing;
 
+// The note of receipt_80mm's "Time", which prints the time stored in it on every receipt.
+constexpr char kFixedTimeNote[] =
+    "note time.fixed printTime at innerJson[3]: the Time prints its \"value\" \"2026-12-22 12:30:00\" as it is, "
+    "the same on every receipt, not the time of printing; give it a \"format\", as in \"%Y-%m-%d %H:%M\", to print "
+    "the time each receipt is printed\n";
+
 constexpr char kStyle[] = R"(\"bold\":0,\"row_height\":0,\"scale\":0,\"color\":0,\"backgroundColor\":0,)"
                           R"(\"align\":\"left\",\"fontFamily\":\"\",\"width\":100,\"reverse\":0)";
 
@@ -44,7 +50,8 @@ TEST_F(ToolCheck, EveryBundledExampleHasNoFinding) {
         SCOPED_TRACE(name);
         const ToolRun run = RunTool({"check", ExampleFile(name, "record"), ExampleFile(name, "data")});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "no findings\n");
+        // A note is no fault: the example keeps the time it was laid out with.
+        EXPECT_EQ(run.out, name == "receipt_80mm" ? std::string(kFixedTimeNote) : std::string("no findings\n"));
     }
 }
 
@@ -70,6 +77,23 @@ TEST_F(ToolCheck, ListsTheFindingsAndExits65OnAnError) {
     EXPECT_NE(missing.err.find("pos_sdk_temp/shop#gone"), std::string::npos) << missing.err;
 }
 
+// An unknown ORVA_POS_CODEPAGE is an error of check and render alike; the
+// bytes are those of the default code page, as before.
+TEST_F(ToolCheck, AnUnknownCodePageSettingIsAnErrorAndTheBytesStay) {
+    const std::string record = ExampleFile("kitchen_ticket", "record");
+    const std::string data = ExampleFile("kitchen_ticket", "data");
+    const std::string finding =
+        "error code_page.unknown - at ORVA_POS_CODEPAGE: the code page \"nosuch\" is not one the library knows, so "
+        "printer text is written in windows-936-2000 instead; name an ICU converter such as \"windows-936-2000\" "
+        "(GBK), \"windows-1252\" or \"ibm-437\"\n";
+    const ToolRun check = RunTool({"check", record, data}, "", {"ORVA_POS_CODEPAGE=nosuch"});
+    EXPECT_EQ(check.exitCode, 65);
+    EXPECT_EQ(check.out, finding);
+    const ToolRun render = RunTool({"render", record, data, "--hex"}, "", {"ORVA_POS_CODEPAGE=nosuch"});
+    EXPECT_NE(render.err.find(finding), std::string::npos) << render.err;
+    EXPECT_EQ(render.out, RunTool({"render", record, data, "--hex"}).out);
+}
+
 TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
     const std::string example = ExampleRecord("receipt_80mm");
     const std::string formula = "sum(#{amount})";
@@ -85,7 +109,8 @@ TEST_F(ToolCheck, AFormulaFieldThatNoElementBindsIsNamedWithItsNearMatch) {
         record.replace(record.find(formula), formula.size(), std::string("sum(#{") + c.field + "})");
         const ToolRun run = RunTool({"check", Write("typo.record.json", record), ExampleFile("receipt_80mm", "data")});
         EXPECT_EQ(run.exitCode, 65);
-        EXPECT_EQ(run.out, std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
+        EXPECT_EQ(run.out, kFixedTimeNote +
+                               std::string("error formula.unknown_field totalLine at innerJson[12]: the formula \"sum(#{") +
                                c.field + "})\" names the field \"" + c.field +
                                "\", which no element binds, so it counts as 0" + c.hint + "\n");
     }
@@ -98,7 +123,9 @@ TEST_F(ToolCheck, AnAmountWithADecimalCommaIsNamedWithTheNumberItIsReadAs) {
     data.replace(data.find(amount), amount.size(), R"("amount": "42,50")");
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), Write("comma.data.json", data)});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "warning data.number_read_as totalLine at innerJson[12]: the text \"42,50\" of the field "
+    // After the note of the example's Time, which prints the time stored in it.
+    EXPECT_EQ(run.out, std::string(kFixedTimeNote) +
+                           "warning data.number_read_as totalLine at innerJson[12]: the text \"42,50\" of the field "
                        "\"amount\", which the formula \"sum(#{amount})\" reads, is read as the number 42 (a number is read up to "
                        "the first character that is not part of one), so it counts as 42; send plain numbers "
                        "(\"6.40\"), or give the style document \"numbers\" ({\"decimal\": \",\", \"grouping\": "
@@ -167,9 +194,10 @@ TEST_F(ToolCheck, CharactersTheCodePageLacksAreAWarningAndPrintAsBefore) {
     const std::string path = Write("sharp.data.json", data);
     const ToolRun run = RunTool({"check", ExampleFile("receipt_80mm", "record"), path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "warning text.unprintable customer at innerJson[6]: the printer's code page has no \"\xC3\x9F\" "
+    EXPECT_EQ(run.out, kFixedTimeNote + std::string("warning text.unprintable customer at innerJson[6]: the printer's "
+                                                    "code page has no \"\xC3\x9F\" "
                        "in \"Stra\xC3\x9F" "e \xE9\xA1\xBE\xE5\xAE\xA2: \xE7\x8E\x8B\xE5\xA5\xB3\xE5\xA3\xAB\": each "
-                       "prints as \"?\"; write the text with characters the code page has\n");
+                       "prints as \"?\"; write the text with characters the code page has\n"));
     // The receipt prints "Stra?e " before the GBK name, as it did.
     const ToolRun render = RunTool({"render", ExampleFile("receipt_80mm", "record"), path, "--hex"});
     EXPECT_EQ(render.exitCode, 0) << render.err;

@@ -1,8 +1,10 @@
 // Plain receipt elements: texts, times, lines and blank lines.
 #include <string>
+#include <utility>
 
 #include "render/receipt/printed_text.h"
 #include "render/receipt/receipt.h"
+#include "render/receipt/time_text.h"
 #include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
@@ -39,6 +41,34 @@ LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
     return LineEnd::kYes;
 }
 
+// The text a "Time" prints: its "format" written with the rendering's clock
+// in the printer's local time, or without one its "value" as it is.
+std::string TimeOf(Receipt& receipt, const cJSON* node) {
+    const cJSON* format = model::Member(node, "format");
+    if (!cJSON_IsString(format)) {
+        const std::string value = model::Text(node, "value");
+        ReportOnce(receipt, kFindingNote, "time.fixed",
+                   "the Time prints its \"value\" \"" + value +
+                       "\" as it is, the same on every receipt, not the time of printing; give it a \"format\", "
+                       "as in \"%Y-%m-%d %H:%M\", to print the time each receipt is printed");
+        return value;
+    }
+    const int64_t now = receipt.rules.nowSeconds;
+    const int64_t offset = receipt.context.utcOffsetSeconds ? receipt.context.utcOffsetSeconds(now) : 0;
+    TimeText written = WriteTime(format->valuestring, now, offset);
+    if (!written.unknown.empty()) {
+        std::string named;
+        for (const std::string& conversion : written.unknown)
+            named += (named.empty() ? "\"" : ", \"") + conversion + "\"";
+        ReportOnce(receipt, kFindingWarning, "time.format_unknown",
+                   "the Time's \"format\" \"" + std::string(format->valuestring) + "\" holds " + named +
+                       ", which print as written: the receipt knows %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R "
+                       "and %% (no names of days or months, which need a language); write the name as text or use "
+                       "a number");
+    }
+    return std::move(written.text);
+}
+
 }  // namespace
 
 LineEnd PrintText(Receipt& receipt, const Element& element) {
@@ -56,8 +86,9 @@ LineEnd PrintTime(Receipt& receipt, const Element& element) {
         .SetLineSpacing(uint8_t(model::TruncToInt((double(rowHeight) - 18 - 3.5) / 0.5625)))
         .SetAlign(uint8_t(model::AlignCode(style)))
         .SetReverse(model::Int(style, "reverse"));
-    // A time prints its own text, whatever its binding kind; the size stays as it was.
-    AppendText(receipt.esc, PrintedText(receipt, receipt.context.utf8ToAnsi(model::Text(element.node, "value"))));
+    // A time prints its own text, whatever its binding kind, or with a
+    // "format" the time of the rendering; the size stays as it was.
+    AppendText(receipt.esc, PrintedText(receipt, receipt.context.utf8ToAnsi(TimeOf(receipt, element.node))));
     return LineEnd::kYes;
 }
 

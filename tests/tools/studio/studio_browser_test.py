@@ -170,7 +170,8 @@ class BrowserTest(unittest.TestCase):
             serial, original, _, original_png = self.wait_for_new_preview(0, "the first preview")
             self.assertTrue(original, "the example renders to no bytes")
             self.assertTrue(original_png.startswith("data:image/png;base64,"))
-            self.assertIn("no findings", self.element("#findings").text)
+            # receipt_80mm's Time keeps the time it was laid out with: a note, no fault.
+            self.assertEqual([found for found in self.findings() if found != ("time.fixed", "printTime")], [])
 
             # A data value typed in: the preview changes with it.
             self.replace_in_editor("data-editor", data_old, data_new)
@@ -265,15 +266,15 @@ class BrowserTest(unittest.TestCase):
             self.driver.get(studio.url)
             serial = self.wait_for_new_preview(0, "the first preview")[0]
 
-            # A new Time: the time it was added, in rows of dots (a factor would squeeze the line).
+            # A new Time: the time of printing by its "format", in rows of dots (a factor would squeeze the line).
             self.add("Time")
-            time_value = self.element('#element-form input[data-member="value"]').get_attribute("value")
-            self.assertRegex(time_value, r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$")
+            time_format = self.element('#element-form input[data-member="format"]').get_attribute("value")
+            self.assertEqual(time_format, "%Y-%m-%d %H:%M:%S")
             self.assertEqual(self.element('#style-form input[data-member="row_height"]').get_attribute("value"), "60")
             serial, printed, _, _ = self.wait_for_new_preview(serial, "the preview with the time")
             self.assertEqual(self.findings(), [])
             self.assertIn(b"\x1b\x33\x44", printed)  # line spacing: trunc((60 - 21.5) / 0.5625) = 68 dots
-            self.assertIn(time_value.encode(), printed)
+            self.assertRegex(printed, rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\r\n")
 
             # A Table of the data's items: a column cell renamed to its data member keeps its style entry.
             self.add("Table")

@@ -133,7 +133,7 @@ TEST_F(Studio, RenderAndCheckGiveTheToolsBytesAndFindings) {
     const Json checked = PostJson("/api/check", Object({{"record", record}, {"data", ExampleData("receipt_80mm")}}));
     EXPECT_EQ(FindingLines(cJSON_GetObjectItem(checked.get(), "findings")),
               "member.unknown shopName innerStyleJson.shopName \n"
-              "element.style_member_missing shopName innerJson[1] \n");
+              "element.style_member_missing shopName innerJson[1] \ntime.fixed printTime innerJson[3] \n");
 }
 
 // A record saved to a file and stored as GROUP#NAME: the file holds the

@@ -70,7 +70,11 @@ const ORVA_ELEMENTS = (() => {
       Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "1: aligned within the whole line")] },
       // A time prints in rows of row_height dots: the factor every other text takes would squeeze it.
       Time: {
-        members: [m("value", "text", "", false, "the time printed, as it is (a new one gets the time it was added)")],
+        members: [
+          m("format", "text", "%Y-%m-%d %H:%M:%S", false,
+            "the time of printing: %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R %%; without it: value"),
+          m("value", "text", "", false, "without a format: printed as it is, the same on every receipt"),
+        ],
         style: [m("row_height", "number", 60, true, "the row's height in dots (about 60 for one line)")],
       },
       Line: { members: [], style: [] },

@@ -525,7 +525,8 @@ function AddElement() {
   element.key = UniqueKey(type.charAt(0).toLowerCase() + type.slice(1));
   element.title = type;
   element.type = type;
-  if (type === "Time") element.value = Now();
+  // A receipt's Time prints the time of printing by its format (Defaults gave it one); a label's prints its value.
+  if (type === "Time" && kind !== ORVA_ELEMENTS.ESC) element.value = Now();
   if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
   if (typeInfo.rows === "grid") element.layout = [];
   state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
