@@ -374,6 +374,22 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
          "\"b\":" + Style("", 0, "0"), "{}", "1B 40 1B 45 00 1B 72 30 1B 33 DA 1B 61 00 1D 42 00 25 61 20 30 30 0D 0A 0D",
          {{1, "style.tall_line", "b", "innerJson[0]", "the printer takes 0 to 255, so it gets 218"},
           {1, "time.format_unknown", "b", "innerJson[0]", "holds \"%a\", which print as written"}}},
+        {"text right below a QR code",
+         Element("q", "Qrcode", "default", R"("value":"A")") + "," + Element("a", "Text", "text"),
+         "", "", "{}",
+         // GS ( k: model 2, module size 8, error correction M, "A" stored, printed; then the text.
+         "1B 40 1B 61 00 1B 72 30 1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 08 1D 28 6B 03 00 31 45 31 "
+         "1D 28 6B 04 00 31 50 30 41 1D 28 6B 03 00 31 51 30 "
+         "1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 0D 0A 0D",
+         {{1, "qr.quiet_zone", "a", "innerJson[1]", "directly below the QR code at innerJson[0]"}}},
+        {"a blank line after the QR code",
+         Element("q", "Qrcode", "default", R"("value":"A")") + "," + Element("g", "Empty", "text") + "," +
+             Element("a", "Text", "text"),
+         "", "\"g\":" + Style(), "{}",
+         "1B 40 1B 61 00 1B 72 30 1D 28 6B 04 00 31 41 32 00 1D 28 6B 03 00 31 43 08 1D 28 6B 03 00 31 45 31 "
+         "1D 28 6B 04 00 31 50 30 41 1D 28 6B 03 00 31 51 30 "
+         "1B 72 30 1D 21 00 1D 42 00 20 0D 0A 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 0D 0A 0D",
+         {}},
         {"characters the code page lacks", Element("a", "Text", "placeholder"), "", "", R"({"a":"Straße"})",
          "1B 40 1B 45 00 1B 72 30 1B 61 00 1D 42 00 1D 21 00 1B 33 4C 53 74 72 61 3F 65 0D 0A 0D",
          {{1, "text.unprintable", "a", "innerJson[0]", "has no \"ß\" in \"Straße\": each prints as \"?\""}}},

@@ -133,6 +133,7 @@ LineEnd PrintQrcode(Receipt& receipt, const Element& element) {
                               std::to_string(kMaxQrData) + " a QR code command carries");
     receipt.esc.PrintQrCode(content);
     // The next element follows the print command directly.
+    receipt.qrEndsAt = receipt.place;
     return LineEnd::kNo;
 }
 

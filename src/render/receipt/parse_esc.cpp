@@ -26,32 +26,46 @@ namespace {
 
 using Handler = LineEnd (*)(Receipt&, const Element&);
 
+// Whether an element's first line is printed text, which a QR code just
+// before it would have inside its quiet zone.
+enum class Starts { kWithText, kOtherwise };
+
 struct ElementType {
     const char* type;  // compared exactly
     Handler print;
+    Starts starts;
 };
 
 // The element types of a receipt. "Text" covers plain texts and labelled fields.
 constexpr ElementType kElementTypes[] = {
-    {"Text", PrintText},
-    {"Time", PrintTime},
-    {"Line", PrintLine},
-    {"Empty", PrintEmpty},
-    {"Barcode", PrintBarcode},
-    {"Qrcode", PrintQrcode},
-    {"Table", PrintTable},
-    {"Grid", PrintGrid},
-    {"Image", PrintImage},
-    {"Controller", PrintImage},
-    {"Feed", PrintFeed},
-    {"Cut", PrintCut},
-    {"Drawer", PrintDrawer},
+    {"Text", PrintText, Starts::kWithText},
+    {"Time", PrintTime, Starts::kWithText},
+    {"Line", PrintLine, Starts::kWithText},
+    {"Empty", PrintEmpty, Starts::kOtherwise},
+    {"Barcode", PrintBarcode, Starts::kOtherwise},
+    {"Qrcode", PrintQrcode, Starts::kOtherwise},
+    {"Table", PrintTable, Starts::kWithText},
+    {"Grid", PrintGrid, Starts::kWithText},
+    {"Image", PrintImage, Starts::kOtherwise},
+    {"Controller", PrintImage, Starts::kOtherwise},
+    {"Feed", PrintFeed, Starts::kOtherwise},
+    {"Cut", PrintCut, Starts::kOtherwise},
+    {"Drawer", PrintDrawer, Starts::kOtherwise},
 };
 
-Handler HandlerFor(const std::string& type) {
+const ElementType* TypeFor(const std::string& type) {
     for (const ElementType& entry : kElementTypes)
-        if (type == entry.type) return entry.print;
+        if (type == entry.type) return &entry;
     return nullptr;
+}
+
+// Text printed right below a QR code, which ends without a line end, starts
+// inside the code's quiet zone, where some scanners then fail; the bytes stay.
+void CheckQuietZone(Receipt& receipt, const std::string& qrPlace) {
+    ReportOnce(receipt, kFindingWarning, "qr.quiet_zone",
+               "this element's text prints directly below the QR code at " + qrPlace +
+                   ", inside the blank margin a scanner needs around the code (a QR code ends without a line end), "
+                   "so some scanners cannot read it; put an \"Empty\" element or a \"Feed\" after the QR code");
 }
 
 // Swallows the rules' diagnostic lines when the host gives no console.
@@ -81,12 +95,16 @@ void PrintElements(Receipt& receipt, const ReceiptPlan& plan) {
         }
         receipt.place = element.place;
         receipt.key = element.key;
-        Handler print = HandlerFor(element.type);
+        const ElementType* type = TypeFor(element.type);
+        Handler print = type != nullptr ? type->print : nullptr;
         if (print == nullptr) {
             // Unknown types print nothing but still end their line.
             if (context.findings) ReportUnknownType(context, node, place, TypeNames(kElementTypes), "receipt");
             print = PrintNothing;
         }
+        const std::string qrPlace = std::move(receipt.qrEndsAt);
+        receipt.qrEndsAt.clear();
+        if (!qrPlace.empty() && type != nullptr && type->starts == Starts::kWithText) CheckQuietZone(receipt, qrPlace);
         if (print(receipt, Element{node, element.style}) == LineEnd::kYes) receipt.esc.CarriageReturn().LineFeed();
     }
 }

@@ -37,6 +37,9 @@ struct Receipt {
     const FieldLookup* fields = nullptr;  // the field bindings the rules see
     std::set<std::string> reported = {};  // findings given once per element, by code, place and key
     std::unordered_set<const cJSON*> checkedRules = {};  // the rules whose template was checked
+    // The place of the QR code printed last when nothing has been printed
+    // after it yet: the next text would start inside its quiet zone.
+    std::string qrEndsAt = {};
 };
 
 // Hands a finding to the rendering's sink once per code, place and key: a
