@@ -406,6 +406,23 @@ class BrowserTest(unittest.TestCase):
         finally:
             self.assertEqual(studio.stop(), 0)
 
+    def test_a_json_member_in_the_style_form(self):
+        """A style member whose value is an object ("numbers") is typed as JSON into its form and kept as the
+        object, not as a text."""
+        studio = Studio("receipt_80mm", self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial = self.wait_for_new_preview(0, "the first preview")[0]
+            self.element("#element-list li:nth-child(2)").click()
+            numbers = self.element('#style-form input[data-member="numbers"]')
+            self.assertEqual(numbers.get_attribute("value"), "")
+            numbers.send_keys('{"decimal": ","}')
+            self.wait_for_new_preview(serial, "the preview after the member")
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual(style["shopName"]["numbers"], {"decimal": ","})
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
     def test_receipt_80mm(self):
         self.design("receipt_80mm", "Orva 小馆 Bistro", "Orva 新店 Studio", "shopName", "studio_receipt.png")
 

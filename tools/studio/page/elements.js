@@ -6,7 +6,8 @@
 // handlers read (src/render/receipt/*.cpp, src/render/label/elements.cpp).
 // Keep it in step with them when a renderer learns a member.
 //
-// A member: name, kind ("text", "number", "choice", "flag": 0 or 1), the
+// A member: name, kind ("text", "number", "choice", "flag": 0 or 1, "json":
+// an object written as JSON), the
 // value a new element gets, required, choices, and a hint in words. A type's
 // own member of a name the common members have takes that one's place.
 "use strict";
@@ -36,6 +37,8 @@ const ORVA_ELEMENTS = (() => {
     m("reverse", "flag", 0, true, "1: white on black"),
     m("fontSize", "number", 0, false, "0 normal, 1 double height and width"),
     m("fontColor", "text", "#000000", false, "kept by the designer"),
+    m("numbers", "json", "", false,
+      "amounts as the shop writes them, for the rules: {\"decimal\": \",\", \"grouping\": \".\", \"strip\": \"€ \"}"),
   ];
   const value = m("value", "text", "", false, "the text printed for action default");
   const field = [

@@ -205,7 +205,7 @@ function MemberInput(object, about, changed) {
 // member goes away.
 function ParseInput(text, about, current, present) {
   if (text === "" && !about.required) return undefined;
-  if (present && typeof current === "object" && current !== null) {
+  if (about.kind === "json" || (present && typeof current === "object" && current !== null)) {
     try {
       return JSON.parse(text);
     } catch (error) {
