@@ -88,10 +88,26 @@ size_t MostEdits(size_t letters) { return letters <= 3 ? 1 : letters <= 7 ? 2 : 
 
 }  // namespace
 
+// Whether name is known, compared without regard to case, without a copy of either.
+bool SameFolded(const char* known, const std::string& name) {
+    size_t i = 0;
+    for (; known[i] != '\0' && i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(known[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return known[i] == '\0' && i == name.size();
+}
+
 bool IsKnownMember(MemberHolder holder, const std::string& name, const std::string& elementType) {
-    const std::string folded = Folded(name);
-    for (const char* known : MembersOf(holder, elementType))
-        if (Folded(known) == folded) return true;
+    // Looked up in the tables themselves: every member of every rendering is asked about.
+    for (const HolderMembers& entry : kHolderMembers)
+        if (entry.holder == holder)
+            for (const char* known : entry.members)
+                if (SameFolded(known, name)) return true;
+    if (holder == MemberHolder::kElement)
+        for (const TypeMembers& entry : kTypeMembers)
+            if (elementType == entry.type)
+                for (const char* known : entry.members)
+                    if (SameFolded(known, name)) return true;
     return false;
 }
 

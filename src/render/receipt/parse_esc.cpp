@@ -190,8 +190,16 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
         };
     }
     if (context.findings) {
-        CheckMembers(context, layout, styles, TypeNames(receipt::kElementTypes));
-        CheckRulePlaces(context, layout, styleIndex, RulesApplied::kOnFieldValues);
+        // Found once for the record's documents, reported again with every rendering.
+        const std::vector<Finding>& found = plan->TemplateFindings([&] {
+            std::vector<Finding> findings;
+            RenderContext collecting;
+            collecting.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+            CheckMembers(collecting, layout, styles, TypeNames(receipt::kElementTypes));
+            CheckRulePlaces(collecting, layout, styleIndex, RulesApplied::kOnFieldValues);
+            return findings;
+        });
+        for (const Finding& finding : found) context.Report(finding);
     }
     trace(__LINE__);
     trace(__LINE__);  // the layout's walk

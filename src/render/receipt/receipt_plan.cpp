@@ -71,4 +71,9 @@ const StyleValues* ReceiptPlan::ValuesOf(const cJSON* style) const {
     return found == styleValues_.end() ? nullptr : &found->second;
 }
 
+const std::vector<Finding>& ReceiptPlan::TemplateFindings(const std::function<std::vector<Finding>()>& find) const {
+    std::call_once(templateFindingsMade_, [&] { templateFindings_ = find(); });
+    return templateFindings_;
+}
+
 }  // namespace orva::receipt

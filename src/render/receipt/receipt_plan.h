@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <cjson/cJSON.h>
 
 #include "model/member_index.h"
+#include "render/finding.h"
 #include "render/receipt/template_memo.h"
 
 namespace orva::receipt {
@@ -55,6 +58,11 @@ public:
     // them or a passing field element; null for any other node.
     const CellFacts* CellOf(const cJSON* cell) const;
     const FieldFacts* FieldOf(const cJSON* field) const;
+    // The findings of the documents themselves (members that nothing reads,
+    // rules where they never apply), made by find on the first call and kept
+    // for every later rendering: they depend on the documents alone. Safe on
+    // several threads at once.
+    const std::vector<Finding>& TemplateFindings(const std::function<std::vector<Finding>()>& find) const;
 
 private:
     model::MemberIndex styles_;
@@ -65,6 +73,8 @@ private:
     std::unordered_map<const cJSON*, CellFacts> cells_;
     std::unordered_map<const cJSON*, FieldFacts> fields_;
     std::vector<PlannedElement> elements_;
+    mutable std::once_flag templateFindingsMade_;
+    mutable std::vector<Finding> templateFindings_;
 };
 
 }  // namespace orva::receipt
