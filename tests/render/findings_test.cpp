@@ -27,20 +27,7 @@ using orva::testing::WithoutSharpS;
 
 // A record of a command kind with its two documents as texts.
 std::string Record(const std::string& command, const std::string& layout, const std::string& style) {
-    auto quoted = [](const std::string& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\') out += '\\';
-            if (c == '\n') {
-                out += "\\n";
-                continue;
-            }
-            out += c;
-        }
-        return out + "\"";
-    };
-    return "{\"command\":\"" + command + "\",\"width\":\"80\",\"innerJson\":" + quoted(layout) +
-           ",\"innerStyleJson\":" + quoted(style) + "}";
+    return orva::testing::FindingsRecord(command, layout, style);
 }
 
 constexpr char kReceiptStyle[] =

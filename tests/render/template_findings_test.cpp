@@ -23,18 +23,9 @@ using orva::testing::CollectingContext;
 using orva::testing::ExpectFinding;
 using orva::testing::PlainContext;
 
-// A record whose two documents are given as JSON; quoted into the record here.
+// A record whose two documents are given as JSON.
 std::string Record(const std::string& command, const std::string& layout, const std::string& style) {
-    auto quoted = [](const std::string& text) {
-        std::string out = "\"";
-        for (char c : text) {
-            if (c == '"' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + "\"";
-    };
-    return "{\"command\":\"" + command + "\",\"width\":\"80\",\"innerJson\":" + quoted(layout) +
-           ",\"innerStyleJson\":" + quoted(style) + "}";
+    return orva::testing::FindingsRecord(command, layout, style);
 }
 
 // The members every receipt style entry needs, without its braces.

@@ -48,6 +48,25 @@ inline RenderContext WithoutSharpS(RenderContext context) {
     return context;
 }
 
+// A stored record of a command kind, 80 wide, holding the two documents as
+// texts (quoted into the record here: quotes, backslashes and line ends).
+inline std::string FindingsRecord(const std::string& command, const std::string& layout, const std::string& style) {
+    auto quoted = [](const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            if (c == '\n') {
+                out += "\\n";
+                continue;
+            }
+            out += c;
+        }
+        return out + "\"";
+    };
+    return "{\"command\":\"" + command + "\",\"width\":\"80\",\"innerJson\":" + quoted(layout) +
+           ",\"innerStyleJson\":" + quoted(style) + "}";
+}
+
 // Expects finding to have the severity, code, key and place given, and a
 // message that contains messagePart (the words are the renderer's to choose).
 inline void ExpectFinding(const Finding& finding, int severity, const std::string& code, const std::string& key,
