@@ -62,6 +62,11 @@ std::optional<model::NumberFormat> ReadFormat(const cJSON* numbers) {
 
 }  // namespace
 
+std::optional<model::NumberFormat> NumberFormatOf(const cJSON* styleEntry, const model::MemberIndex& styles) {
+    if (auto own = ReadFormat(Member(styleEntry, "numbers"))) return own;
+    return ReadFormat(Member(styles.object(), "numbers"));
+}
+
 const cJSON* FindRule(const cJSON* styles, const std::string& key) { return RuleOf(Member(styles, key.c_str())); }
 
 FieldLookup::FieldLookup(const cJSON* layout, const cJSON* data, model::TextConverter utf8ToAnsi,
@@ -121,10 +126,7 @@ FieldLookup::NumberRead FieldLookup::NumberOf(const Binding& binding) const {
 std::optional<model::NumberFormat> FieldLookup::FormatOf(const Binding& binding) const {
     if (styles_ == nullptr) return std::nullopt;
     const cJSON* key = Member(binding.field, "key");
-    if (cJSON_IsString(key)) {
-        if (auto own = ReadFormat(Member(styles_->Find(key->valuestring), "numbers"))) return own;
-    }
-    return ReadFormat(Member(styles_->object(), "numbers"));
+    return NumberFormatOf(cJSON_IsString(key) ? styles_->Find(key->valuestring) : nullptr, *styles_);
 }
 
 std::optional<size_t> FieldLookup::StoppedAt() const {
@@ -235,7 +237,8 @@ std::string FieldLookup::TextOf(const Binding& binding) const { return TextOf(bi
 std::string FieldLookup::TextOf(const Binding& binding, const model::TextConverter& converter) const {
     if (binding.formula != nullptr) {
         const cJSON* style = styles_ != nullptr ? styles_->Find(Text(binding.field, "key")) : nullptr;
-        return RowFormulaText(binding.formula, binding.source, RowRoundingOf(style));
+        return RowFormulaText(binding.formula, binding.source, RowRoundingOf(style),
+                              styles_ != nullptr ? NumberFormatOf(style, *styles_) : std::nullopt);
     }
     if (binding.kind == model::BindingKind::kPlaceholder) {
         const cJSON* member = Member(binding.field, "innerField_unique");

@@ -26,6 +26,11 @@ namespace orva {
 // case), or null when there is no such entry, or its "rule" is not an object.
 const cJSON* FindRule(const cJSON* styles, const std::string& key);
 
+// How the shop writes the amounts that a field or a row cell styled by
+// styleEntry reads: the entry's "numbers", else the style document's; none
+// when neither gives one (numbers are then read as they stand).
+std::optional<model::NumberFormat> NumberFormatOf(const cJSON* styleEntry, const model::MemberIndex& styles);
+
 // Field values by name over a layout (the element array) and a data document.
 // Both may be null: a missing layout matches nothing, missing data gives empty
 // text for data-bound fields. The documents must outlive the object.

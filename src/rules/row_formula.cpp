@@ -35,10 +35,13 @@ const char* RowFormulaOf(const cJSON* cell) {
     return cJSON_IsString(formula) ? formula->valuestring : nullptr;
 }
 
-std::string RowFormulaText(const std::string& formula, const model::Source& row, const RowRounding& rounding) {
-    const ValueLookup rowValue = [&row](const std::string& name, bool) {
+std::string RowFormulaText(const std::string& formula, const model::Source& row, const RowRounding& rounding,
+                           const std::optional<model::NumberFormat>& numbers) {
+    const ValueLookup rowValue = [&row, &numbers](const std::string& name, bool) {
         const cJSON* member = row.Find(name);
         if (cJSON_IsNumber(member)) return std::vector<double>{member->valuedouble};
+        if (cJSON_IsString(member) && numbers)
+            return std::vector<double>{model::LeadingDouble(model::NormalizedNumber(member->valuestring, *numbers))};
         if (cJSON_IsString(member)) return std::vector<double>{model::LeadingDouble(member->valuestring)};
         return std::vector<double>{0.0};
     };

@@ -6,9 +6,11 @@
 #include <cjson/cJSON.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/template_model.h"
+#include "model/text_number.h"
 
 namespace orva {
 
@@ -29,6 +31,9 @@ const char* RowFormulaOf(const cJSON* cell);
 // to case) as a number, or its text's leading number; a missing member is
 // 0. The result rounded to text; empty text when the formula cannot be
 // evaluated.
-std::string RowFormulaText(const std::string& formula, const model::Source& row, const RowRounding& rounding);
+// numbers: how the shop writes the row's amounts (NumberFormatOf), read so
+// before computing; none: read as they stand.
+std::string RowFormulaText(const std::string& formula, const model::Source& row, const RowRounding& rounding,
+                           const std::optional<model::NumberFormat>& numbers = std::nullopt);
 
 }  // namespace orva

@@ -59,7 +59,8 @@ bool PrintTableLine(Receipt& receipt, const cJSON* line, const cJSON* rowData, m
             row.AddField(FieldPlace::kTableRow, cell, nullptr, kind, rowData, ratio);
         } else if (const char* formula = RowFormulaOf(cell)) {
             // A computed cell prints its row's result, whatever its "action".
-            row.AddPlain(RowFormulaText(formula, rowData, RowRoundingOf(style)), style, ratio);
+            row.AddPlain(RowFormulaText(formula, rowData, RowRoundingOf(style), NumberFormatOf(style, receipt.styles)),
+                         style, ratio);
         } else {
             model::BoundText text = PlainCellText(receipt, cell, facts, rowData);
             if (facts.kind == model::BindingKind::kPlaceholder && !text.bound) row.NotPrintable();

@@ -276,6 +276,29 @@ TEST_F(ReceiptRows, RowFormulasComputeEachRowAndRoundAsTheCellsStyleSays) {
     }
 }
 
+// A row's amounts written as the shop writes them are read with the style's
+// "numbers" before the formula computes, as the rules read them.
+TEST_F(ReceiptRows, RowFormulasReadAmountsAsTheStylesNumbersSay) {
+    auto line = [](const std::string& name, const std::string& amount) {
+        return Cat({Spacing(0x60), Cell(0, name, 24 - name.size()), Cell(0, amount, 24 - amount.size())});
+    };
+    const char* data = R"({"items":[{"name":"Tea","qty":"2","price":"6,40 €"},{"name":"Box","qty":"1","price":"1.234,50"}]})";
+    const std::string numbers = R"("numbers":{"decimal":",","grouping":".","strip":"€ "})";
+    // On the style document, and on the cell's own entry.
+    std::string atTop = ComputedStyles();
+    atTop = atTop.substr(0, atTop.size() - 1) + "," + numbers + "}";
+    std::string onCell = ComputedStyles();
+    onCell.replace(onCell.find(R"("amount":{)") + 10, 0, numbers + ",");
+    for (const std::string& styles : {atTop, onCell}) {
+        SCOPED_TRACE(styles);
+        EXPECT_EQ(Receipt(ComputedTable("#{qty}*#{price}"), styles, data),
+                  Cat({kInit, line("Tea", "12.80"), line("Box", "1234.50"), kCrLf, kCr}));
+    }
+    // Without "numbers" each is read up to its first comma or stop, as before.
+    EXPECT_EQ(Receipt(ComputedTable("#{qty}*#{price}"), ComputedStyles(), data),
+              Cat({kInit, line("Tea", "12.00"), line("Box", "1.23"), kCrLf, kCr}));
+}
+
 TEST_F(ReceiptRows, AggregatesSumTheAmountsRowFormulasPrint) {
     // Each amount rounded to one decimal before the total adds them: 0.35 -> 0.4, 0.45 -> 0.5.
     const std::string total = R"(,{"id":2,"key":"total","title":"t","type":"Text","action":"default","isField":1,
