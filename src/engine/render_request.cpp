@@ -74,7 +74,7 @@ std::string JsonReason(const std::vector<Finding>& findings) {
 // conversion does not know its name: the host's choice, else the setting. A
 // receipt for a printer profile takes the profile's tables and names none.
 std::optional<Finding> CodePageFinding(const RenderOptions& options, const ParsedRecord& parsed) {
-    if (parsed.record.command == "ESC" && !IsClassic(options.printer.profile.get())) return std::nullopt;
+    if (!WritesInCodePage(parsed.record.command, options.printer.profile.get())) return std::nullopt;
     const bool chosen = !options.codePage.empty();
     const std::string codePage = chosen ? options.codePage : platform::PrinterCodePage();
     if (codePage.empty() || platform::KnowsCodePage(codePage)) return std::nullopt;

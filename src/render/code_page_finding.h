@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "command/printer_profile.h"
 #include "render/finding.h"
 
 namespace orva {
@@ -12,5 +13,12 @@ namespace orva {
 // it): codePage is converted with defaultCodePage instead.
 Finding UnknownCodePageFinding(const std::string& codePage, const std::string& location,
                                const std::string& defaultCodePage);
+
+// Whether a rendering of a record of command kind writes its printer text in
+// the code page: not a receipt for a printer profile, which takes the
+// profile's tables (labels and classic receipts do).
+inline bool WritesInCodePage(const std::string& command, const PrinterProfile* printer) {
+    return command != "ESC" || IsClassic(printer);
+}
 
 }  // namespace orva

@@ -127,7 +127,7 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     // An unknown code page keeps its fall-back to the default; the log says so.
     // A receipt for a printer profile takes the profile's tables and names none.
     const std::string codePage = platform::PrinterCodePage();
-    if (!codePage.empty() && !(parsed->record.command == "ESC" && !IsClassic(printer.profile.get())) &&
+    if (!codePage.empty() && WritesInCodePage(parsed->record.command, printer.profile.get()) &&
         !platform::KnowsCodePage(codePage))
         findings.push_back(UnknownCodePageFinding(codePage, "ORVA_POS_CODEPAGE", settings::kDefaultCodePage));
     rendered.status = parse_template(*parsed, dataText, LibraryContext(findings, printer.profile), rendered.commands);
