@@ -7,9 +7,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "exit_status.h"
+#include "json_tree.h"
 #include "orva_pos.h"
 #include "orva_pos_sdk.h"
 #include "run_log.h"
@@ -166,6 +168,31 @@ PrinterStatus AskPrinterStatus(const std::string& printer) {
 TextResult PrinterProfileJson(const std::string& idOrPath) { return ProfileText(idOrPath.c_str()); }
 
 TextResult PrinterProfilesJson() { return ProfileText(nullptr); }
+
+std::vector<ProfileSummary> BuiltInProfiles() {
+    const TextResult list = PrinterProfilesJson();
+    if (list.status != 0) throw std::runtime_error("no printer profile list: " + list.cause);
+    const JsonTree json(cJSON_ParseWithLength(list.text.data(), list.text.size()));
+    if (!cJSON_IsArray(json.get())) throw std::runtime_error("the engine's printer profile list is not a JSON array");
+    const auto text = [](const cJSON* object, const char* name) {
+        const cJSON* member = cJSON_GetObjectItemCaseSensitive(object, name);
+        return cJSON_IsString(member) ? std::string(member->valuestring) : std::string();
+    };
+    const auto number = [](const cJSON* object, const char* name) {
+        const cJSON* member = cJSON_GetObjectItemCaseSensitive(object, name);
+        return cJSON_IsNumber(member) ? member->valueint : 0;
+    };
+    std::vector<ProfileSummary> profiles;
+    const cJSON* profile = nullptr;
+    cJSON_ArrayForEach(profile, json.get()) {
+        ProfileSummary summary{text(profile, "id"), text(profile, "vendor"), text(profile, "model"), {}};
+        const cJSON* paper = nullptr;
+        cJSON_ArrayForEach(paper, cJSON_GetObjectItemCaseSensitive(profile, "papers"))
+            summary.papers.push_back({number(paper, "widthMm"), number(paper, "dots"), number(paper, "columnsFontA")});
+        profiles.push_back(std::move(summary));
+    }
+    return profiles;
+}
 
 std::vector<std::string> QueueNames() {
     const size_t needed = orva_pos_printers(nullptr, 0);

@@ -83,6 +83,22 @@ TextResult PrinterProfileJson(const std::string& idOrPath);
 // objects, each as PrinterProfileJson gives it, "classic" among them.
 TextResult PrinterProfilesJson();
 
+// What lists of printers show of a built-in profile.
+struct ProfileSummary {
+    struct Paper {
+        int widthMm = 0;
+        int dots = 0;
+        int columns = 0;  // of font A
+    };
+    std::string id;
+    std::string vendor;
+    std::string model;
+    std::vector<Paper> papers;  // the usual one first
+};
+// The built-in profiles, read from PrinterProfilesJson. Throws
+// std::runtime_error with the engine's reason when there is no list.
+std::vector<ProfileSummary> BuiltInProfiles();
+
 // The names of the print system's queues, as orva_pos_printers lists them.
 std::vector<std::string> QueueNames();
 

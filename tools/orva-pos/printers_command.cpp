@@ -1,4 +1,5 @@
 // printers: the print system's queues, or the printer profiles the library has.
+#include <algorithm>
 #include <string>
 
 #include "orva_pos.h"
@@ -6,7 +7,6 @@
 #include "errors.h"
 #include "exit_status.h"
 #include "files.h"
-#include "json_tree.h"
 #include "library.h"
 #include "subcommand.h"
 
@@ -14,38 +14,18 @@ namespace orva::cli {
 
 namespace {
 
-std::string TextOf(const cJSON* object, const char* member) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, member);
-    return cJSON_IsString(item) ? item->valuestring : "";
-}
-
-int IntOf(const cJSON* object, const char* member) {
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, member);
-    return cJSON_IsNumber(item) ? item->valueint : 0;
-}
-
-// "80 mm 576 dots 48 columns, 58 mm 384 dots 32 columns".
-std::string Papers(const cJSON* profile) {
-    std::string text;
-    const cJSON* paper = nullptr;
-    cJSON_ArrayForEach(paper, cJSON_GetObjectItemCaseSensitive(profile, "papers")) {
-        if (!text.empty()) text += ", ";
-        text += std::to_string(IntOf(paper, "widthMm")) + " mm " + std::to_string(IntOf(paper, "dots")) + " dots " +
-                std::to_string(IntOf(paper, "columnsFontA")) + " columns";
-    }
-    return text;
-}
-
-// One line a profile: its id, who makes it and what, its papers.
-std::string ProfileLines(const std::string& json) {
-    const JsonTree profiles(cJSON_Parse(json.c_str()));
-    if (!cJSON_IsArray(profiles.get())) throw ToolError(kExitInternal, "the library's list of printer profiles is not JSON");
+// One line a profile: its id, who makes it and what, its papers
+// ("80 mm 576 dots 48 columns, 58 mm 384 dots 32 columns").
+std::string ProfileLines() {
     std::string lines;
-    const cJSON* profile = nullptr;
-    cJSON_ArrayForEach(profile, profiles.get()) {
-        std::string id = TextOf(profile, "id");
+    for (const ProfileSummary& profile : BuiltInProfiles()) {
+        std::string id = profile.id;
         id.resize(std::max<size_t>(id.size(), 14), ' ');
-        lines += id + "  " + TextOf(profile, "vendor") + " " + TextOf(profile, "model") + " (" + Papers(profile) + ")\n";
+        std::string papers;
+        for (const ProfileSummary::Paper& paper : profile.papers)
+            papers += (papers.empty() ? "" : ", ") + std::to_string(paper.widthMm) + " mm " +
+                      std::to_string(paper.dots) + " dots " + std::to_string(paper.columns) + " columns";
+        lines += id + "  " + profile.vendor + " " + profile.model + " (" + papers + ")\n";
     }
     return lines;
 }
@@ -53,9 +33,13 @@ std::string ProfileLines(const std::string& json) {
 int RunPrinters(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
     if (args.Has("--profiles")) {
+        if (!args.Has("--json")) {
+            WriteOutput("-", ProfileLines());
+            return 0;
+        }
         const TextResult profiles = PrinterProfilesJson();
         if (profiles.status != 0) throw ToolError(kExitInternal, "no printer profiles: " + profiles.cause);
-        WriteOutput("-", args.Has("--json") ? profiles.text + "\n" : ProfileLines(profiles.text));
+        WriteOutput("-", profiles.text + "\n");
         return 0;
     }
     if (args.Has("--json")) throw UsageError("--json goes with --profiles");

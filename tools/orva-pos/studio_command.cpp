@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <cjson/cJSON.h>
 #include "orva_pos.h"
 #include "preview/png_writer.h"
 #include "studio/studio_server.h"
@@ -14,7 +13,6 @@
 #include "errors.h"
 #include "files.h"
 #include "findings_report.h"
-#include "json_tree.h"
 #include "library.h"
 #include "preview_command.h"
 #include "subcommand.h"
@@ -29,23 +27,10 @@ const char* const kBlankRecord =
 
 // The engine's built-in printer profiles, read from the list it gives.
 std::vector<studio::StudioProfile> Profiles() {
-    const TextResult list = PrinterProfilesJson();
-    if (list.status != 0) throw std::runtime_error("no printer profile list: " + list.cause);
-    const JsonTree json(cJSON_ParseWithLength(list.text.data(), list.text.size()));
-    if (!cJSON_IsArray(json.get())) throw std::runtime_error("the engine's printer profile list is not a JSON array");
-    const auto text = [](const cJSON* profile, const char* name) {
-        const cJSON* member = cJSON_GetObjectItemCaseSensitive(profile, name);
-        return cJSON_IsString(member) ? std::string(member->valuestring) : std::string();
-    };
     std::vector<studio::StudioProfile> profiles;
-    const cJSON* profile = nullptr;
-    cJSON_ArrayForEach(profile, json.get()) {
-        studio::StudioProfile entry{text(profile, "id"), text(profile, "vendor"), text(profile, "model"), {}};
-        const cJSON* paper = nullptr;
-        cJSON_ArrayForEach(paper, cJSON_GetObjectItemCaseSensitive(profile, "papers")) {
-            const cJSON* widthMm = cJSON_GetObjectItemCaseSensitive(paper, "widthMm");
-            if (cJSON_IsNumber(widthMm)) entry.papersMm.push_back(widthMm->valueint);
-        }
+    for (const ProfileSummary& summary : BuiltInProfiles()) {
+        studio::StudioProfile entry{summary.id, summary.vendor, summary.model, {}};
+        for (const ProfileSummary::Paper& paper : summary.papers) entry.papersMm.push_back(paper.widthMm);
         profiles.push_back(std::move(entry));
     }
     return profiles;
