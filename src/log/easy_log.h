@@ -15,10 +15,17 @@
 namespace orva {
 
 // One line per entry: "[YYYY-mm-dd HH:MM:SS LEVEL] message" and CR LF, in
-// local time, written whole with one system call, so lines from several
-// threads never mix: without a lock where the system keeps appended writes
-// whole (POSIX), under one lock elsewhere and on standard output. The time
-// stamp is formatted once a second per thread.
+// local time. A message is one line whatever it holds: its control bytes are
+// written as escapes (CR as \r, LF as \n, TAB as \t, the others as \xHH, ESC
+// as \x1b), so no text from a template, its data or a reply can start a line
+// of its own or reach a terminal that shows the log. Bytes from 0x80 up are
+// kept as they are (UTF-8).
+// Lines are written whole, with one system call each, or, while a call into
+// the library has its CallLines open on the thread, gathered there and
+// written together with one system call (see CallLines), so lines from
+// several threads never mix: without a lock where the system keeps appended
+// writes whole (POSIX), under one lock elsewhere and on standard output. The
+// time stamp is formatted once a second per thread.
 // Every level is written; there is no threshold. The file is appended to,
 // never followed through a symbolic link, and kept 0600. When it cannot be
 // opened (also when it is a link, a FIFO or a device, or the working
@@ -40,7 +47,9 @@ public:
     // Opens a log on the given file and writes the START banner; its lines
     // carry the time of clock (the system's clock by default).
     explicit EasyLog(const std::filesystem::path& file, Clock clock = Clock());
-    // Writes the END banner.
+    // Writes this thread's gathered lines for this log, then the END banner.
+    // Lines that other threads are still gathering for it must not outlive
+    // it: the process's log is never destroyed.
     virtual ~EasyLog();
 
     EasyLog(const EasyLog&) = delete;
@@ -65,8 +74,17 @@ public:
     static const char* LevelName(int level);
 
 private:
-    // Writes message as one line: its time stamp, the level's name, CR LF.
+    friend class CallLines;
+
+    // Writes message as one line: its time stamp, the level's name, its
+    // escaped text, CR LF; gathered when a CallLines is open on the thread,
+    // and then written with the lines before it when level is WARN or graver.
     void WriteLine(LogLevel level, std::string_view message);
+    // Appends that line to text.
+    void AppendLine(std::string& text, LogLevel level, std::string_view message);
+    // Writes whole lines with one system call (standard output when the file
+    // is not open). Failures are not reported: a log never fails its caller.
+    void WriteWhole(std::string_view lines) noexcept;
 
     Clock clock_;
     platform::AppendFile file_;

@@ -1,15 +1,18 @@
 // The nine exports: check the arguments, call the work, catch everything,
 // return a status. A result for the host's buffer goes there through
-// CopyOut, under the room rule of the export.
+// CopyOut, under the room rule of the export. The run-time log lines of a
+// call are gathered while it runs and written with one write as it returns.
 #include "orva_pos_sdk.h"
 
 #include <string>
+#include <utility>
 
 #include "cloud/host_token.h"
 #include "cloud/service_status.h"
 #include "cloud/template_retrieval.h"
 #include "cloud/template_types.h"
 #include "cloud/token_manager.h"
+#include "log/call_lines.h"
 #include "sdk/command_request.h"
 #include "sdk/copy_out.h"
 #include "sdk/print_request.h"
@@ -18,11 +21,18 @@
 #include "sdk/version.h"
 
 using orva::sdk::BufferRoom;
-using orva::Guarded;
 namespace sdk = orva::sdk;
 namespace cloud = orva::cloud;
 
 namespace {
+
+// The frame of every export's work: Guarded, with the call's log lines
+// gathered and written when it returns (see CallLines), whatever it returns.
+template <class Result, class Work>
+Result Exported(Result failure, Work&& work) noexcept {
+    const orva::CallLines lines;
+    return orva::Guarded<Result>(failure, std::forward<Work>(work));
+}
 
 // Status of a token request that failed: the service's own code, or 999 when
 // the service gave no usable reply at all.
@@ -36,12 +46,12 @@ int FailedTokenStatus() {
 extern "C" {
 
 ORVA_API const char* get_pos_sdk_version(void) {
-    return Guarded<const char*>("", [] { return sdk::VersionText(); });
+    return Exported<const char*>("", [] { return sdk::VersionText(); });
 }
 
 ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
     if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Clear();
         return cloud::setAppInfos(app_id, app_secret, grad_type) ? ORVA_STATUS_SUCCESS : FailedTokenStatus();
     });
@@ -49,7 +59,7 @@ ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret,
 
 ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
@@ -59,7 +69,7 @@ ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
 
 ORVA_API int ORVA_CALL set_token(const char* token) {
     if (token == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Set(token);
         return ORVA_STATUS_SUCCESS;
     });
@@ -68,7 +78,7 @@ ORVA_API int ORVA_CALL set_token(const char* token) {
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
     if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         const sdk::RenderedCommands rendered = sdk::RenderStoredRecord(group, data, data_length, name);
         return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
     });
@@ -76,7 +86,7 @@ ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateType(), buffer, size, BufferRoom::kTextNulAndSpareByte);
     });
 }
@@ -84,19 +94,19 @@ ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateByCondition(template_types, template_codes), buffer, size,
                             BufferRoom::kTextAndNul);
     });
 }
 
 ORVA_API const char* ORVA_CALL get_error_msg(int code) {
-    return Guarded<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
+    return Exported<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
 }
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
     if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
-    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR, [&] { return sdk::PrintHexCommands(printer_name, command_hex); });
+    return Exported<int>(ORVA_STATUS_DRIVER_ERROR, [&] { return sdk::PrintHexCommands(printer_name, command_hex); });
 }
 
 }  // extern "C"
