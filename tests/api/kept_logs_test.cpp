@@ -1,8 +1,10 @@
 // The logs that get_command keeps open between calls: the parse log follows
 // its path (a log removed, rotated or grown too far by someone else), and
-// the run-time log's lines from many threads arrive whole.
+// the run-time log's lines from many threads arrive whole, each call's
+// together and in their order.
 #include "orva_pos_sdk.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -132,6 +134,56 @@ TEST(KeptRunTimeLog, LinesFromSixteenThreadsArriveWhole) {
         total += record.size() * kCalls;
     }
     EXPECT_EQ(records.size(), total);
+}
+
+// Sixteen threads render at once, each its own name G#N0 .. G#N15 of one
+// receipt whose call writes eight lines: the dispatcher's trace line, the
+// receipt renderer's six and a WARN line that names the record. The log is
+// those eight lines again and again, never a line of another call between
+// them, and every call of every thread is there.
+TEST(KeptRunTimeLog, EachCallsLinesStayTogetherAcrossSixteenThreads) {
+    ScratchDir dir;
+    constexpr int kThreads = 16;
+    constexpr int kCalls = 100;
+    const std::string record =
+        R"({"command":"ESC","innerJson":"[{\"id\":1,\"key\":\"k\",\"type\":\"Text\",\"action\":\"placeholder\"}]","innerStyleJson":"{\"k\":{}}"})";
+    for (int t = 0; t < kThreads; ++t) dir.Put("G#N" + std::to_string(t), record);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            const std::string name = "N" + std::to_string(t);
+            std::vector<char> out(256);
+            for (int i = 0; i < kCalls; ++i)
+                EXPECT_EQ(get_command("G", "{}", 2, name.c_str(), out.data(), int(out.size())), 0);
+        });
+    for (auto& thread : threads) thread.join();
+
+    const std::string stamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )";
+    const std::regex banner(stamp + R"(INFO \] ##########ORVA LOG START##########)");
+    std::array<std::regex, 8> call;
+    call[0] = std::regex(stamp + R"(DEBUG\]  \(token : parse_template : \d+ \))");
+    for (size_t i = 1; i < 7; ++i) call[i] = std::regex(stamp + R"(DEBUG\]  \(parse : parseEsc : \d+ \))");
+    call[7] = std::regex(stamp + R"(WARN \] get_command G#N(\d+): error element\.member_missing key k at innerJson\[0\]: )"
+                                 R"(the element is left out: it lacks the member "title"; add it)");
+
+    const std::string text = dir.Get("orva_log.log");
+    std::vector<int> calls(kThreads, 0);
+    size_t next = 0;  // the line of a call that comes next
+    size_t begin = 0;
+    for (size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+        const std::string line = text.substr(begin, end - begin);
+        if (next == 0 && std::regex_match(line, banner)) continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, call[next])) << "line " << next << " of a call: " << line;
+        if (++next < call.size()) continue;
+        next = 0;
+        const int thread = std::stoi(match[1]);
+        ASSERT_LT(thread, kThreads) << line;
+        ++calls[size_t(thread)];
+    }
+    EXPECT_EQ(begin, text.size()) << "a line without its CR LF at the end";
+    EXPECT_EQ(next, 0u) << "a call's lines cut short at the end";
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(calls[size_t(t)], kCalls) << "thread " << t;
 }
 
 }  // namespace

@@ -163,3 +163,43 @@ TEST(EasyLog, TheStampReadsTheSecondOfEachLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Control bytes of a message, as a template's key or a reply may hold them,
+// never start a line of their own: each is written as its escape.
+TEST(EasyLog, ControlBytesAreWrittenAsEscapes) {
+    const struct Case {
+        const char* name;
+        std::string message;
+        std::string written;
+    } cases[] = {
+        {"CR LF and a forged line", "key\r\n[2027-01-01 00:00:00 ERROR] FAKE", R"(key\r\n[2027-01-01 00:00:00 ERROR] FAKE)"},
+        {"ESC of a terminal sequence", "a\x1b[2Jb", R"(a\x1b[2Jb)"},
+        {"TAB", "a\tb", R"(a\tb)"},
+        {"the other control bytes and DEL", std::string("\x01\x1f\x7f", 3), R"(\x01\x1f\x7f)"},
+        {"a control byte alone", "\n", R"(\n)"},
+        {"UTF-8 and a backslash kept", "Caf\xC3\xA9 \\n", "Caf\xC3\xA9 \\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto file = dir.work() / "orva_log.log";
+        {
+            EasyLog log(file, [] { return std::time_t(0); });
+            log.Write(orva::kLogWarn, c.message);
+            log.Log(orva::kLogWarn, "%s", c.message.c_str());
+        }
+        const std::string text = ScratchDir::ReadFile(file);
+        const std::string line = "WARN ] " + c.written + "\r\n";
+        const size_t first = text.find(line);
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_NE(text.find(line, first + line.size()), std::string::npos) << text;
+        // The banners and the two lines: four line ends, no other CR or LF.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 4) << text;
+        EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    }
+}
+
+}  // namespace
