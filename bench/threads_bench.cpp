@@ -1,7 +1,8 @@
 // Rendering across threads and the file work of one get_command call:
 // renders per second of the warm 10-row receipt with 1 to 16 threads, each
 // thread with its own buffer; one run-time log line, alone and from 16
-// threads at once; one parse-log record; reading the stored record. The floor of the file calls
+// threads at once, and the eight lines of a receipt's call gathered and
+// written as one; one parse-log record; reading the stored record. The floor of the file calls
 // (plain stdio, no library) is BM_FloorCallFiles of the render benchmark.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 
 #include "bench_fixtures.h"
 #include "quiet_run.h"
+#include "log/call_lines.h"
 #include "log/easy_log.h"
 #include "orva_pos_sdk.h"
 #include "platform/file_io.h"
@@ -68,6 +70,22 @@ void BM_LogLine(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogLine)->Threads(1)->Threads(16)->UseRealTime();
+
+// The eight lines a receipt's get_command call writes (seven trace lines and
+// a finding's WARN line), gathered as the call gathers them and written
+// with one write; per thread, items are calls.
+void BM_CallLines(benchmark::State& state) {
+    Fixture();
+    orva::EasyLog* log = orva::EasyLog::GetInstance();
+    for (auto _ : state) {
+        const orva::CallLines call;
+        for (int i = 0; i < 7; ++i) log->Log(orva::kLogDebug, "%s (parse : parseEsc : 150 )", "");
+        log->Log(orva::kLogWarn, "get_command threads#: error element.member_missing key k at innerJson[0]: %s",
+                 "the element is left out: it lacks the member \"title\"; add it");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CallLines)->Threads(1)->Threads(16)->UseRealTime();
 
 // One parse-log record of the receipt's data, as get_command appends it.
 void BM_ParseLogRecord(benchmark::State& state) {
