@@ -140,6 +140,24 @@ TEST_F(NetworkPrintTest, SuccessMeansThePrinterHasEveryByteDespiteItsStatusRepor
     }
 }
 
+TEST_F(NetworkPrintTest, AJobThePrinterDoesNotTakeWholeFailsWithTheCount) {
+    // 16 KiB fit the sender's buffers whole, but not the printer's: it holds only what it acknowledged.
+    NeverReadingPrinter stuck;
+    const std::string bytes(16u << 10, 'A');
+    const Printed printed = EnginePrint(stuck.Name(), bytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    const std::string start = "the printer queue \"" + stuck.Name() +
+                              "\" refused the document: the printer at 127.0.0.1 port " +
+                              std::to_string(stuck.port()) + " took ";
+    const std::string end = " of 16384 bytes: no more within the time-out";
+    ASSERT_GT(printed.reason.size(), start.size() + end.size()) << printed.reason;
+    EXPECT_EQ(printed.reason.substr(0, start.size()), start) << printed.reason;
+    EXPECT_EQ(printed.reason.substr(printed.reason.size() - end.size()), end) << printed.reason;
+    const std::string taken = printed.reason.substr(start.size(), printed.reason.size() - start.size() - end.size());
+    ASSERT_EQ(taken.find_first_not_of("0123456789"), std::string::npos) << printed.reason;
+    EXPECT_LT(std::stoul(taken), bytes.size());
+}
+
 TEST_F(NetworkPrintTest, APrinterThatStopsReadingFailsAtTheJobsTimeOut) {
     // Each wait may last 20 seconds, the whole job 1: the job's time-out ends it, not a wait.
     ASSERT_EQ(setenv("ORVA_POS_TIMEOUT", "20", 1), 0);
