@@ -130,6 +130,14 @@ Resolved ResolveWithin(const std::string& host, int port, int timeoutMs) {
     lookup->service = std::to_string(port);
     lookup->hints.ai_family = AF_UNSPEC;
     lookup->hints.ai_socktype = SOCK_STREAM;
+    Resolved resolved;
+    // An address literal, the usual name of a printer, is read without asking anyone.
+    lookup->hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+    addrinfo* literal = nullptr;
+    if (getaddrinfo(host.c_str(), lookup->service.c_str(), &lookup->hints, &literal) == 0) {
+        resolved.addresses.reset(literal);
+        return resolved;
+    }
     lookup->hints.ai_flags = AI_NUMERICSERV;
     lookup->request.ar_name = lookup->host.c_str();
     lookup->request.ar_service = lookup->service.c_str();
@@ -137,7 +145,6 @@ Resolved ResolveWithin(const std::string& host, int port, int timeoutMs) {
     gaicb* requests[] = {&lookup->request};
     sigevent noSignal{};
     noSignal.sigev_notify = SIGEV_NONE;
-    Resolved resolved;
     resolved.code = getaddrinfo_a(GAI_NOWAIT, requests, 1, &noSignal);
     if (resolved.code != 0) return resolved;
     const JobClock::time_point started = JobClock::now();
@@ -310,7 +317,13 @@ bool SocketPrinter::Finish() {
             why = WaitWithin(1, deadline_) == 0 ? "the job's time-out passed" : "no more within the time-out";
             break;
         }
-        WaitFor(fd, printerDone ? 0 : POLLIN, std::min(waitMs, kAcknowledgementLookMs));
+        // Once the printer has ended its side there is nothing to read: only the count to look at again.
+        const int lookMs = std::min(waitMs, kAcknowledgementLookMs);
+        if (printerDone) {
+            poll(nullptr, 0, lookMs);
+        } else {
+            WaitFor(fd, POLLIN, lookMs);
+        }
         // A reset empties the count of what is unacknowledged: it is no sign of delivery.
         if (!DropReceived(fd, printerDone)) {
             why = std::string("the printer broke off the connection (") + std::strerror(errno) + ")";
