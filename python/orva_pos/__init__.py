@@ -141,6 +141,16 @@ def _as_bytes(text: Union[str, bytes], what: str) -> bytes:
     raise TypeError(f"{what} must be str or bytes, not {type(text).__name__}")
 
 
+def _c_text(text: Union[str, bytes], what: str) -> bytes:
+    """text encoded for a C call that takes a zero-terminated text: a NUL
+    inside would end the text there, so that the call would act on its first
+    part alone (print to another queue, use another profile)."""
+    encoded = _as_bytes(text, what)
+    if b"\0" in encoded:
+        raise ValueError(f"{what} contains a NUL character, which cannot be handed to the engine")
+    return encoded
+
+
 def _text(value: Optional[bytes]) -> str:
     return value.decode("utf-8", "replace") if value is not None else ""
 
@@ -170,12 +180,16 @@ def render(
     fails the rendering, its reason naming the id or the file. rule_output:
     called with each diagnostic line of the rules; None drops them. clock: the time of the
     rules' time windows, in seconds since 1970 (a number, or a callable giving
-    one); None for the system clock. With check (the default) a failed
+    one); None for the system clock. A code_page or printer with a NUL
+    character raises ValueError before anything is rendered. With check (the default) a failed
     rendering raises RenderError; without it, the Result carries the status.
     """
     lib = _lib()
     record_bytes = _as_bytes(record, "record")
     data_bytes = _as_bytes(data, "data")
+    # Checked before anything is made: a text cut at a NUL never reaches the engine.
+    code_page_text = _c_text(code_page, "code_page") if code_page is not None else None
+    printer_text = _c_text(os.fsencode(printer), "printer") if printer is not None else None
     options = lib.orva_pos_options_new()
     if not options:
         raise MemoryError("no memory for the rendering's options")
@@ -183,10 +197,10 @@ def render(
     keep = []
     try:
         if code_page is not None:
-            lib.orva_pos_options_set_code_page(options, code_page.encode("utf-8"))
+            lib.orva_pos_options_set_code_page(options, code_page_text)
         if printer is not None:
             # A printer that cannot be read is kept as an error: the rendering fails with its reason.
-            lib.orva_pos_options_set_printer(options, os.fsencode(printer))
+            lib.orva_pos_options_set_printer(options, printer_text)
         if rule_output is not None:
             def sink(_user, line, length):
                 rule_output(_text(ctypes.string_at(line, length)))
@@ -229,11 +243,13 @@ def render(
 def print_bytes(queue: str, data: Union[bytes, bytearray, memoryview]) -> None:
     """Sends data to the printer queue named queue as one raw job; raises
     PrintError with the status and the reason (the queue's name and the print
-    system's own words) when the job was not taken."""
+    system's own words) when the job was not taken. A queue name with a NUL
+    character raises ValueError, and nothing is sent."""
+    name = _c_text(queue, "queue")
     lib = _lib()
     payload = bytes(data)
     buffer = (ctypes.c_uint8 * max(len(payload), 1)).from_buffer_copy(payload or b"\0")
     reason = ctypes.create_string_buffer(_REASON_SIZE)
-    status = lib.orva_pos_print(queue.encode("utf-8"), buffer, len(payload), reason, _REASON_SIZE)
+    status = lib.orva_pos_print(name, buffer, len(payload), reason, _REASON_SIZE)
     if status != STATUS_SUCCESS:
         raise PrintError(status, _text(reason.value))

@@ -4,6 +4,7 @@ ORVA_ENGINE_PROBE the C host whose bytes a rendering must equal."""
 
 import os
 import pathlib
+import socket
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,13 @@ class Render(unittest.TestCase):
     def test_texts_of_other_types_are_refused(self):
         with self.assertRaises(TypeError):
             orva_pos.render(42, "{}")
+
+    def test_a_nul_in_a_text_for_the_engine_is_refused(self):
+        # Cut at the NUL, "epson" would render for another printer than the one named.
+        for options in ({"code_page": "windows-1252\0junk"}, {"printer": "epson\0junk"},
+                        {"printer": b"epson\0junk"}):
+            with self.subTest(options=options), self.assertRaises(ValueError):
+                orva_pos.render(EMPTY_RECEIPT, "{}", **options)
 
     def test_rule_lines_clock_and_code_page_are_the_callers(self):
         lines = []
@@ -134,6 +142,20 @@ class PrintBytes(unittest.TestCase):
         with self.assertRaises(orva_pos.PrintError) as raised:
             orva_pos.print_bytes("", b"\x1b\x40")
         self.assertEqual((raised.exception.status, raised.exception.reason), (4, "the printer queue name is empty"))
+
+
+    def test_a_nul_in_the_queue_name_raises_and_sends_nothing(self):
+        # A printer on 127.0.0.1 that would take the job of the name cut at the NUL.
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as printer:
+            printer.bind(("127.0.0.1", 0))
+            printer.listen(1)
+            printer.setblocking(False)
+            port = printer.getsockname()[1]
+            for name in (f"socket://127.0.0.1:{port}\0 junk", f"socket://127.0.0.1:{port}\0"):
+                with self.subTest(name=name), self.assertRaises(ValueError):
+                    orva_pos.print_bytes(name, b"\x1b\x40")
+            with self.assertRaises(BlockingIOError):
+                printer.accept()
 
 
 class Loading(unittest.TestCase):

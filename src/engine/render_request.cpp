@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/settings.h"
 #include "render/code_page_finding.h"
+#include "render/finding_bound.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
@@ -27,9 +28,11 @@ Rendering Failure(int status, std::string reason) {
 }
 
 // The context of one rendering: nothing goes to a file, a log or the console.
-RenderContext EngineContext(const RenderOptions& options, std::ostream* console, std::vector<Finding>& findings) {
+// Its findings go to findings through bound.
+RenderContext EngineContext(const RenderOptions& options, std::ostream* console, std::vector<Finding>& findings,
+                            FindingBound& bound) {
     RenderContext context;
-    context.findings = [&findings](Finding finding) { findings.push_back(std::move(finding)); };
+    context.findings = [&findings, &bound](Finding finding) { bound.Add(std::move(finding), findings); };
     if (options.codePage.empty()) {
         context.utf8ToAnsi = platform::PrinterTextConverter();
         context.checkedUtf8ToAnsi = platform::CheckedPrinterTextConverter();
@@ -118,15 +121,17 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     // An unknown code page falls back to the default, as it always has; the finding says so.
     if (std::optional<Finding> codePage = CodePageFinding(options, *parsed))
         rendering.findings.push_back(std::move(*codePage));
+    FindingBound bound;
     if (options.ruleLine) {
         LineSinkStream console(options.ruleLine);
-        rendering.status =
-            parse_template(*parsed, data, EngineContext(options, &console, rendering.findings), rendering.commands);
+        rendering.status = parse_template(*parsed, data, EngineContext(options, &console, rendering.findings, bound),
+                                          rendering.commands);
         console.Finish();
     } else {
-        rendering.status =
-            parse_template(*parsed, data, EngineContext(options, nullptr, rendering.findings), rendering.commands);
+        rendering.status = parse_template(*parsed, data, EngineContext(options, nullptr, rendering.findings, bound),
+                                          rendering.commands);
     }
+    bound.AddOmitted(rendering.findings);
     if (rendering.status == ORVA_STATUS_JSON_FORMAT_ERROR) {
         rendering.commands.clear();
         rendering.reason = JsonReason(rendering.findings);

@@ -43,6 +43,8 @@ long ConnectTimeoutSeconds() { return Seconds("ORVA_POS_CONNECT_TIMEOUT", kDefau
 
 long TimeoutSeconds() { return Seconds("ORVA_POS_TIMEOUT", kDefaultTimeoutSeconds); }
 
+long JobTimeoutSeconds() { return Seconds("ORVA_POS_JOB_TIMEOUT", kDefaultJobTimeoutSeconds); }
+
 std::string KeyFile() { return Get("ORVA_POS_KEY_FILE"); }
 
 bool ParseLogOn() { return Get("ORVA_POS_PARSE_LOG") != "off"; }

@@ -42,6 +42,14 @@ inline constexpr long kMaxTimeoutSeconds = 86400;
 long ConnectTimeoutSeconds();
 long TimeoutSeconds();
 
+// ORVA_POS_JOB_TIMEOUT: the longest time in whole seconds of one printing
+// call (print_to_driver, orva_pos_print) as a whole, from the start to the
+// print system's or the printer's acceptance of the last byte, every single
+// wait of ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT inside it. The same
+// range and fallback as those.
+inline constexpr long kDefaultJobTimeoutSeconds = 120;
+long JobTimeoutSeconds();
+
 // ORVA_POS_KEY_FILE: the file holding the key that protects the secrets of the
 // token cache. Empty when unset (the secret store then uses its default place).
 std::string KeyFile();

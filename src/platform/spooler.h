@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/job_deadline.h"
+
 namespace orva::platform {
 
 // The print system's own words for the last failure of a queue call made on
@@ -52,9 +54,12 @@ using PrinterQueuePtr = std::unique_ptr<PrinterQueue>;
 //
 // Every exchange with a print server, opening included, waits at most
 // timeoutSeconds for it (to connect, to take bytes, to answer): a server
-// that stops answering makes the step fail instead of holding the till. The
+// that stops answering makes the step fail instead of holding the till. Each
+// wait ends by deadline as well, so that the waits of one job together end
+// by it; cancelling a job that failed is given at least a second more. The
 // Windows spooler is a local service called without a time-out.
-PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds);
+PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds,
+                                 JobDeadline deadline = kNoJobDeadline);
 
 // The names of the print system's queues (printers and classes), as
 // OpenPrinterQueue takes them, in the print system's order. Empty when there

@@ -45,13 +45,25 @@ std::string QueueNameOnServer(http_t* http, const std::string& name) {
     return spelled != nullptr ? spelled : "";
 }
 
+// The least time a failed job's cancellation is given, even past the job's
+// deadline: a server that still answers must not keep a job of a call that
+// reported failure.
+constexpr int kLeastCancelMs = 1000;
+
+// The bytes of a document written between two looks at the job's deadline.
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+// Every wait on http from now on at most waitMs (at least a millisecond).
+void BoundWaits(http_t* http, int waitMs) { httpSetTimeout(http, std::max(waitMs, 1) / 1000.0, GiveUp, nullptr); }
+
 // One queue on one private connection to the server, so no connection
 // outlives the call that opened the queue. job_ is the job this handle still
-// answers for: created and not yet accepted by the server.
+// answers for: created and not yet accepted by the server. Each step's waits
+// are bounded by the time-out and by what is left before the deadline.
 class CupsQueue final : public PrinterQueue {
 public:
-    CupsQueue(HttpPtr http, std::string name, int timeoutMs)
-        : http_(std::move(http)), name_(std::move(name)), timeoutMs_(timeoutMs) {}
+    CupsQueue(HttpPtr http, std::string name, int timeoutMs, JobDeadline deadline)
+        : http_(std::move(http)), name_(std::move(name)), timeoutMs_(timeoutMs), deadline_(deadline) {}
     ~CupsQueue() override {
         if (job_ != 0) CancelJob();
     }
@@ -59,7 +71,7 @@ public:
     CupsQueue& operator=(const CupsQueue&) = delete;
 
     bool StartRawDocument(const std::string& documentName) override {
-        if (job_ != 0) return false;
+        if (job_ != 0 || !BoundStep()) return false;
         job_ = cupsCreateJob(http_.get(), name_.c_str(), documentName.c_str(), 0, nullptr);
         if (job_ == 0) return false;
         // The one and only document of the job (last_document 1), streamed;
@@ -73,12 +85,19 @@ public:
 
     bool Write(const std::uint8_t* data, std::size_t size) override {
         if (!sending_) return false;
-        return cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(data), size) == HTTP_STATUS_CONTINUE;
+        for (std::size_t at = 0; at < size; at += kWriteChunk) {
+            const std::size_t chunk = std::min(kWriteChunk, size - at);
+            if (!BoundStep() || cupsWriteRequestData(http_.get(), reinterpret_cast<const char*>(data + at), chunk) !=
+                                    HTTP_STATUS_CONTINUE)
+                return false;
+        }
+        return true;
     }
 
     bool FinishDocument() override {
         if (!sending_) return false;
         sending_ = false;
+        if (!BoundStep()) return false;
         // The server checks the document only once it has all of it (a
         // request too large is refused here).
         // The answer itself is looked at: libcups keeps the status of the
@@ -91,17 +110,36 @@ public:
         return true;
     }
 
+    std::string ErrorText() const override {
+        if (OutOfTime()) return "the print server had not taken the job when the job's time-out passed";
+        return PrintSystemErrorText();
+    }
+
 private:
+    // Bounds the waits of the next step; false when the deadline has passed.
+    bool BoundStep() {
+        const int waitMs = WaitWithin(timeoutMs_, deadline_);
+        if (waitMs <= 0) return false;
+        BoundWaits(http_.get(), waitMs);
+        return true;
+    }
+
+    // Whether the job's deadline has passed, so that a step failed by it.
+    bool OutOfTime() const { return WaitWithin(1, deadline_) == 0; }
+
     void CancelJob() noexcept {
         // The connection may be stuck in the middle of a request: cancel on a
         // fresh one. A failure leaves nothing more to do.
-        if (httpReconnect2(http_.get(), timeoutMs_, nullptr) != 0) return;
+        const int waitMs = std::max(WaitWithin(timeoutMs_, deadline_), std::min(timeoutMs_, kLeastCancelMs));
+        BoundWaits(http_.get(), waitMs);
+        if (httpReconnect2(http_.get(), waitMs, nullptr) != 0) return;
         cupsCancelJob2(http_.get(), name_.c_str(), job_, 0);
     }
 
     HttpPtr http_;
     std::string name_;
     int timeoutMs_;
+    JobDeadline deadline_;
     int job_ = 0;
     bool sending_ = false;
 };
@@ -111,11 +149,13 @@ int TimeoutMs(long timeoutSeconds) {
 }
 
 // A private connection to the print server, each read and write on it
-// waiting at most timeoutSeconds before it fails; null when it cannot be made.
-HttpPtr ConnectToServer(long timeoutSeconds) {
-    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              TimeoutMs(timeoutSeconds), nullptr));
-    if (http) httpSetTimeout(http.get(), double(timeoutSeconds), GiveUp, nullptr);
+// waiting at most timeoutSeconds before it fails, and connecting and the
+// waits ending by deadline; null when it cannot be made in that time.
+HttpPtr ConnectToServer(long timeoutSeconds, JobDeadline deadline = kNoJobDeadline) {
+    const int waitMs = WaitWithin(TimeoutMs(timeoutSeconds), deadline);
+    if (waitMs <= 0) return nullptr;
+    HttpPtr http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr));
+    if (http) BoundWaits(http.get(), WaitWithin(TimeoutMs(timeoutSeconds), deadline));
     return http;
 }
 
@@ -139,16 +179,16 @@ std::vector<std::string> PrinterQueueNames(long timeoutSeconds) {
     return names;
 }
 
-PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds) {
+PrinterQueuePtr OpenPrinterQueue(const std::string& name, long timeoutSeconds, JobDeadline deadline) {
     if (name.empty()) return nullptr;
     const int timeoutMs = TimeoutMs(timeoutSeconds);
-    HttpPtr http = ConnectToServer(timeoutSeconds);
+    HttpPtr http = ConnectToServer(timeoutSeconds, deadline);
     if (!http) return nullptr;
     // Asked first: a job for a missing queue fails with a misleading error
     // after the server has taken the request.
     std::string queueName = QueueNameOnServer(http.get(), name);
     if (queueName.empty()) return nullptr;
-    return std::make_unique<CupsQueue>(std::move(http), std::move(queueName), timeoutMs);
+    return std::make_unique<CupsQueue>(std::move(http), std::move(queueName), timeoutMs, deadline);
 }
 
 std::string PrintSystemErrorText() {

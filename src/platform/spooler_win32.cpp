@@ -72,7 +72,7 @@ private:
 
 }  // namespace
 
-PrinterQueuePtr OpenPrinterQueue(const std::string& name, long /*timeoutSeconds*/) {
+PrinterQueuePtr OpenPrinterQueue(const std::string& name, long /*timeoutSeconds*/, JobDeadline /*deadline*/) {
     // An empty name (or a null one) would open the default printer.
     if (name.empty() || name.find('\0') != std::string::npos) return nullptr;
     std::string printerName = name;

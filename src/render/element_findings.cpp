@@ -4,6 +4,7 @@
 
 #include "model/json.h"
 #include "model/members.h"
+#include "render/quoted_input.h"
 
 namespace orva {
 
@@ -55,18 +56,18 @@ void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kin
     if (member == nullptr) {
         if (missing == MissingMember::kFine) return;
         context.Report(kFindingWarning, "data.member_missing", key, place,
-                       "the data has no member \"" + memberName + "\", so the placeholder prints nothing");
+                       "the data has no member " + Quoted(memberName) + ", so the placeholder prints nothing");
         return;
     }
     if (member->string != nullptr && std::strcmp(memberName.c_str(), member->string) != 0) {
         // Names are matched without regard to case, so it prints; a note, for
         // hosts and tools that match them exactly.
         context.Report(kFindingNote, "data.member_case", key, place,
-                       "the placeholder \"" + memberName + "\" prints the data member \"" + member->string +
-                           "\", whose name differs in case (names are matched without regard to case)");
+                       "the placeholder " + Quoted(memberName) + " prints the data member " + Quoted(member->string) +
+                           ", whose name differs in case (names are matched without regard to case)");
     }
     if (cJSON_IsString(member)) return;
-    std::string message = "the data member \"" + memberName + "\" is " + JsonKindName(member) +
+    std::string message = "the data member " + Quoted(memberName) + " is " + JsonKindName(member) +
                           ", and a placeholder prints only texts, so it prints nothing";
     if (cJSON_IsNumber(member) || cJSON_IsBool(member)) {
         const model::Json copy(cJSON_Duplicate(member, false));
@@ -82,7 +83,7 @@ void CheckPlaceholderMember(const RenderContext& context, model::BindingKind kin
 void ReportLackingMembers(const RenderContext& context, const cJSON* element, size_t index,
                           const std::vector<const char*>& lacking, bool style) {
     const std::string key = model::Text(element, "key");
-    const std::string what = style ? "its style entry \"" + key + "\" lacks " : "it lacks ";
+    const std::string what = style ? "its style entry " + Quoted(key) + " lacks " : "it lacks ";
     context.Report(kFindingError, style ? "element.style_member_missing" : "element.member_missing", key,
                    LayoutPlace(index),
                    "the element is left out: " + what + (lacking.size() == 1 ? "the member " : "the members ") +
@@ -104,7 +105,7 @@ void ReportNoStyleEntry(const RenderContext& context, const cJSON* element, size
 void ReportUnknownType(const RenderContext& context, const cJSON* element, size_t index,
                        const std::vector<const char*>& knownTypes, const char* renderer) {
     const std::string type = model::Text(element, "type");
-    std::string message = std::string("the ") + renderer + " does not print elements of type \"" + type + "\"";
+    std::string message = std::string("the ") + renderer + " does not print elements of type " + Quoted(type);
     for (const char* known : knownTypes) {
         if (EqualButForCase(type, known)) {
             message += std::string("; did you mean \"") + known + "\"? (types are compared exactly)";
@@ -118,7 +119,7 @@ void ReportUnknownType(const RenderContext& context, const cJSON* element, size_
 void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, const std::string& symbology,
                           const std::string& refusal, const std::string& place) {
     context.Report(kFindingError, "barcode.data_refused", model::Text(element, "key"), place,
-                   "the barcode is left out: its data cannot be printed as \"" + symbology + "\": " + refusal);
+                   "the barcode is left out: its data cannot be printed as " + Quoted(symbology) + ": " + refusal);
 }
 
 void CheckFormulaFields(const RenderContext& context, const std::string& formula,
@@ -130,10 +131,10 @@ void CheckFormulaFields(const RenderContext& context, const std::string& formula
         bool bound = false;
         for (const std::string& known : fieldNames) bound = bound || known == name;
         if (bound) continue;
-        std::string message = "the formula \"" + formula + "\" names the field \"" + name +
-                              "\", which no element binds, so it counts as 0";
+        std::string message = "the formula " + Quoted(formula) + " names the field " + Quoted(name) +
+                              ", which no element binds, so it counts as 0";
         const std::string near = SameButForCase(name, fieldNames);
-        if (!near.empty()) message += "; did you mean \"" + near + "\"? (field names are compared exactly)";
+        if (!near.empty()) message += "; did you mean " + Quoted(near) + "? (field names are compared exactly)";
         context.Report(kFindingError, "formula.unknown_field", key, place, std::move(message));
     }
 }

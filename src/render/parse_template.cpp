@@ -8,6 +8,7 @@
 #include "log/source_location.h"
 #include "model/json.h"
 #include "render/label/parse_tsc.h"
+#include "render/quoted_input.h"
 #include "render/receipt/parse_esc.h"
 
 namespace orva {
@@ -25,11 +26,11 @@ void ReportUnknownCommand(const model::TemplateRecord& record, const RenderConte
     std::string message = record.command.empty()
                               ? "the record has no command kind, so nothing is rendered; give \"command\": \"ESC\" "
                                 "(receipt) or \"TSC\" (label)"
-                              : "the command kind \"" + record.command +
-                                    "\" is neither \"ESC\" (receipt) nor \"TSC\" (label), so nothing is rendered";
+                              : "the command kind " + Quoted(record.command) +
+                                    " is neither \"ESC\" (receipt) nor \"TSC\" (label), so nothing is rendered";
     const std::string upper = UpperAscii(record.command);
     if (!record.command.empty() && (upper == "ESC" || upper == "TSC"))
-        message += "; did you mean \"" + upper + "\"? (the kind is compared exactly)";
+        message += "; did you mean " + Quoted(upper) + "? (the kind is compared exactly)";
     context.Report(kFindingError, "record.unknown_command", "", "command", std::move(message));
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "command/printer_text.h"
+#include "render/quoted_input.h"
 
 namespace orva {
 
@@ -16,7 +17,7 @@ std::string QuotedCharacters(const std::string& text) {
         size_t next = at + 1;
         while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
         if (!listed.empty()) listed += ", ";
-        listed += "\"" + text.substr(at, next - at) + "\"";
+        listed += Quoted(text.substr(at, next - at));
         at = next;
     }
     return listed;
@@ -59,7 +60,7 @@ model::TextConverter ReportingConverter(const RenderContext& context, const std:
     auto reported = std::make_shared<std::set<std::string>>();
     // Without a profile the one code page lacks them; under one, every table of the printer.
     const std::string lacking = printer == nullptr ? "the printer's code page has no "
-                                                   : "no table of the printer profile \"" + printer->id + "\" has ";
+                                                   : "no table of the printer profile " + Quoted(printer->id) + " has ";
     const std::string replacement = printer == nullptr ? "?" : std::string(1, printer->replacement);
     const std::string remedy = printer == nullptr ? "write the text with characters the code page has"
                                                   : "write the text with characters the printer has, or choose "
@@ -72,13 +73,13 @@ model::TextConverter ReportingConverter(const RenderContext& context, const std:
         // A page that holds Hebrew or Arabic prints it in the order it is stored, letter by letter.
         if (profiled && PrintsRightToLeft(text, replaced) && reported->insert(place + '\n' + key + "\nrtl").second) {
             findings(Finding{kFindingWarning, "text.right_to_left", key, place,
-                             "\"" + text + "\" holds Hebrew or Arabic letters, which the printer prints left to "
+                             Quoted(text) + " holds Hebrew or Arabic letters, which the printer prints left to "
                              "right as they are stored and, for Arabic, unjoined: on paper they read backwards; "
                              "keep such text out of the receipt for this printer"});
         }
         if (!replaced.empty() && reported->insert(place + '\n' + key + '\n' + replaced).second) {
             findings(Finding{kFindingWarning, "text.unprintable", key, place,
-                             lacking + QuotedCharacters(replaced) + " in \"" + text + "\": each prints as \"" +
+                             lacking + QuotedCharacters(replaced) + " in " + Quoted(text) + ": each prints as \"" +
                                  replacement + "\"; " + remedy});
         }
         return converted;

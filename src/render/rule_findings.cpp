@@ -8,6 +8,7 @@
 
 #include "model/members.h"
 #include "render/element_findings.h"
+#include "render/quoted_input.h"
 #include "rules/expression_evaluator.h"
 #include "rules/formula_expansion.h"
 
@@ -26,8 +27,8 @@ bool CheckBrackets(const RenderContext& context, const std::string& formula, con
             const size_t close = formula.find('}', at + 2);
             if (close == std::string::npos) {
                 context.Report(kFindingError, "formula.unbalanced", key, place,
-                               "in the formula \"" + formula + "\", the field \"" + formula.substr(at) +
-                                   "\" has no closing \"}\", so the formula is not calculated; close it, as in "
+                               "in the formula " + Quoted(formula) + ", the field " + Quoted(formula.substr(at)) +
+                                   " has no closing \"}\", so the formula is not calculated; close it, as in "
                                    "#{amount}");
                 return false;
             }
@@ -40,8 +41,9 @@ bool CheckBrackets(const RenderContext& context, const std::string& formula, con
     }
     if (opened.empty()) return true;
     context.Report(kFindingError, "formula.unbalanced", key, place,
-                   "in the formula \"" + formula + "\", the \"(\" before \"" + formula.substr(opened.back() + 1) +
-                       "\" is not closed, so the formula is not calculated; add the missing \")\"" +
+                   "in the formula " + Quoted(formula) + ", the \"(\" before " +
+                       Quoted(formula.substr(opened.back() + 1)) +
+                       " is not closed, so the formula is not calculated; add the missing \")\"" +
                        (opened.size() > 1 ? " (" + std::to_string(opened.size()) + " are missing)" : ""));
     return false;
 }
@@ -67,7 +69,7 @@ void CheckAggregates(const RenderContext& context, const std::string& formula, c
             const size_t close = formula.compare(open, 2, "#{") == 0 ? formula.find('}', open + 2) : std::string::npos;
             if (close != std::string::npos && close + 1 < formula.size() && formula[close + 1] == ')') continue;
             context.Report(kFindingError, "formula.aggregate_not_one_field", key, place,
-                           "in the formula \"" + formula + "\", \"" + aggregate +
+                           "in the formula " + Quoted(formula) + ", \"" + aggregate +
                                "(\" must hold one field alone, as in " + aggregate +
                                "(#{amount}); anything else in its brackets is not " +
                                (std::strcmp(aggregate, "sum") == 0 ? "summed" : "aggregated") +
@@ -84,8 +86,8 @@ void CheckWhole(const RenderContext& context, const std::string& formula, const 
     std::string why;
     if (evaluator.GetStatus() != ExpressionEvaluator::kWellDone) {
         const size_t stop = evaluator.GetPosition();
-        why = "it is read only up to \"" + expanded.substr(0, stop) + "\" and \"" + expanded.substr(stop) +
-              "\" is left over";
+        why = "it is read only up to " + Quoted(expanded.substr(0, stop)) + " and " + Quoted(expanded.substr(stop)) +
+              " is left over";
     } else {
         evaluator.EvaluatePostfix(tokens);
         switch (evaluator.GetStatus()) {
@@ -97,19 +99,19 @@ void CheckWhole(const RenderContext& context, const std::string& formula, const 
                 why = "values are left over without an operator between them";
                 break;
             case ExpressionEvaluator::kFunctionNotFound:
-                why = "\"" + evaluator.GetDetail() + "\" is no number and no function";
+                why = Quoted(evaluator.GetDetail()) + " is no number and no function";
                 break;
             case ExpressionEvaluator::kBracketNotMatched:
                 why = "a \"(\" is not closed";
                 break;
             default:
-                why = "\"" + evaluator.GetDetail() + "\" lacks a value to work on";
+                why = Quoted(evaluator.GetDetail()) + " lacks a value to work on";
                 break;
         }
     }
     context.Report(kFindingError, "formula.not_whole", key, place,
-                   "the formula \"" + formula + "\" expands to \"" + expanded +
-                       "\", which does not calculate as a whole: " + why + "; check its brackets and operators");
+                   "the formula " + Quoted(formula) + " expands to " + Quoted(expanded) +
+                       ", which does not calculate as a whole: " + why + "; check its brackets and operators");
 }
 
 // The condition operators that compare the field's number, not its text.
@@ -139,7 +141,7 @@ void ReportNumberRead(const RenderContext& context, const FieldLookup::NumberRea
     if (!reported.insert("data.number_read_as\n" + place + '\n' + key + '\n' + number.text).second) return;
     const std::string value = ShortNumber(number.value);
     context.Report(kFindingWarning, "data.number_read_as", key, place,
-                   "the text \"" + number.text + "\" of the field \"" + field + "\", which " + use +
+                   "the text " + Quoted(number.text) + " of the field " + Quoted(field) + ", which " + use +
                        ", is read as the number " + value +
                        " (a number is read up to the first character that is not part of one), so it counts as " +
                        value + "; send plain numbers (\"6.40\"), or give the style document \"numbers\" "
@@ -158,11 +160,11 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
         const std::string name = formula.substr(open + 2, close - open - 2);
         allBound = allBound && fields.Binds(name);
         for (const FieldLookup::NumberRead& number : fields.LookupNumbers(name))
-            ReportNumberRead(context, number, name, "the formula \"" + formula + "\" reads", key, place, reported);
+            ReportNumberRead(context, number, name, "the formula " + Quoted(formula) + " reads", key, place, reported);
         if (!fields.Unreached(name)) continue;
         context.Report(kFindingError, "lookup.stopped", key, place,
-                       "the formula \"" + formula + "\" names the field \"" + name +
-                           "\", which only elements after the element without \"type\" at " +
+                       "the formula " + Quoted(formula) + " names the field " + Quoted(name) +
+                           ", which only elements after the element without \"type\" at " +
                            LayoutPlace(*fields.StoppedAt()) +
                            " bind; formulas and conditions find no field after that element, so it counts as 0; "
                            "give that element a \"type\" or remove it");
@@ -209,18 +211,18 @@ void CheckRule(const RenderContext& context, const cJSON* rule, const model::Mem
             const cJSON* entry = styles.Find(field);
             if (fields.Unreached(field)) {
                 context.Report(kFindingError, "lookup.stopped", key, place,
-                               "a condition tests the field \"" + field +
-                                   "\", which only elements after the element without \"type\" at " +
+                               "a condition tests the field " + Quoted(field) +
+                                   ", which only elements after the element without \"type\" at " +
                                    LayoutPlace(*fields.StoppedAt()) +
                                    " bind; conditions and formulas find no field after that element, so it tests "
                                    "an empty text; give that element a \"type\" or remove it");
                 continue;
             }
             if (!fields.Binds(field) && entry == nullptr) {
-                std::string message = "a condition tests the field \"" + field +
-                                      "\", which no element binds and no style entry has, so it tests an empty text";
+                std::string message = "a condition tests the field " + Quoted(field) +
+                                      ", which no element binds and no style entry has, so it tests an empty text";
                 const std::string near = SameButForCase(field, fields.FieldNames());
-                if (!near.empty()) message += "; did you mean \"" + near + "\"? (field names are compared exactly)";
+                if (!near.empty()) message += "; did you mean " + Quoted(near) + "? (field names are compared exactly)";
                 context.Report(kFindingError, "rule.missing", key, place, std::move(message));
                 continue;
             }
@@ -232,8 +234,8 @@ void CheckRule(const RenderContext& context, const cJSON* rule, const model::Mem
             const cJSON* calculation = model::Member(model::Member(entry, "rule"), "calcRule");
             if (field != ruleKey->valuestring && cJSON_IsObject(calculation)) {
                 context.Report(kFindingWarning, "rule.condition_on_calculation", key, place,
-                               "a condition tests the field \"" + field +
-                                   "\", whose printed value its rule calculates; conditions test the field's "
+                               "a condition tests the field " + Quoted(field) +
+                                   ", whose printed value its rule calculates; conditions test the field's "
                                    "template or data text, not the calculated value; test the data the "
                                    "calculation reads instead");
             }

@@ -8,6 +8,7 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/finding.h"
+#include "render/quoted_input.h"
 
 namespace orva {
 
@@ -40,11 +41,11 @@ void CheckObject(const RenderContext& context, const cJSON* object, MemberHolder
     cJSON_ArrayForEach(member, object) {
         const std::string name = member->string != nullptr ? member->string : "";
         if (model::IsKnownMember(holder, name, type)) continue;
-        std::string message = std::string(WordsFor(holder)) + " has a member \"" + name +
-                              "\" that no element type, style entry or cell reads, so it changes nothing";
+        std::string message = std::string(WordsFor(holder)) + " has a member " + Quoted(name) +
+                              " that no element type, style entry or cell reads, so it changes nothing";
         const std::string nearest = model::NearestKnownMember(holder, name, type);
         if (!nearest.empty())
-            message += "; did you mean \"" + nearest + "\"?";
+            message += "; did you mean " + Quoted(nearest) + "?";
         else
             message += "; remove it, or name a member the renderers read";
         context.Report(kFindingWarning, "member.unknown", key, place, std::move(message));
@@ -209,7 +210,7 @@ void CheckRulePlaces(const RenderContext& context, const cJSON* layout, const mo
         if (rule == nullptr || cJSON_IsNull(rule) || appliedEntries.count(entry) != 0) return;
         if (applied == RulesApplied::kOnFieldValues && use == RuleUse::kApplied) return;
         if (!reported.insert(entryName + '\n' + place).second) return;
-        std::string message = "the style entry \"" + entryName + "\" has a \"rule\", but ";
+        std::string message = "the style entry " + Quoted(entryName) + " has a \"rule\", but ";
         if (applied == RulesApplied::kNever) {
             message += "labels apply no rules, so it changes nothing; compute the value before it is sent";
         } else {

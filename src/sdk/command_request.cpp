@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/work_dir.h"
 #include "render/code_page_finding.h"
+#include "render/finding_bound.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/printer_profiles.h"
@@ -46,12 +47,12 @@ ProfileChoice SettingsPrinter() {
 // The code page and the settings of the side effects are read once per
 // rendering: a changed setting applies from the next call on, and no text
 // pays for reading it.
-RenderContext LibraryContext(std::vector<Finding>& findings, ProfilePtr printer) {
+RenderContext LibraryContext(std::vector<Finding>& findings, FindingBound& bound, ProfilePtr printer) {
     RenderContext context;
     // The classic profile's bytes are the library's own: no profile at all.
     if (!IsClassic(printer.get())) context.printer = std::move(printer);
-    context.findings = [&findings](Finding finding) {
-        if (finding.severity >= kFindingWarning) findings.push_back(std::move(finding));
+    context.findings = [&findings, &bound](Finding finding) {
+        if (finding.severity >= kFindingWarning) bound.Add(std::move(finding), findings);
     };
     context.utf8ToAnsi = platform::PrinterTextConverter();
     context.checkedUtf8ToAnsi = platform::CheckedPrinterTextConverter();
@@ -130,7 +131,10 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     if (!codePage.empty() && WritesInCodePage(parsed->record.command, printer.profile.get()) &&
         !platform::KnowsCodePage(codePage))
         findings.push_back(UnknownCodePageFinding(codePage, "ORVA_POS_CODEPAGE", settings::kDefaultCodePage));
-    rendered.status = parse_template(*parsed, dataText, LibraryContext(findings, printer.profile), rendered.commands);
+    FindingBound bound;
+    rendered.status =
+        parse_template(*parsed, dataText, LibraryContext(findings, bound, printer.profile), rendered.commands);
+    bound.AddOmitted(findings);
     LogFindings(groupText, nameText, findings);
     return rendered;
 }

@@ -23,11 +23,13 @@ RawJobOutcome Refused(const std::string& what, const std::string& words) {
 QueueOpener SystemQueues() {
     const long connectTimeoutSeconds = settings::ConnectTimeoutSeconds();
     const long timeoutSeconds = settings::TimeoutSeconds();
-    return [connectTimeoutSeconds, timeoutSeconds](const std::string& name) -> platform::PrinterQueuePtr {
-        if (!IsSocketName(name)) return platform::OpenPrinterQueue(name, timeoutSeconds);
+    // The call's one deadline starts now: the opener is made once per printing call.
+    const platform::JobDeadline deadline = platform::JobDeadlineIn(settings::JobTimeoutSeconds());
+    return [connectTimeoutSeconds, timeoutSeconds, deadline](const std::string& name) -> platform::PrinterQueuePtr {
+        if (!IsSocketName(name)) return platform::OpenPrinterQueue(name, timeoutSeconds, deadline);
         const std::optional<SocketAddress> address = ParseSocketName(name);
         if (!address) return nullptr;
-        return OpenSocketQueue(*address, connectTimeoutSeconds, timeoutSeconds);
+        return OpenSocketQueue(*address, connectTimeoutSeconds, timeoutSeconds, deadline);
     };
 }
 

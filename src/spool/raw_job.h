@@ -18,8 +18,10 @@ using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& p
 // The queues of the machine's print system, every exchange with the print
 // server bounded by ORVA_POS_TIMEOUT (read when this is called); a name
 // socket://HOST[:PORT] (socket_address.h) is instead a printer on the network
-// reached over TCP at that host alone, connecting within
-// ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT.
+// reached over TCP at that host alone, resolving and connecting within
+// ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT. All of one
+// job ends within ORVA_POS_JOB_TIMEOUT from this call: make one opener per
+// printing call.
 QueueOpener SystemQueues();
 
 // The names of the print system's queues that SystemQueues opens, the

@@ -12,14 +12,16 @@ namespace {
 
 class SocketQueue : public platform::PrinterQueue {
 public:
-    SocketQueue(SocketAddress address, long connectTimeoutSeconds, long timeoutSeconds)
+    SocketQueue(SocketAddress address, long connectTimeoutSeconds, long timeoutSeconds,
+                platform::JobDeadline deadline)
         : address_(std::move(address)),
           connectTimeoutSeconds_(connectTimeoutSeconds),
-          timeoutSeconds_(timeoutSeconds) {}
+          timeoutSeconds_(timeoutSeconds),
+          deadline_(deadline) {}
 
     bool StartRawDocument(const std::string& /*documentName*/) override {
         // A raw port takes bytes only: the job's title goes nowhere.
-        printer_.emplace(address_.host, address_.port, connectTimeoutSeconds_, timeoutSeconds_);
+        printer_.emplace(address_.host, address_.port, connectTimeoutSeconds_, timeoutSeconds_, deadline_);
         return printer_->Open();
     }
 
@@ -28,7 +30,8 @@ public:
     }
 
     bool FinishDocument() override {
-        if (!printer_ || !printer_->Open()) return false;
+        // The printer has the job only once it acknowledged the last byte; the reason stays for ErrorText.
+        if (!printer_ || !printer_->Open() || !printer_->Finish()) return false;
         printer_.reset();
         return true;
     }
@@ -39,14 +42,15 @@ private:
     SocketAddress address_;
     long connectTimeoutSeconds_;
     long timeoutSeconds_;
+    platform::JobDeadline deadline_;
     std::optional<platform::SocketPrinter> printer_;
 };
 
 }  // namespace
 
 platform::PrinterQueuePtr OpenSocketQueue(const SocketAddress& address, long connectTimeoutSeconds,
-                                          long timeoutSeconds) {
-    return std::make_unique<SocketQueue>(address, connectTimeoutSeconds, timeoutSeconds);
+                                          long timeoutSeconds, platform::JobDeadline deadline) {
+    return std::make_unique<SocketQueue>(address, connectTimeoutSeconds, timeoutSeconds, deadline);
 }
 
 }  // namespace orva::spool

@@ -458,6 +458,69 @@ TEST(EngineRender, SixteenThreadsGiveIdenticalBytes) {
     EXPECT_EQ(wrong, 0);
 }
 
+// A total whose formula adds count fields that no element binds: "#{f0}+#{f1}+...".
+std::string UnboundFieldsFormula(size_t count) {
+    std::string formula;
+    for (size_t i = 0; i < count; ++i) formula += (i ? "+#{f" : "#{f") + std::to_string(i) + "}";
+    return formula;
+}
+
+std::string TotalRecord(const std::string& formula) {
+    const std::string layout = "[" +
+                               Element("total", "Text", "default",
+                                       R"("isField":1,"exist":1,"isFieldShow":1,"value":[{"key":"tl","value":"T:"},
+                                          {"key":"tv","value":""}])") +
+                               "]";
+    const std::string styles = R"({"tl":{"displayValue":0},"total":)" +
+                               Style(R"("rule":{"key":"tv","calcRule":{"formula":")" + formula +
+                                     R"(","sets":{"dot":-2,"way":"roud"}}})") +
+                               "}";
+    return Record("ESC", "80", layout, styles);
+}
+
+TEST(EngineRender, TwentyThousandUnboundFieldsGiveFindingsOfBoundedSize) {
+    constexpr size_t kFields = 20000;
+    const std::string formula = UnboundFieldsFormula(kFields);
+    const std::string record = TotalRecord(formula);
+    orva_pos_result* raw = nullptr;
+    const int status = orva_pos_render(record.data(), record.size(), "{}", 2, nullptr, &raw);
+    ResultPtr result(raw);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(status, ORVA_STATUS_SUCCESS);
+    const size_t count = orva_pos_result_finding_count(result.get());
+    size_t unknownFields = 0;
+    size_t messageBytes = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string code = orva_pos_result_finding_code(result.get(), i);
+        unknownFields += code == "formula.unknown_field";
+        messageBytes += std::string(orva_pos_result_finding_message(result.get(), i)).size();
+    }
+    EXPECT_EQ(unknownFields, 50u);
+    EXPECT_LT(messageBytes, size_t(64) << 10);
+    ASSERT_GE(count, 2u);
+    // The formula is quoted up to its 120th character; the count of the rest follows.
+    EXPECT_EQ(std::string(orva_pos_result_finding_message(result.get(), 0)),
+              "the formula \"" + formula.substr(0, 120) + "...\" (" + std::to_string(formula.size() - 120) +
+                  " more characters) names the field \"f0\", which no element binds, so it counts as 0");
+    const size_t last = count - 1;
+    EXPECT_STREQ(orva_pos_result_finding_code(result.get(), last), "findings.omitted");
+    EXPECT_EQ(orva_pos_result_finding_severity(result.get(), last), ORVA_POS_SEVERITY_ERROR);
+    EXPECT_STREQ(orva_pos_result_finding_message(result.get(), last),
+                 "19950 more findings of the code \"formula.unknown_field\" are left out after the first 50; mend "
+                 "those and check again");
+}
+
+TEST(GetCommand, TenThousandUnboundFieldsLogBoundedFindings) {
+    ScratchDir dir;
+    int status = -1;
+    GetCommand(dir, TotalRecord(UnboundFieldsFormula(10000)), "{}", status);
+    EXPECT_EQ(status, ORVA_STATUS_SUCCESS);
+    // Twenty findings are logged, and the count of the rest: each line a few hundred bytes.
+    const std::string log = dir.Get("orva_log.log");
+    EXPECT_LT(log.size(), size_t(64) << 10);
+    EXPECT_NE(log.find("more findings not logged"), std::string::npos);
+}
+
 TEST(EngineVersion, IsTheProjectsVersion) { EXPECT_STREQ(orva_pos_version(), "1.4.0"); }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 using orva::testing::NeverReadingPrinter;
 using orva::testing::RefusingPort;
+using orva::testing::SlowReadingPrinter;
 using orva::testing::SocketPrinter;
 
 // Short time-outs for the failures while each test runs.
@@ -107,6 +108,68 @@ TEST_F(NetworkPrintTest, APrinterThatNeverReadsFailsAtTheTimeOut) {
     manyHex.reserve(hex.size() * (16u << 20));
     for (int i = 0; i < (16 << 20); ++i) manyHex += hex;
     EXPECT_EQ(print_to_driver(stuck.Name().c_str(), manyHex.c_str()), ORVA_STATUS_DRIVER_ERROR);
+}
+
+// 4 MiB, each byte its offset's low byte, so a byte lost or moved shows.
+std::string LargeJob() {
+    std::string bytes(4u << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i & 0xFF);
+    return bytes;
+}
+
+TEST_F(NetworkPrintTest, SuccessMeansThePrinterHasEveryByteDespiteItsStatusReports) {
+    const std::string bytes = LargeJob();
+    {
+        SlowReadingPrinter printer;
+        const Printed printed = EnginePrint(printer.Name(), bytes);
+        EXPECT_EQ(printed.status, ORVA_STATUS_SUCCESS) << printed.reason;
+        const std::string job = printer.Job();
+        EXPECT_EQ(job.size(), bytes.size());
+        EXPECT_TRUE(job == bytes);
+    }
+    {
+        SlowReadingPrinter printer;
+        std::string hex;
+        hex.reserve(bytes.size() * 3);
+        const char digits[] = "0123456789ABCDEF";
+        for (unsigned char byte : bytes) hex += {digits[byte >> 4], digits[byte & 0xF], ' '};
+        EXPECT_EQ(print_to_driver(printer.Name().c_str(), hex.c_str()), ORVA_STATUS_SUCCESS);
+        const std::string job = printer.Job();
+        EXPECT_EQ(job.size(), bytes.size());
+        EXPECT_TRUE(job == bytes);
+    }
+}
+
+TEST_F(NetworkPrintTest, AJobThePrinterDoesNotTakeWholeFailsWithTheCount) {
+    // 16 KiB fit the sender's buffers whole, but not the printer's: it holds only what it acknowledged.
+    NeverReadingPrinter stuck;
+    const std::string bytes(16u << 10, 'A');
+    const Printed printed = EnginePrint(stuck.Name(), bytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    const std::string start = "the printer queue \"" + stuck.Name() +
+                              "\" refused the document: the printer at 127.0.0.1 port " +
+                              std::to_string(stuck.port()) + " took ";
+    const std::string end = " of 16384 bytes: no more within the time-out";
+    ASSERT_GT(printed.reason.size(), start.size() + end.size()) << printed.reason;
+    EXPECT_EQ(printed.reason.substr(0, start.size()), start) << printed.reason;
+    EXPECT_EQ(printed.reason.substr(printed.reason.size() - end.size()), end) << printed.reason;
+    const std::string taken = printed.reason.substr(start.size(), printed.reason.size() - start.size() - end.size());
+    ASSERT_EQ(taken.find_first_not_of("0123456789"), std::string::npos) << printed.reason;
+    EXPECT_LT(std::stoul(taken), bytes.size());
+}
+
+TEST_F(NetworkPrintTest, APrinterThatStopsReadingFailsAtTheJobsTimeOut) {
+    // Each wait may last 20 seconds, the whole job 1: the job's time-out ends it, not a wait.
+    ASSERT_EQ(setenv("ORVA_POS_TIMEOUT", "20", 1), 0);
+    ASSERT_EQ(setenv("ORVA_POS_JOB_TIMEOUT", "1", 1), 0);
+    NeverReadingPrinter stuck;
+    const std::string bytes(64u << 20, 'A');
+    const Printed printed = EnginePrint(stuck.Name(), bytes);
+    EXPECT_EQ(printed.status, ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_EQ(printed.reason, "the printer queue \"" + stuck.Name() +
+                                  "\" did not take all the bytes: the printer at 127.0.0.1 port " +
+                                  std::to_string(stuck.port()) +
+                                  " had not taken the job when the job's time-out passed");
 }
 
 TEST_F(NetworkPrintTest, NoBytesContactNothing) {

@@ -5,9 +5,12 @@
 #include "orva_pos_sdk.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -337,6 +340,148 @@ TEST_F(PrintTest, AFrozenPrintServerGives4WithinTheTimeOut) {
     ASSERT_EQ(jobs.size(), 1u) << server_->ErrorLog();
     EXPECT_EQ(jobs[0], "\x1B\x41"s);
     ExpectJobsDone(1);
+}
+
+// Stands between the clients and the scheduler on a Unix socket of its own,
+// passing bytes both ways, until a client has sent freezeAfter bytes: from
+// then on it passes nothing and takes no connection (they wait in its
+// backlog), as a print server that hangs in the middle of a job.
+class FreezingProxy {
+public:
+    FreezingProxy(std::string serverPath, std::string path, size_t freezeAfter)
+        : serverPath_(std::move(serverPath)), path_(std::move(path)), freezeAfter_(freezeAfter) {
+        sockaddr_un address = Address(path_);
+        unlink(path_.c_str());
+        listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listen_ < 0 || bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listen_, 16) != 0 || pipe2(wake_, O_CLOEXEC) != 0)
+            ADD_FAILURE() << "cannot listen on " << path_;
+        thread_ = std::thread([this] { Relay(); });
+    }
+    ~FreezingProxy() {
+        char stop = 0;
+        (void)!write(wake_[1], &stop, 1);
+        thread_.join();
+        for (const Pair& pair : pairs_) {
+            close(pair.client);
+            close(pair.server);
+        }
+        close(listen_);
+        close(wake_[0]);
+        close(wake_[1]);
+        unlink(path_.c_str());
+    }
+    FreezingProxy(const FreezingProxy&) = delete;
+    FreezingProxy& operator=(const FreezingProxy&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct Pair {
+        int client;
+        int server;
+        size_t fromClient = 0;
+    };
+
+    static sockaddr_un Address(const std::string& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        return address;
+    }
+
+    // Copies what is there from one end to the other; false at an end of data or a failure.
+    static bool Pass(int from, int to, size_t& counted) {
+        char chunk[16384];
+        const ssize_t got = read(from, chunk, sizeof chunk);
+        if (got <= 0) return false;
+        for (ssize_t at = 0; at < got;) {
+            const ssize_t put = write(to, chunk + at, size_t(got - at));
+            if (put <= 0) return false;
+            at += put;
+        }
+        counted += size_t(got);
+        return true;
+    }
+
+    void Relay() {
+        bool frozen = false;
+        for (;;) {
+            std::vector<pollfd> fds = {{wake_[0], POLLIN, 0}, {listen_, short(frozen ? 0 : POLLIN), 0}};
+            for (const Pair& pair : pairs_) {
+                fds.push_back({pair.client, short(frozen ? 0 : POLLIN), 0});
+                fds.push_back({pair.server, short(frozen ? 0 : POLLIN), 0});
+            }
+            if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+            if (fds[0].revents != 0) return;
+            if (frozen) continue;
+            if (fds[1].revents & POLLIN) {
+                const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+                const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un address = Address(serverPath_);
+                if (client >= 0 && server >= 0 &&
+                    connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                    pairs_.push_back({client, server});
+                } else {
+                    if (client >= 0) close(client);
+                    if (server >= 0) close(server);
+                }
+                continue;
+            }
+            for (size_t i = 0; i < pairs_.size(); ++i) {
+                Pair& pair = pairs_[i];
+                size_t ignored = 0;
+                const bool open = (!(fds[2 + 2 * i].revents) || Pass(pair.client, pair.server, pair.fromClient)) &&
+                                  (!(fds[3 + 2 * i].revents) || Pass(pair.server, pair.client, ignored));
+                if (pair.fromClient >= freezeAfter_) frozen = true;
+                if (!open) {
+                    close(pair.client);
+                    close(pair.server);
+                    pair.client = pair.server = -1;
+                }
+            }
+            pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [](const Pair& pair) { return pair.client < 0; }),
+                         pairs_.end());
+        }
+    }
+
+    std::string serverPath_;
+    std::string path_;
+    size_t freezeAfter_;
+    int listen_ = -1;
+    int wake_[2] = {-1, -1};
+    std::vector<Pair> pairs_;
+    std::thread thread_;
+};
+
+TEST_F(PrintTest, AServerFrozenMidJobGives4AtTheJobsTimeOut) {
+    // Each wait may last 5 seconds, the whole job 2: the job's time-out ends it, not the waits.
+    ASSERT_EQ(setenv("ORVA_POS_TIMEOUT", "5", 1), 0);
+    ASSERT_EQ(setenv("ORVA_POS_JOB_TIMEOUT", "2", 1), 0);
+    const std::string bytes(2u << 20, 'A');
+    int status = -1;
+    std::string reason;
+    {
+        FreezingProxy proxy(server_->socketPath(), (dir.path() / "proxy.sock").string(), 256u << 10);
+        // libcups reads CUPS_SERVER once per thread: the call runs in a new one.
+        setenv("CUPS_SERVER", proxy.path().c_str(), 1);
+        std::thread([&] {
+            char words[ORVA_POS_REASON_SIZE] = "unset";
+            status = orva_pos_print(queue_.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                    words, sizeof words);
+            reason = words;
+        }).join();
+        setenv("CUPS_SERVER", server_->socketPath().c_str(), 1);
+    }
+    unsetenv("ORVA_POS_TIMEOUT");
+    unsetenv("ORVA_POS_JOB_TIMEOUT");
+    EXPECT_EQ(status, ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_EQ(reason, "the printer queue \"" + queue_ +
+                          "\" did not take all the bytes: the print server had not taken the job when the job's "
+                          "time-out passed");
+    // The job the server was left with never printed; it goes, for the next tests.
+    server_->Run({"cancel", "-a", queue_});
+    EXPECT_TRUE(printer_.Jobs().empty());
 }
 
 TEST_F(PrintTest, ConcurrentCallsAreSeparateJobs) {

@@ -1,6 +1,7 @@
 // Stand-ins for printers on the network, on 127.0.0.1: a port that refuses
 // connections, a printer that accepts and never reads, and one that answers
-// DLE EOT n (10 04 n) with the status byte given for n, or never answers.
+// DLE EOT n (10 04 n) with the status byte given for n, or never answers,
+// and one that reports its status unasked and then reads its job slowly.
 // (The printer that keeps every byte of its jobs is SocketPrinter of
 // cups_server.h.)
 #pragma once
@@ -13,7 +14,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -24,7 +28,8 @@
 namespace orva::testing {
 
 // Connect and exchange time-outs of one second while it lives, so that a
-// refused or silent printer fails at once; both settings unset afterwards.
+// refused or silent printer fails at once; both settings unset afterwards,
+// and the job's time-out a test may have set.
 class ShortTimeouts {
 public:
     ShortTimeouts() {
@@ -34,6 +39,7 @@ public:
     ~ShortTimeouts() {
         unsetenv("ORVA_POS_CONNECT_TIMEOUT");
         unsetenv("ORVA_POS_TIMEOUT");
+        unsetenv("ORVA_POS_JOB_TIMEOUT");
     }
     ShortTimeouts(const ShortTimeouts&) = delete;
     ShortTimeouts& operator=(const ShortTimeouts&) = delete;
@@ -157,6 +163,70 @@ private:
 
     Answers answers_;
     int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+// A printer that, as a connection comes, sends a few status bytes unasked
+// (as printers with automatic status back do) and then reads its job a
+// small chunk at a time with a pause between, through a small receive
+// buffer: a sender that closes with the status bytes unread resets the
+// connection and loses what the printer had not read. Keeps the bytes of
+// its one job once the sender has closed, or what it had at a reset.
+class SlowReadingPrinter : public LoopbackPort {
+public:
+    SlowReadingPrinter() : LoopbackPort(true) {
+        const int size = 16384;  // a hint, as for NeverReadingPrinter
+        setsockopt(fd(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SlowReadingPrinter() {
+        // A connection that never comes or never ends: unblock accept and read.
+        shutdown(fd(), SHUT_RDWR);
+        thread_.join();
+    }
+    SlowReadingPrinter(const SlowReadingPrinter&) = delete;
+    SlowReadingPrinter& operator=(const SlowReadingPrinter&) = delete;
+
+    // The bytes of the job once it has ended (closed or reset), waiting for
+    // that at most a minute.
+    std::string Job() const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ended_.wait_for(lock, std::chrono::minutes(1), [&] { return done_; });
+        return job_;
+    }
+
+private:
+    void Serve() {
+        const int connection = accept4(fd(), nullptr, nullptr, SOCK_CLOEXEC);
+        std::string bytes;
+        if (connection >= 0) {
+            // Paper present, online, no error: ASB's four bytes.
+            const char status[] = {0x14, 0x00, 0x00, 0x0F};
+            (void)!write(connection, status, sizeof status);
+            char chunk[4096];
+            for (;;) {
+                const ssize_t got = read(connection, chunk, sizeof chunk);
+                if (got > 0) {
+                    bytes.append(chunk, std::size_t(got));
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                } else if (got == 0 || errno != EINTR) {
+                    break;
+                }
+            }
+            close(connection);
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = std::move(bytes);
+            done_ = true;
+        }
+        ended_.notify_all();
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable ended_;
+    std::string job_;
+    bool done_ = false;
     std::thread thread_;
 };
 

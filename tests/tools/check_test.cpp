@@ -77,6 +77,36 @@ TEST_F(ToolCheck, ListsTheFindingsAndExits65OnAnError) {
     EXPECT_NE(missing.err.find("pos_sdk_temp/shop#gone"), std::string::npos) << missing.err;
 }
 
+// A receipt whose one element has a key with ESC [2J (clear the screen) and CR
+// in it, and a type with OSC 0 (set the window's title) ended by BEL, DEL and
+// the C1 control CSI (U+009B).
+std::string ControlCharacterRecord() {
+    const std::string key = R"(k\\u001b[2J\\rFAKE)";
+    return std::string(R"({"command":"ESC","width":"80","innerJson":"[{\"id\":1,\"key\":\")") + key +
+           R"(\",\"title\":\"t\",\"type\":\"Z\\u001b]0;x\\u0007\\u007f\\u009b\",\"action\":\"x\"}]",)" +
+           R"("innerStyleJson":"{\")" + key + R"(\":{)" + kStyle + R"(}}"})";
+}
+
+TEST_F(ToolCheck, ControlCharactersOfTheTemplateAreSpelledOut) {
+    const std::string record = Write("controls.record.json", ControlCharacterRecord());
+    const std::string line = "warning element.unknown_type k\\x1b[2J\\rFAKE at innerJson[0]: the receipt does not "
+                             "print elements of type \"Z\\x1b]0;x\\x07\\x7f\\u009b\"\n";
+    const ToolRun check = RunTool({"check", record});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out, line);
+
+    const ToolRun json = RunTool({"check", record, "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, R"([{"severity":"warning","code":"element.unknown_type","key":"k\u001b[2J\rFAKE",)"
+                        R"("location":"innerJson[0]","message":"the receipt does not print elements of type )"
+                        R"(\"Z\u001b]0;x\u0007\u007f\u009b\""}])"
+                        "\n");
+
+    const ToolRun strict = RunTool({"render", record, "-", "--strict", "--hex"}, "{}");
+    EXPECT_EQ(strict.exitCode, 0);
+    EXPECT_EQ(strict.err, "orva-pos: render: " + line);
+}
+
 // An unknown ORVA_POS_CODEPAGE is an error of check and render alike; the
 // bytes are those of the default code page, as before.
 TEST_F(ToolCheck, AnUnknownCodePageSettingIsAnErrorAndTheBytesStay) {

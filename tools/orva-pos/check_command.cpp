@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "files.h"
 #include "findings_report.h"
+#include "terminal_text.h"
 #include "printer_choice.h"
 #include "subcommand.h"
 
@@ -48,7 +49,7 @@ int RunCheck(const Arguments& args) {
     }
     // A failed rendering always has its cause among the findings or in the reason.
     if (checked.status != 0 && checked.findings.empty())
-        std::cerr << "orva-pos: check: status " << checked.status << ": " << checked.reason << '\n';
+        std::cerr << "orva-pos: check: status " << checked.status << ": " << TerminalText(checked.reason) << '\n';
     return HasError(checked.findings) || checked.status != 0 ? kExitFindings : 0;
 }
 

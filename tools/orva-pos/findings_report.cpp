@@ -8,6 +8,7 @@
 #include "orva_pos.h"
 
 #include "json_tree.h"
+#include "terminal_text.h"
 
 namespace orva::cli {
 
@@ -17,7 +18,7 @@ struct ResultFree {
     void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
 };
 
-std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
+std::string OrDash(const std::string& text) { return text.empty() ? "-" : TerminalText(text); }
 
 }  // namespace
 
@@ -73,8 +74,8 @@ const char* SeverityName(int severity) {
 }
 
 std::string FindingLine(const ToolFinding& finding) {
-    return std::string(SeverityName(finding.severity)) + " " + finding.code + " " + OrDash(finding.key) + " at " +
-           OrDash(finding.location) + ": " + finding.message;
+    return std::string(SeverityName(finding.severity)) + " " + TerminalText(finding.code) + " " + OrDash(finding.key) + " at " +
+           OrDash(finding.location) + ": " + TerminalText(finding.message);
 }
 
 std::string FindingsJson(const std::vector<ToolFinding>& findings) {
@@ -92,7 +93,7 @@ std::string FindingsJson(const std::vector<ToolFinding>& findings) {
     }
     char* printed = cJSON_PrintUnformatted(array.get());
     if (printed == nullptr) return "[]";
-    std::string text(printed);
+    std::string text = JsonWithoutRawControls(printed);
     cJSON_free(printed);
     return text;
 }

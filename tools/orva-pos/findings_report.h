@@ -34,11 +34,12 @@ CheckedRendering RenderChecked(const std::string& record, const std::string& dat
 // "error", "warning" or "note".
 const char* SeverityName(int severity);
 
-// "SEVERITY CODE KEY at PLACE: MESSAGE" ("-" for an empty key or place).
+// "SEVERITY CODE KEY at PLACE: MESSAGE" ("-" for an empty key or place),
+// control characters from the template spelled out (TerminalText).
 std::string FindingLine(const ToolFinding& finding);
 
 // The findings as a JSON array of objects with "severity", "code", "key",
-// "location" and "message".
+// "location" and "message"; every control character is a JSON escape.
 std::string FindingsJson(const std::vector<ToolFinding>& findings);
 
 // Whether any finding is an error.

@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "files.h"
 #include "findings_report.h"
+#include "terminal_text.h"
 #include "hex.h"
 #include "library.h"
 #include "preview_command.h"
@@ -59,8 +60,8 @@ std::string RenderingCause(const std::string& recordPath, const std::string& dat
                            const CheckedRendering& checked) {
     for (const ToolFinding& finding : checked.findings)
         if (finding.severity >= ORVA_POS_SEVERITY_ERROR && finding.code.rfind("json.", 0) == 0)
-            return (finding.code == "json.data" ? dataPath : recordPath) + ": " + finding.message;
-    return checked.reason.empty() ? std::string() : recordPath + ": " + checked.reason;
+            return (finding.code == "json.data" ? dataPath : recordPath) + ": " + TerminalText(finding.message);
+    return checked.reason.empty() ? std::string() : recordPath + ": " + TerminalText(checked.reason);
 }
 
 int RunRender(const Arguments& args) {

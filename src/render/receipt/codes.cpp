@@ -5,11 +5,12 @@
 #include "command/barcode_symbology.h"
 #include "command/barcode_width.h"
 #include "command/command_limits.h"
-#include "render/receipt/printed_text.h"
-#include "render/receipt/receipt.h"
-#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
+#include "render/element_findings.h"
+#include "render/quoted_input.h"
+#include "render/receipt/printed_text.h"
+#include "render/receipt/receipt.h"
 
 namespace orva::receipt {
 
@@ -58,7 +59,7 @@ int ModuleWidthFor(Receipt& receipt, Symbology symbology, const std::string& dat
     const int narrowest = narrows ? kNarrowestModuleWidth : kDefaultModuleWidth;
     if (narrows && BarcodeDots(symbology, data, narrowest) <= paperDots) return narrowest;
 
-    std::string message = std::string("the ") + SymbologyName(symbology) + " barcode \"" + data + "\" is " +
+    std::string message = std::string("the ") + SymbologyName(symbology) + " barcode " + Quoted(data) + " is " +
                           std::to_string(dots) + " dots wide at module width " + std::to_string(kDefaultModuleWidth) +
                           ", wider than the " + std::to_string(paperDots) + " dots of the paper, so it does not print";
     const bool fixedLength =
@@ -68,7 +69,7 @@ int ModuleWidthFor(Receipt& receipt, Symbology symbology, const std::string& dat
     if (fixedLength || fitting == 0) {
         message += "; print it on wider paper";
     } else {
-        message += "; at most " + std::to_string(fitting) + " characters fit (\"" + data.substr(0, fitting) + "\"" +
+        message += "; at most " + std::to_string(fitting) + " characters fit (" + Quoted(data.substr(0, fitting)) +
                    (narrows ? " at module width " + std::to_string(narrowest) : std::string()) +
                    "): shorten the data or use wider paper";
     }
@@ -119,7 +120,7 @@ LineEnd PrintQrcode(Receipt& receipt, const Element& element) {
     const PrinterProfile* printer = receipt.esc.Printer();
     if (printer != nullptr && !printer->qr) {
         ReportOnce(receipt, kFindingWarning, "printer.no_qr",
-                   "the printer profile \"" + printer->id + "\" has no QR codes, so the QR code is not printed; "
+                   "the printer profile " + Quoted(printer->id) + " has no QR codes, so the QR code is not printed; "
                    "choose the profile of a printer that has them, or print the text instead");
         return LineEnd::kNo;
     }

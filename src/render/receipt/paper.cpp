@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/members.h"
+#include "render/quoted_input.h"
 #include "render/receipt/receipt.h"
 
 namespace orva::receipt {
@@ -61,7 +62,7 @@ CutValues ReadCut(const cJSON* style) {
     const std::string mode = model::Text(style, "mode");
     if (SameText(mode, "partial")) return {CutMode::kPartial, std::string()};
     if (SameText(mode, "full")) return {CutMode::kFull, std::string()};
-    return {CutMode::kPartial, "Cut \"mode\" \"" + mode + "\" is neither \"full\" nor \"partial\""};
+    return {CutMode::kPartial, "Cut \"mode\" " + Quoted(mode) + " is neither \"full\" nor \"partial\""};
 }
 
 DrawerValues ReadDrawer(const cJSON* style) {
@@ -91,7 +92,7 @@ bool PrinterHas(Receipt& receipt, bool PrinterProfile::*feature, const char* cod
     const PrinterProfile* printer = receipt.esc.Printer();
     if (printer == nullptr || printer->*feature) return true;
     ReportOnce(receipt, kFindingWarning, code,
-               "the printer profile \"" + printer->id + "\" has no " + what + ", so nothing is sent for it");
+               "the printer profile " + Quoted(printer->id) + " has no " + what + ", so nothing is sent for it");
     return false;
 }
 

@@ -7,11 +7,12 @@
 
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
-#include "render/picture_findings.h"
-#include "render/receipt/receipt.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
+#include "render/picture_findings.h"
+#include "render/quoted_input.h"
+#include "render/receipt/receipt.h"
 
 namespace orva::receipt {
 
@@ -40,7 +41,7 @@ LineEnd PrintProfiledPicture(Receipt& receipt, const Element& element, const cv:
         const bool black = red == RedOutcome::kPrintedBlack;
         notes.push_back(Finding{kFindingNote, black ? "image.red_as_black" : "image.red_left_out",
                                 model::Text(element.node, "key"), receipt.place,
-                                "the printer profile \"" + printer.id + "\" has no red, so the picture's red " +
+                                "the printer profile " + Quoted(printer.id) + " has no red, so the picture's red " +
                                     (black ? "prints black" : "is left out")});
     }
     for (const Finding& note : notes) receipt.context.Report(note);

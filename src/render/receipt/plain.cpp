@@ -2,13 +2,14 @@
 #include <string>
 #include <utility>
 
-#include "render/receipt/printed_text.h"
-#include "render/receipt/receipt.h"
-#include "render/receipt/time_text.h"
-#include "render/element_findings.h"
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
+#include "render/element_findings.h"
+#include "render/quoted_input.h"
+#include "render/receipt/printed_text.h"
+#include "render/receipt/receipt.h"
+#include "render/receipt/time_text.h"
 
 namespace orva::receipt {
 
@@ -48,8 +49,8 @@ std::string TimeOf(Receipt& receipt, const cJSON* node) {
     if (!cJSON_IsString(format)) {
         const std::string value = model::Text(node, "value");
         ReportOnce(receipt, kFindingNote, "time.fixed",
-                   "the Time prints its \"value\" \"" + value +
-                       "\" as it is, the same on every receipt, not the time of printing; give it a \"format\", "
+                   "the Time prints its \"value\" " + Quoted(value) +
+                       " as it is, the same on every receipt, not the time of printing; give it a \"format\", "
                        "as in \"%Y-%m-%d %H:%M\", to print the time each receipt is printed");
         return value;
     }
@@ -61,7 +62,7 @@ std::string TimeOf(Receipt& receipt, const cJSON* node) {
         for (const std::string& conversion : written.unknown)
             named += (named.empty() ? "\"" : ", \"") + conversion + "\"";
         ReportOnce(receipt, kFindingWarning, "time.format_unknown",
-                   "the Time's \"format\" \"" + std::string(format->valuestring) + "\" holds " + named +
+                   "the Time's \"format\" " + Quoted(std::string(format->valuestring)) + " holds " + named +
                        ", which print as written: the receipt knows %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R "
                        "and %% (no names of days or months, which need a language); write the name as text or use "
                        "a number");

@@ -6,6 +6,7 @@
 #include "model/members.h"
 #include "model/template_model.h"
 #include "model/text_number.h"
+#include "render/quoted_input.h"
 
 namespace orva::receipt {
 
@@ -73,7 +74,7 @@ void CheckLineSpacing(Receipt& receipt, double spacing, int textHeight, const cJ
         rowHeight.assign(number, written.ptr);
     }
     const int dots = model::TruncToInt(spacing);
-    std::string message = "\"row_height\" \"" + rowHeight + "\" gives a line spacing of " + std::to_string(dots) +
+    std::string message = "\"row_height\" " + Quoted(rowHeight) + " gives a line spacing of " + std::to_string(dots) +
                           " dots for a text " + std::to_string(textHeight) + " dots high";
     if (!kept) message += "; the printer takes 0 to 255, so it gets " + std::to_string(dots & 0xFF);
     message += meaning == RowHeight::kFactor

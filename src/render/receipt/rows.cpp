@@ -1,9 +1,10 @@
 // Receipt elements printed as rows of cells: labelled fields, grids and item tables.
+#include "model/members.h"
+#include "model/template_model.h"
+#include "render/element_findings.h"
+#include "render/quoted_input.h"
 #include "render/receipt/cells.h"
 #include "render/receipt/printed_text.h"
-#include "model/members.h"
-#include "render/element_findings.h"
-#include "model/template_model.h"
 #include "rules/row_formula.h"
 
 namespace orva::receipt {
@@ -133,13 +134,13 @@ LineEnd PrintTable(Receipt& receipt, const Element& element) {
     const cJSON* rows = receipt.dataIndex.Find(tableName);
     if (rows == nullptr) {
         ReportOnce(receipt, kFindingWarning, "table.rows_missing",
-                   "the data has no member \"" + tableName + "\" (the table's \"tableName\"), so the table prints "
+                   "the data has no member " + Quoted(tableName) + " (the table's \"tableName\"), so the table prints "
                    "no rows; send the rows as an array under that name");
         return LineEnd::kNo;
     }
     if (!cJSON_IsArray(rows)) {
         ReportOnce(receipt, kFindingError, "table.rows_not_array",
-                   "the data member \"" + tableName + "\" holding the table's rows is " + JsonKindName(rows) +
+                   "the data member " + Quoted(tableName) + " holding the table's rows is " + JsonKindName(rows) +
                        ", not an array, so the table prints no rows; send the rows as an array of objects");
         return LineEnd::kYes;
     }
