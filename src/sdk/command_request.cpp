@@ -20,9 +20,11 @@
 #include "platform/work_dir.h"
 #include "render/code_page_finding.h"
 #include "render/input_limits.h"
+#include "platform/font_files.h"
 #include "render/parse_template.h"
 #include "render/printer_profiles.h"
 #include "render/record_cache.h"
+#include "render/text_painters.h"
 #include "sdk/parse_log.h"
 
 namespace orva::sdk {
@@ -49,7 +51,11 @@ ProfileChoice SettingsPrinter() {
 RenderContext LibraryContext(std::vector<Finding>& findings, ProfilePtr printer) {
     RenderContext context;
     // The classic profile's bytes are the library's own: no profile at all.
-    if (!IsClassic(printer.get())) context.printer = std::move(printer);
+    if (!IsClassic(printer.get())) {
+        context.painter =
+            PainterFor(*printer, FontSourceOf(settings::FontDir(), platform::FindFonts, platform::FontFor));
+        context.printer = std::move(printer);
+    }
     context.findings = [&findings](Finding finding) {
         if (finding.severity >= kFindingWarning) findings.push_back(std::move(finding));
     };
