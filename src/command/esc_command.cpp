@@ -404,7 +404,8 @@ void EscCommand::DrawText(const std::string& text) {
     const int align = modes_.align == 1 || modes_.align == 2 ? modes_.align : 0;
     const int height = modes_.lineSpacing >= 0 ? modes_.lineSpacing : kDefaultSpacingDots;
     Bytes drawn;
-    drawer_->Paragraphs(text, ModeStyle(), align, height, drawn);
+    drawer_->Paragraphs(text, ModeStyle(), align, height, kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes),
+                        drawn);
     AppendDrawn(drawn);
 }
 
@@ -426,7 +427,8 @@ void EscCommand::DrawColumns(const std::vector<ColumnCell>& cells, const std::ve
     }
     const int height = modes_.lineSpacing >= 0 ? modes_.lineSpacing : kDefaultSpacingDots;
     Bytes bytes;
-    drawer_->Row(std::move(drawn), height, kMaxRowLines, bytes);
+    drawer_->Row(std::move(drawn), height, kMaxRowLines, kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes),
+                 bytes);
     AppendDrawn(bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "command/line_drawer.h"
 
+#include "command/command_limits.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -75,7 +77,12 @@ size_t LineDrawer::Fit(std::string_view text, const PaintStyle& style, int colum
     return painter_->Fit(text, style, dots);
 }
 
-void LineDrawer::AppendLine(const std::vector<PaintedRun>& runs, int height, Bytes& out) const {
+void LineDrawer::AppendLine(const std::vector<PaintedRun>& runs, int height, size_t room, Bytes& out) const {
+    // A line's command is known before it is drawn: a text past the bound fails before the work.
+    const size_t size = 8 + size_t((lineDots_ + 7) / 8) * size_t(std::max(height, 1));
+    if (out.size() > room || size > room - out.size())
+        throw CommandTooLarge("EscCommand::PrintText: the drawn lines would exceed " +
+                              std::to_string(kMaxCommandBytes) + " bytes");
     std::string key;
     if (kept_ != nullptr) {
         key = LineKey(painter_->Serial(), lineDots_, height, runs);
@@ -84,13 +91,21 @@ void LineDrawer::AppendLine(const std::vector<PaintedRun>& runs, int height, Byt
             return;
         }
     }
-    Bytes command = RasterCommand(painter_->Draw(runs, lineDots_, height));
+    // The text stands at the top of its line and the spacing is fed below
+    // it, as the printer prints its own text (reversed text black in its
+    // cell only).
+    PaintedLine line = painter_->Draw(runs, lineDots_, 0);
+    if (line.height < height) {
+        line.bits.resize(size_t(height) * size_t((line.width + 7) / 8), 0);
+        line.height = height;
+    }
+    Bytes command = RasterCommand(line);
     out.insert(out.end(), command.begin(), command.end());
     if (kept_ != nullptr) kept_->Keep(key, std::move(command));
 }
 
 void LineDrawer::Paragraphs(std::string_view text, const PaintStyle& style, int align, int lineHeight,
-                            Bytes& out) const {
+                            size_t room, Bytes& out) const {
     const int height = std::max(lineHeight, TextHeight(style));
     std::vector<PaintedRun> runs(1);
     runs[0].style = style;
@@ -107,14 +122,14 @@ void LineDrawer::Paragraphs(std::string_view text, const PaintStyle& style, int 
             const size_t cut = rest.empty() ? 0 : painter_->Fit(rest, style, lineDots_);
             runs[0].text = std::string(TrimEnd(rest.substr(0, cut)));
             rest = TrimStart(rest.substr(cut));
-            AppendLine(runs, height, out);
+            AppendLine(runs, height, room, out);
         } while (!rest.empty());
         if (end == text.size()) break;
         start = end + 1;
     }
 }
 
-void LineDrawer::Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines, Bytes& out) const {
+void LineDrawer::Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines, size_t room, Bytes& out) const {
     int height = lineHeight;
     for (const DrawnCell& cell : cells) height = std::max(height, TextHeight(cell.style));
     std::vector<PaintedRun> runs;
@@ -136,7 +151,7 @@ void LineDrawer::Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines,
             cell.text = std::move(rest);
             more = more || !cell.text.empty();
         }
-        AppendLine(runs, height, out);
+        AppendLine(runs, height, room, out);
         if (!more || line == maxLines) break;
     }
 }

@@ -42,22 +42,25 @@ public:
 
     // Appends the rasters of text in style across the whole line, aligned
     // (0 left, 1 centre, 2 right), wrapped at the line's width, one raster a
-    // line, each lineHeight dots high (at least the text's height). A LF in
+    // line, each lineHeight dots high (at least the text's height), the text
+    // at its top as the printer puts its own. A LF in
     // text starts a new line, a CR is left out; spaces where a line is
     // broken print on neither line.
-    void Paragraphs(std::string_view text, const PaintStyle& style, int align, int lineHeight, Bytes& out) const;
+    // Throws CommandTooLarge as soon as out would pass room bytes.
+    void Paragraphs(std::string_view text, const PaintStyle& style, int align, int lineHeight, size_t room,
+                    Bytes& out) const;
 
     // Appends the rasters of one row of cells side by side: as many lines as
     // its wrapping cells need (at most maxLines; what is left then is
     // dropped), each as high as its tallest cell or lineHeight.
-    void Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines, Bytes& out) const;
+    void Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines, size_t room, Bytes& out) const;
 
     // The dots of a half-width column of font A.
     static constexpr int kColumnDots = 12;
 
 private:
     // Appends one drawn line: the kept command, else the drawing, kept.
-    void AppendLine(const std::vector<PaintedRun>& runs, int height, Bytes& out) const;
+    void AppendLine(const std::vector<PaintedRun>& runs, int height, size_t room, Bytes& out) const;
 
     PainterPtr painter_;
     int lineDots_;
