@@ -72,12 +72,14 @@ struct Drawing {
     bool raster = false;  // every text is drawn
 };
 
+// Receipts draw under a profile that takes GS v 0 (printer given); labels
+// draw wherever the rendering has a painter.
 Drawing DrawingOf(const RenderContext& context, const PrinterProfile* printer) {
     Drawing drawing;
-    if (printer == nullptr || context.painter == nullptr || !printer->Takes(PictureCommand::kRaster)) return drawing;
+    if (context.painter == nullptr || (printer != nullptr && !printer->Takes(PictureCommand::kRaster))) return drawing;
     drawing.painter = context.painter;
     drawing.usable = !context.painter->Empty();
-    drawing.raster = printer->text == TextOutput::kRaster;
+    drawing.raster = printer != nullptr && printer->text == TextOutput::kRaster;
     return drawing;
 }
 
@@ -102,13 +104,14 @@ model::TextConverter ReportingConverter(const RenderContext& context, const std:
         std::string replaced;
         std::string converted = checked(text, replaced);
         const bool drawn = drawing.painter != nullptr &&
-                           (drawing.raster || !replaced.empty() || NeedsShaping(std::string_view(converted)));
+                           (drawing.raster || !replaced.empty() || NeedsShaping(std::string_view(text)));
         if (drawn && !drawing.usable) {
             // Drawing was wanted but no font was found: the text goes out as printer text.
             if (reported->insert(place + '\n' + key + "\nno font").second)
                 findings(Finding{kFindingError, "text.no_font", key, place,
-                                 "no font was found to draw \"" + text + "\" for the printer profile \"" +
-                                     profileId + "\" (looked in " + drawing.painter->LookedIn() +
+                                 "no font was found to draw \"" + text + "\"" +
+                                     (profileId.empty() ? "" : " for the printer profile \"" + profileId + "\"") +
+                                     " (looked in " + drawing.painter->LookedIn() +
                                      "): it prints as printer text" +
                                      (replaced.empty() ? "" : ", its characters the printer lacks as \"" +
                                                                   replacement + "\"") +
@@ -118,7 +121,7 @@ model::TextConverter ReportingConverter(const RenderContext& context, const std:
         }
         if (drawn) {
             if (reported->insert(place + '\n' + key + "\ndrawn").second) {
-                const std::string script = TextPainter::ScriptOf(converted);
+                const std::string script = TextPainter::ScriptOf(text);
                 const std::string why = drawing.raster ? "the printer profile prints every text as a picture"
                                         : !replaced.empty()
                                             ? lacking + QuotedCharacters(replaced)
@@ -127,7 +130,7 @@ model::TextConverter ReportingConverter(const RenderContext& context, const std:
                                  "\"" + text + "\" is drawn as a picture" +
                                      (script != "Common" ? " (" + script + " script)" : std::string()) + ": " + why});
             }
-            const std::string missing = MissingGlyphs(*drawing.painter, converted);
+            const std::string missing = MissingGlyphs(*drawing.painter, text);
             if (!missing.empty() && reported->insert(place + '\n' + key + "\nglyph\n" + missing).second)
                 findings(Finding{kFindingWarning, "text.no_glyph", key, place,
                                  "no font has " + missing + " of \"" + text +
