@@ -37,6 +37,8 @@ constexpr size_t kMostRememberedCodes = 65536;
 // The first head of a text a drawing shapes, in bytes; doubled while the
 // text reaches past its box, up to kMostShapedBytes.
 constexpr size_t kFirstHeadBytes = 512;
+// What Fit reads past a cut head to tell whether its end is a boundary.
+constexpr size_t kLookAheadBytes = 64;
 constexpr int kMostCell = 64;
 // The most of a font's height (ascender and descender, in ems) that fills a
 // cell; see SizeOf.
@@ -254,7 +256,7 @@ struct TextPainter::Faces {
         const FT_Error error =
             FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte*>(file.bytes->data()),
                                FT_Long(file.bytes->size()), FT_Long(file.faceIndex), &made);
-        if (error != 0) return refuse("not a font FreeType reads (error " + std::to_string(error) + ")");
+        if (error != 0) return refuse("not a font FreeType reads");
         FacePtr face(made);
         if (!FT_IS_SCALABLE(face.get()) || face->num_glyphs <= 0 || face->units_per_EM == 0)
             return refuse("no outlines to draw");
@@ -576,33 +578,47 @@ size_t TextPainter::Fit(std::string_view text, const PaintStyle& style, int widt
     const bool cut = head.size() < text.size();
     const Text16 head16 = ToUtf16(head);
     const Layout layout = faces_->Shape(head16.units, style);
-    const std::vector<Faces::Boundary> boundaries = faces_->Boundaries(head16.units);
+    // The breaks of the head with a few characters after it: whether its
+    // end is a boundary depends on what follows.
+    std::vector<Faces::Boundary> boundaries =
+        faces_->Boundaries(cut ? ToUtf16(HeadOf(text, head.size() + kLookAheadBytes)).units : head16.units);
+    while (!boundaries.empty() && size_t(boundaries.back().at) > head16.units.size()) boundaries.pop_back();
     // The width of the head up to each boundary, spaces before it not
     // counted, from the advances of the clusters (exact for all but the
     // letters whose form changes at a line's end, checked below).
     std::vector<int32_t> before(head16.units.size() + 1, 0);
     for (size_t i = 0; i < head16.units.size(); ++i) before[i + 1] = before[i] + layout.clusterAdvance[i];
-    const auto widthTo = [&](int32_t at, bool trimSpaces) {
-        int32_t end = at;
-        while (trimSpaces && end > 0 && u_isWhitespace(UChar32(head16.units[size_t(end) - 1])) &&
-               head16.units[size_t(end) - 1] != u'\n')
-            --end;
-        return Dots(before[size_t(end)]);
+    const auto endOf = [&](int32_t at, bool trimSpaces) {
+        while (trimSpaces && at > 0 && u_isWhitespace(UChar32(head16.units[size_t(at) - 1])) &&
+               head16.units[size_t(at) - 1] != u'\n')
+            --at;
+        return at;
     };
-    // The last boundary of a cut head may lie inside a cluster the cut split.
-    const size_t usable = cut && boundaries.size() > 2 ? boundaries.size() - 1 : boundaries.size();
-    int32_t bestBreak = 0;
-    int32_t bestCluster = 0;
-    for (size_t i = 1; i < usable; ++i) {
+    const auto widthTo = [&](int32_t at, bool trimSpaces) { return Dots(before[size_t(endOf(at, trimSpaces))]); };
+    std::vector<int32_t> breaks;    // line-break opportunities that fit, in order
+    std::vector<int32_t> clusters;  // cluster boundaries that fit, in order
+    for (size_t i = 1; i < boundaries.size(); ++i) {
         const Faces::Boundary& b = boundaries[i];
-        if (b.lineBreak && widthTo(b.at, true) <= widthDots) bestBreak = b.at;
-        if (widthTo(b.at, false) <= widthDots) bestCluster = b.at;
-        if (b.hard && bestBreak == b.at) break;
-        if (widthTo(b.at, false) > widthDots && widthTo(b.at, true) > widthDots) break;
+        const bool breakFits = b.lineBreak && widthTo(b.at, true) <= widthDots;
+        if (breakFits) breaks.push_back(b.at);
+        if (widthTo(b.at, false) <= widthDots) clusters.push_back(b.at);
+        if ((b.hard && breakFits) || (!breakFits && widthTo(b.at, false) > widthDots)) break;
     }
-    int32_t chosen = bestBreak > 0 ? bestBreak : bestCluster;
-    if (chosen == 0) chosen = usable > 1 ? boundaries[1].at : int32_t(head16.units.size());
-    return head16.byteAt[size_t(chosen)];
+    // The head shaped alone may be wider than its clusters were in the
+    // whole (an Arabic letter takes its final form at the line's end): the
+    // next candidate back, a few times at most.
+    const auto fitsAlone = [&](int32_t at, bool trimSpaces) {
+        const std::u16string alone = head16.units.substr(0, size_t(endOf(at, trimSpaces)));
+        return Dots(faces_->Shape(alone, style).advance) <= widthDots;
+    };
+    constexpr size_t kMostTries = 3;
+    for (size_t tried = 0; tried < kMostTries && tried < breaks.size(); ++tried)
+        if (fitsAlone(breaks[breaks.size() - 1 - tried], true)) return head16.byteAt[size_t(breaks[breaks.size() - 1 - tried])];
+    for (size_t tried = 0; tried < kMostTries && tried < clusters.size(); ++tried)
+        if (fitsAlone(clusters[clusters.size() - 1 - tried], false))
+            return head16.byteAt[size_t(clusters[clusters.size() - 1 - tried])];
+    const int32_t first = boundaries.size() > 1 ? boundaries[1].at : int32_t(head16.units.size());
+    return head16.byteAt[size_t(first)];
 }
 
 std::vector<VisualRun> TextPainter::VisualRuns(std::string_view text) const {
