@@ -444,8 +444,9 @@ struct TextPainter::Faces {
         FT_Matrix scale{FT_Fixed(int64_t(size.scaleX) * 65536 / font.unitsPerEm), 0, 0,
                         FT_Fixed(int64_t(size.scaleY) * 65536 / font.unitsPerEm)};
         FT_Outline_Transform(outline, &scale);
-        // Bold: strokes a twelfth of the cell's height thicker, a dot or two.
-        if (bold) FT_Outline_Embolden(outline, std::max<FT_Pos>(48, size.scaleY / 12));
+        // Bold: strokes a 24th of the em thicker, a dot at 24 dots a line
+        // (more closes the loops of Thai and the eyes of Arabic letters).
+        if (bold) FT_Outline_Embolden(outline, std::max<FT_Pos>(32, size.scaleY / 24));
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return bits;
         const FT_Bitmap& gray = face->glyph->bitmap;
         bits.left = face->glyph->bitmap_left;

@@ -106,7 +106,8 @@ public:
     // Whether no font loaded: nothing can be drawn.
     bool Empty() const;
     const std::string& LookedIn() const;
-    // The files given that are not fonts, each "name: reason".
+    // The files given that are not fonts, each "name: reason" (FontLookup's
+    // among them: read it where no other thread draws with the painter).
     const std::vector<std::string>& Refused() const;
     // Tells this painter's drawings from another's in caches.
     uint64_t Serial() const;

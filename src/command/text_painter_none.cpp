@@ -79,7 +79,10 @@ PaintedLine TextPainter::Draw(const std::vector<PaintedRun>& runs, int widthDots
 
 std::vector<VisualRun> TextPainter::VisualRuns(std::string_view text) const {
     if (text.empty()) return {};
-    return {VisualRun{std::string(text.substr(0, kMostShapedBytes)), false, -1}};
+    size_t head = 0;
+    while (head < text.size() && head + NextChar(text, head).length <= kMostShapedBytes)
+        head += NextChar(text, head).length;
+    return {VisualRun{std::string(text.substr(0, head)), false, -1}};
 }
 
 std::string TextPainter::ScriptOf(std::string_view) { return "Common"; }
