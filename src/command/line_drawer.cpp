@@ -91,15 +91,14 @@ void LineDrawer::AppendLine(const std::vector<PaintedRun>& runs, int height, siz
             return;
         }
     }
-    // The text stands at the top of its line and the spacing is fed below
-    // it, as the printer prints its own text (reversed text black in its
-    // cell only).
-    PaintedLine line = painter_->Draw(runs, lineDots_, 0);
-    if (line.height < height) {
-        line.bits.resize(size_t(height) * size_t((line.width + 7) / 8), 0);
-        line.height = height;
-    }
+    // The text stands at the top of its line and the rest of the line's
+    // spacing is fed below it with ESC J, as the printer prints its own text
+    // (reversed text black in its cell only): a third of the bytes of a
+    // raster as high as the line.
+    const PaintedLine line = painter_->Draw(runs, lineDots_, 0);
     Bytes command = RasterCommand(line);
+    const int gap = std::min(height - line.height, 255);
+    if (gap > 0) command.insert(command.end(), {0x1B, 0x4A, uint8_t(gap)});  // ESC J n: feed n dots
     out.insert(out.end(), command.begin(), command.end());
     if (kept_ != nullptr) kept_->Keep(key, std::move(command));
 }

@@ -42,8 +42,8 @@ public:
 
     // Appends the rasters of text in style across the whole line, aligned
     // (0 left, 1 centre, 2 right), wrapped at the line's width, one raster a
-    // line, each lineHeight dots high (at least the text's height), the text
-    // at its top as the printer puts its own. A LF in
+    // line, each line lineHeight dots high (at least the text's height): the
+    // raster of its text at the top, ESC J feeding the rest. A LF in
     // text starts a new line, a CR is left out; spaces where a line is
     // broken print on neither line.
     // Throws CommandTooLarge as soon as out would pass room bytes.

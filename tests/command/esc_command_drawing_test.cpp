@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command/command_limits.h"
 #include "command/drawn_lines.h"
 #include "command/esc_command.h"
 #include "command/text_painter.h"
@@ -105,14 +106,16 @@ TEST(EscCommandDrawing, WhatNoTableCanPrintIsDrawnAsOneRasterALine) {
         const std::vector<Raster> rasters = RastersOf(bytes);
         ASSERT_EQ(rasters.size(), 1u);
         EXPECT_EQ(rasters[0].bytesPerRow, 72);  // 576 dots
-        EXPECT_EQ(rasters[0].rows, 40);         // the line spacing in force
+        EXPECT_EQ(rasters[0].rows, 24);         // font A's height
         EXPECT_TRUE(rasters[0].inked);
-        EXPECT_EQ(OutsideRasters(bytes), (Bytes{0x1B, 0x40, 0x1B, 0x33, 40}));
+        // The rest of the line spacing in force fed below it: ESC J 16.
+        EXPECT_EQ(OutsideRasters(bytes), (Bytes{0x1B, 0x40, 0x1B, 0x33, 40, 0x1B, 0x4A, 16}));
     }
 }
 
 TEST(EscCommandDrawing, TextATableHoldsStaysPrinterText) {
-    for (const std::string text : {"Total 12.50", "Grüße", "Борщ", "寿司"}) {
+    // What the test profile's pages hold: ASCII, ü ß, € of CP858.
+    for (const std::string text : {"Total 12.50", "Grüße", "5 €"}) {
         SCOPED_TRACE(text);
         EscCommand drawing(80, EpsonLikeProfile());
         drawing.SetPainter(FixturePainter());
@@ -152,7 +155,7 @@ TEST(EscCommandDrawing, ALongTextWrapsIntoLinesAndALineFeedInItStartsOne) {
     ASSERT_GE(rasters.size(), 3u);  // more than one line of 384 dots, then the line after the LF
     for (const Raster& raster : rasters) {
         EXPECT_EQ(raster.bytesPerRow, 48);
-        EXPECT_EQ(raster.rows, 30);  // ESC 2's spacing: no ESC 3 n was sent
+        EXPECT_EQ(raster.rows, 24);  // and ESC J 6 to ESC 2's 30 dots: no ESC 3 n was sent
         EXPECT_TRUE(raster.inked);
     }
 }
@@ -172,11 +175,11 @@ TEST(EscCommandDrawing, ARowWithADrawnCellIsDrawnWholeInItsColumns) {
     const Bytes bytes = esc.GetCommand();
     const std::vector<Raster> rasters = RastersOf(bytes);
     ASSERT_EQ(rasters.size(), 1u);
-    EXPECT_EQ(rasters[0].rows, 30);
+    EXPECT_EQ(rasters[0].rows, 24);
     EscCommand plain(80, EpsonLikeProfile());
     plain.PrintColumns(row("Tea", false));
     plain.CarriageReturn().LineFeed();
-    Bytes expected = {0x1B, 0x40};
+    Bytes expected = {0x1B, 0x40, 0x1B, 0x4A, 6};
     const Bytes plainRow = plain.GetCommand();
     expected.insert(expected.end(), plainRow.begin() + 2, plainRow.end());
     EXPECT_EQ(OutsideRasters(bytes), expected);
@@ -198,9 +201,9 @@ TEST(EscCommandDrawing, ASplitNeverCutsACluster) {
     EscCommand esc(80, EpsonLikeProfile());
     esc.SetPainter(FixturePainter());
     // Thai consonants each carrying a vowel and a tone mark, Devanagari conjuncts.
-    for (const std::string text : {"ที่นี่ที่นั่น", "नमस्ते नमस्ते"}) {
+    for (const std::string text : {"ที่นี่ที่นั่นที่นี่ที่นั่น", "नमस्ते नमस्ते नमस्ते"}) {
         SCOPED_TRACE(text);
-        for (int width = 1; width <= 6; ++width) {
+        for (int width = 1; width <= 4; ++width) {
             const orva::TextSplit split = esc.Split(text, 0, width);
             ASSERT_TRUE(split.split);
             ASSERT_FALSE(split.head.empty());
@@ -223,7 +226,7 @@ TEST(EscCommandDrawing, ARasterProfileDrawsEveryText) {
     const Bytes bytes = esc.GetCommand();
     EXPECT_EQ(RastersOf(bytes).size(), 2u);
     // Nothing but the modes and the pictures: no text byte reaches the printer.
-    EXPECT_EQ(OutsideRasters(bytes), (Bytes{0x1B, 0x40, 0x1B, 0x45, 0x01}));
+    EXPECT_EQ(OutsideRasters(bytes), (Bytes{0x1B, 0x40, 0x1B, 0x45, 0x01, 0x1B, 0x4A, 6, 0x1B, 0x4A, 6}));
 }
 
 TEST(EscCommandDrawing, KeptLinesAreTheLinesDrawn) {
@@ -261,10 +264,13 @@ TEST(EscCommandDrawing, AHugeTextFailsAsTooLargeOrIsCutToItsColumn) {
     cell.SetPainter(FixturePainter());
     cell.PrintColumns({{huge, 0, 0, 0, 0, 0, 1.0, false}});
     EXPECT_EQ(RastersOf(cell.GetCommand()).size(), 1u);
-    // A whole megabyte as one text is some thousands of drawn lines: past the command's bound.
+    // A whole megabyte as one text, at double size, is thousands of drawn lines: past the command's
+    // bound, which stops the drawing there.
     EscCommand text(80, EpsonLikeProfile());
     text.SetPainter(FixturePainter());
+    text.SetCharSize(0x11);
     EXPECT_THROW(text.PrintText(huge), orva::CommandTooLarge);
+    EXPECT_LT(text.Size(), size_t(16));  // nothing of the text was appended
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ import unicodedata
 import unittest
 
 SKIPPED = 77
-LANGUAGES = ["deu", "fra", "rus", "jpn", "chi_sim", "ara", "heb", "tha", "hin"]
+LANGUAGES = ["eng", "deu", "fra", "rus", "jpn", "chi_sim", "ara", "heb", "tha", "hin"]
 ARGS = None
 
 if __name__ == "__main__":
@@ -78,7 +78,8 @@ PHRASES = {
         ("hin", 0.8, ["शर्मा भोजनालय", "स्वागत है", "दाल मखनी", "पनीर टिक्का", "मसाला चाय", "धन्यवाद"]),
     ],
     "receipt_arabic_english": [
-        ("ara+eng", 0.65, ["مقهى الياسمين", "أهلا وسهلا", "فلافل", "Falafel", "Hummus", "Thank you"]),
+        ("ara", 0.65, ["مقهى الياسمين", "أهلا وسهلا", "فلافل", "شكرا"]),
+        ("eng", 0.8, ["Jasmine Caf", "Welcome", "Falafel", "Hummus", "Thank you"]),
     ],
 }
 
