@@ -92,6 +92,53 @@ BENCHMARK_CAPTURE(BM_EnginePrinter, classic, "classic")->DenseRange(0, 2)->Unit(
 BENCHMARK_CAPTURE(BM_EnginePrinter, epson, "epson")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EnginePrinter, pos_80, "pos-80")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
+// One drawn line: the European receipt under "epson" with its closing line
+// in Arabic (shaped and drawn as a raster) or in Latin letters (printer
+// text). Warm: the same record again, its drawn lines kept with it. First:
+// a record not seen before at each call (its shop name numbered), so the
+// line is shaped and drawn every time.
+orva::bench::ReceiptTexts ClosingLine(const char* thanks) {
+    orva::bench::ReceiptTexts texts = orva::bench::kEuropeanTexts;
+    texts.thanks = thanks;
+    return texts;
+}
+const char* const kDrawnThanks = "شكرا لزيارتكم، نراكم قريبا";
+const char* const kPrinterThanks = "Merci de votre visite, a bientot";
+
+void BM_EngineOneLine(benchmark::State& state, const char* thanks) {
+    ThroughEngine(state, orva::bench::MakeReceipt(10, true, nullptr, ClosingLine(thanks)), "epson");
+}
+BENCHMARK_CAPTURE(BM_EngineOneLine, drawn_warm, kDrawnThanks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineOneLine, printer_text_warm, kPrinterThanks)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineOneLineFirst(benchmark::State& state, const char* thanks) {
+    Scratch();
+    // More records than the cache keeps, each rendered in turn.
+    constexpr int kRecords = 64;
+    std::vector<std::string> shops;
+    std::vector<orva::bench::Receipt> fixtures;
+    for (int i = 0; i < kRecords; ++i) shops.push_back("Café Müller " + std::to_string(i));
+    for (int i = 0; i < kRecords; ++i) {
+        orva::bench::ReceiptTexts texts = ClosingLine(thanks);
+        texts.shop = shops[size_t(i)].c_str();
+        fixtures.push_back(orva::bench::MakeReceipt(10, true, nullptr, texts));
+    }
+    orva_pos_options* options = orva_pos_options_new();
+    if (orva_pos_options_set_printer(options, "epson") != 0) state.SkipWithError("no such printer");
+    size_t next = 0;
+    for (auto _ : state) {
+        const orva::bench::Receipt& fixture = fixtures[next++ % fixtures.size()];
+        orva_pos_result* result = nullptr;
+        if (orva_pos_render(fixture.record.data(), fixture.record.size(), fixture.data.data(), fixture.data.size(),
+                            options, &result) != 0)
+            state.SkipWithError("orva_pos_render failed");
+        orva_pos_result_free(result);
+    }
+    orva_pos_options_free(options);
+}
+BENCHMARK_CAPTURE(BM_EngineOneLineFirst, drawn, kDrawnThanks)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_EngineOneLineFirst, printer_text, kPrinterThanks)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

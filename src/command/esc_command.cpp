@@ -11,6 +11,7 @@
 
 #include "command/barcode_width.h"
 #include "command/command_limits.h"
+#include "command/complex_text.h"
 #include "command/raster_image.h"
 
 namespace orva {
@@ -213,9 +214,18 @@ const std::string& EscCommand::Diagnostics() const { return diagnostics_; }
 
 const std::string& EscCommand::LastDiagnostic() const { return lastDiagnostic_; }
 
-EscCommand& EscCommand::LineFeed() { return Append({0x0A}); }  // LF
+EscCommand& EscCommand::LineFeed() {
+    if (EndsDrawnLine()) {
+        drawnEnd_ = SIZE_MAX;  // a second LF feeds a line
+        return *this;
+    }
+    return Append({0x0A});  // LF
+}
 
-EscCommand& EscCommand::CarriageReturn() { return Append({0x0D}); }  // CR
+EscCommand& EscCommand::CarriageReturn() {
+    if (EndsDrawnLine()) return *this;
+    return Append({0x0D});  // CR
+}
 
 EscCommand& EscCommand::SetLineSpacing(uint8_t n) {
     if (InForce(modes_.lineSpacing, n)) return *this;
@@ -353,8 +363,81 @@ EscCommand& EscCommand::PrintImage(const uint8_t* pixels, int columns, int rows,
     return *this;
 }
 
+EscCommand& EscCommand::SetPainter(PainterPtr painter, DrawnLines* kept) {
+    drawer_.reset();
+    rasterText_ = false;
+    if (!encoder_ || painter == nullptr || painter->Empty() || !profile_->Takes(PictureCommand::kRaster)) return *this;
+    drawer_.emplace(std::move(painter), GetPrintWidthDots(), kept);
+    rasterText_ = profile_->text == TextOutput::kRaster;
+    return *this;
+}
+
+bool EscCommand::Draws(const std::string& text) const {
+    if (!drawer_) return false;
+    if (rasterText_) return true;
+    // Most texts are ASCII, which every table prints as it is.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    return NeedsShaping(text) || !encoder_->Unprintable(text).empty();
+}
+
+PaintStyle EscCommand::ModeStyle() const {
+    PaintStyle style;
+    const int size = modes_.size < 0 ? 0 : modes_.size;
+    style.widthFactor = ((size >> 4) & 7) + 1;
+    style.heightFactor = (size & 7) + 1;
+    style.bold = modes_.bold == 1;
+    style.reverse = modes_.reverse == 1;
+    return style;
+}
+
+void EscCommand::AppendDrawn(const Bytes& drawn) {
+    EnsureCommandRoom(buffer_.size(), drawn.size(), "EscCommand::PrintText");
+    buffer_.insert(buffer_.end(), drawn.begin(), drawn.end());
+    drawnEnd_ = buffer_.size();
+}
+
+// The line spacing ESC 2 leaves, in dots, as a drawn line's height where no ESC 3 n is in force.
+constexpr int kDefaultSpacingDots = 30;
+
+void EscCommand::DrawText(const std::string& text) {
+    const int align = modes_.align == 1 || modes_.align == 2 ? modes_.align : 0;
+    const int height = modes_.lineSpacing >= 0 ? modes_.lineSpacing : kDefaultSpacingDots;
+    Bytes drawn;
+    drawer_->Paragraphs(text, ModeStyle(), align, height, kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes),
+                        drawn);
+    AppendDrawn(drawn);
+}
+
+void EscCommand::DrawColumns(const std::vector<ColumnCell>& cells, const std::vector<int>& widths) {
+    std::vector<DrawnCell> drawn(cells.size());
+    int column = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const ColumnCell& cell = cells[i];
+        DrawnCell& out = drawn[i];
+        out.text = cell.text;
+        out.style.widthFactor = out.style.heightFactor = std::clamp(cell.size, 0, 7) + 1;
+        out.style.bold = cell.bold != 0;
+        out.style.reverse = cell.reverse != 0;
+        out.column = column;
+        out.columns = widths[i];
+        out.align = cell.align == 1 || cell.align == 2 ? cell.align : 0;
+        out.wrap = cell.wrap;
+        column += std::max(widths[i], 0);
+    }
+    const int height = modes_.lineSpacing >= 0 ? modes_.lineSpacing : kDefaultSpacingDots;
+    Bytes bytes;
+    drawer_->Row(std::move(drawn), height, kMaxRowLines, kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes),
+                 bytes);
+    AppendDrawn(bytes);
+}
+
 EscCommand& EscCommand::PrintText(const std::string& text) {
     if (!encoder_) return AppendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (Draws(text)) {
+        DrawText(text);
+        return *this;
+    }
     Bytes encoded;
     encoded.reserve(text.size() + 8);
     encoder_->Encode(text, textState_, encoded);
@@ -365,6 +448,7 @@ EscCommand& EscCommand::PrintText(const std::string& text) {
 
 int EscCommand::Columns(const std::string& text) const {
     if (!encoder_) return int(std::min<size_t>(text.size(), INT_MAX));
+    if (Draws(text)) return drawer_->Columns(text);
     return encoder_->Columns(text);
 }
 
@@ -446,6 +530,10 @@ EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     std::vector<int>& widths = rowWidths_;
     ColumnWidths(cells, widths);
+    if (drawer_ && std::any_of(cells.begin(), cells.end(), [this](const ColumnCell& cell) { return Draws(cell.text); })) {
+        DrawColumns(cells, widths);
+        return *this;
+    }
     std::vector<char>& more = rowMore_;
     more.resize(cells.size());  // every entry is set again for each line
     for (int lines = 1;; ++lines) {
@@ -488,6 +576,13 @@ TextSplit EscCommand::SplitByWidth(const std::string& text, int size, int width)
 
 TextSplit EscCommand::Split(const std::string& text, int size, int width) const {
     if (!encoder_) return SplitByWidth(text, size, width);
+    if (Draws(text)) {
+        PaintStyle style;
+        style.widthFactor = style.heightFactor = std::clamp(size, 0, 7) + 1;
+        const size_t cut = width > 0 ? drawer_->Fit(text, style, width) : 0;
+        if (cut >= text.size()) return {text, std::string(), false};
+        return {text.substr(0, cut), text.substr(cut), true};
+    }
     const int64_t budget = Budget(width, size);
     if (int64_t(encoder_->Columns(text)) <= budget) return {text, std::string(), false};
     const size_t cut = encoder_->FitBytes(text, budget);

@@ -12,6 +12,8 @@
 #include "command/barcode_symbology.h"
 #include "command/barcode_width.h"
 #include "command/bytes.h"
+#include "command/drawn_lines.h"
+#include "command/line_drawer.h"
 #include "command/orva_command.h"
 #include "command/printer_profile.h"
 #include "command/printer_text.h"
@@ -68,6 +70,13 @@ struct TextSplit {
 // from ESC @ on) is left out; ESC r is sent only to a printer with red; QR
 // data is encoded as the profile says; pictures go out as the picture
 // command the profile takes. Without a profile every byte is as above.
+//
+// Given a painter (SetPainter), a text or row the printer cannot print as
+// its own text (a character no table holds, a right-to-left letter, a script
+// that joins or stacks its marks) is drawn instead, the whole line as GS v 0
+// rasters in the same columns, and the line end that follows it is left out
+// (a raster moves the paper itself); under a profile whose "text" is
+// "raster" every text is drawn.
 class EscCommand : public OrvaCommand {
 public:
     // Raster pictures print at 8 dots per millimetre.
@@ -140,8 +149,15 @@ public:
     EscCommand& PrintQrCode(const std::string& data);
     // length bytes from bytes, unchanged; nothing when length is 0 or bytes is null.
     EscCommand& AppendBytes(const uint8_t* bytes, size_t length);
+    // Under a profile that takes GS v 0: draws what the printer cannot print
+    // with painter (null, or one without fonts: nothing is drawn), keeping
+    // finished lines in kept (null: none, else it must outlive the builder).
+    EscCommand& SetPainter(PainterPtr painter, DrawnLines* kept = nullptr);
+    // Whether PrintText draws text rather than sending it as printer text.
+    bool Draws(const std::string& text) const;
+
     // Printer text: without a profile bytes of the code page, appended as
-    // they are; under one UTF-8, encoded for the printer.
+    // they are; under one UTF-8, encoded for the printer, or drawn.
     EscCommand& PrintText(const std::string& text);
     // The columns printer text takes: its bytes without a profile.
     int Columns(const std::string& text) const;
@@ -208,6 +224,14 @@ private:
     // Whether a mode command can be left out: under a profile, when it sets
     // what is in force. Records the new value either way.
     bool InForce(int& mode, int value) const;
+    // Drawn text and rows, in the modes in force; the line end after them is left out.
+    void DrawText(const std::string& text);
+    void DrawColumns(const std::vector<ColumnCell>& cells, const std::vector<int>& widths);
+    void AppendDrawn(const Bytes& drawn);
+    // The style of drawn text in the modes in force, or at a cell's size.
+    PaintStyle ModeStyle() const;
+    // Whether a CR or LF now ends a line that was drawn.
+    bool EndsDrawnLine() const { return buffer_.size() == drawnEnd_; }
 
     // The printer modes in force, as ESC @ leaves them; -1 where unknown.
     struct Modes {
@@ -226,6 +250,10 @@ private:
     const int paperWidthMm_;
     ProfilePtr profile_;                   // null for the library's own bytes
     std::optional<TextEncoder> encoder_;   // under a profile
+    std::optional<LineDrawer> drawer_;     // given a painter
+    bool rasterText_ = false;              // every text drawn
+    // The buffer's size when it last ended with a drawn line; SIZE_MAX once that line has ended.
+    size_t drawnEnd_ = SIZE_MAX;
     TextState textState_;
     Modes modes_;
     Bytes buffer_;

@@ -70,6 +70,11 @@ enum class PictureCommand {
 // What a single-colour printer does with the red dots of a picture.
 enum class RedDots { kBlack, kLeaveOut };
 
+// How the printer is sent text: as printer text in its tables (what they
+// lack drawn as pictures), or every line drawn (a printer that prints
+// nothing but pictures).
+enum class TextOutput { kPrinter, kRaster };
+
 struct PrinterProfile {
     std::string id;      // "epson", "tm-t88v"
     std::string vendor;  // "Epson"
@@ -104,6 +109,10 @@ struct PrinterProfile {
     // table of the profile ("GBK").
     std::string qrEncoding = "UTF-8";
     char replacement = '?';  // what prints for a character no table holds
+    TextOutput text = TextOutput::kPrinter;
+    // The fonts drawn text prefers, before the library's own choice: family
+    // names as the system knows them, or paths of font files.
+    std::vector<std::string> fonts;
 
     // Set once by the reader: tells this profile's results from another's in caches.
     uint64_t serial = 0;

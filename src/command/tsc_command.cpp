@@ -95,6 +95,18 @@ TscCommand& TscCommand::PrintText(int x, int y, int xMultiplier, int yMultiplier
                              Decimal(yMultiplier), Decimal(kTextAlignment), Quoted(content)});
 }
 
+TscCommand& TscCommand::PrintDots(int x, int y, const PaintedLine& line) {
+    const int bytesPerRow = (line.width + 7) / 8;
+    if (bytesPerRow <= 0 || line.height <= 0 || line.bits.size() != size_t(bytesPerRow) * size_t(line.height))
+        return *this;
+    std::string command = "BITMAP " + Decimal(x) + "," + Decimal(y) + "," + Decimal(bytesPerRow) + "," +
+                          Decimal(line.height) + ",0,";
+    EnsureCommandRoom(buffer_.size(), command.size() + line.bits.size(), "TscCommand::PrintDots");
+    command.reserve(command.size() + line.bits.size());
+    for (uint8_t dots : line.bits) command += char(uint8_t(~dots));  // BITMAP's 0 prints
+    return AppendText(command).NewLine();
+}
+
 TscCommand& TscCommand::SetColor(int red) { return Command("COLOR ", {Decimal(red != 0 ? 1 : 0)}); }
 
 TscCommand& TscCommand::PrintBarcode(int x, int y, int height, const std::string& content) {

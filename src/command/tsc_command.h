@@ -9,6 +9,7 @@
 #include "command/barcode_symbology.h"
 #include "command/bytes.h"
 #include "command/orva_command.h"
+#include "command/text_painter.h"
 
 namespace orva {
 
@@ -71,6 +72,10 @@ public:
     // QRCODE x,y,H,4,A,0,"content": error correction H, cell 4 dots,
     // automatic encoding, unrotated.
     TscCommand& PrintQrCode(int x, int y, const std::string& content);
+    // BITMAP x,y,width in bytes,height,0,data CR LF: drawn text, its dots
+    // (1 ink, the layout of PaintedLine) written as BITMAP takes them (0
+    // ink), overwriting as the label's pictures do; nothing for an empty line.
+    TscCommand& PrintDots(int x, int y, const PaintedLine& line);
 
 private:
     // The command word (with its trailing blank) and its parameters, comma-separated.

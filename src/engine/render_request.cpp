@@ -9,12 +9,14 @@
 #include "model/template_record.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/font_files.h"
 #include "platform/settings.h"
 #include "render/code_page_finding.h"
 #include "render/finding_bound.h"
 #include "render/input_limits.h"
 #include "render/parse_template.h"
 #include "render/record_cache.h"
+#include "render/text_painters.h"
 
 namespace orva::engine {
 
@@ -54,7 +56,11 @@ RenderContext EngineContext(const RenderOptions& options, std::ostream* console,
     context.utcOffsetSeconds = [](int64_t when) { return int64_t(platform::UtcOffsetSeconds(std::time_t(when))); };
     context.console = console;
     // The classic profile's bytes are the library's own: no profile at all.
-    if (!IsClassic(options.printer.profile.get())) context.printer = options.printer.profile;
+    if (!IsClassic(options.printer.profile.get())) {
+        context.printer = options.printer.profile;
+        context.painter = PainterFor(*context.printer,
+                                     FontSourceOf(settings::FontDir(), platform::FindFonts, platform::FontFor));
+    }
     return context;
 }
 

@@ -3,6 +3,7 @@
 // Devanagari and the rest), or the font files of one directory.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,21 @@ struct FontSearch {
     std::vector<FoundFont> fonts;
     std::string lookedIn;
 };
+
+// The most bytes of one font file read: 64 MiB, past the largest CJK
+// collections (some 30 MiB).
+constexpr std::uintmax_t kMostFontBytes = std::uintmax_t(64) << 20;
+
+// The font file at path, every face of a collection (a .ttc's header says
+// how many); none when the file cannot be read, is empty or larger than
+// kMostFontBytes.
+std::vector<FoundFont> ReadFontFile(const std::string& path);
+
+// Every .ttf, .otf and .ttc file of the directory (the extension in any
+// case), in the order of their names; lookedIn "ORVA_POS_FONT_DIR=<dir>",
+// with " (no such directory)" when there is none, " (no font files)" when
+// it holds none.
+FontSearch FontsOfDirectory(const std::string& fontDir);
 
 // The fonts to draw with, in order of preference. With fontDir (the
 // ORVA_POS_FONT_DIR setting) not empty: every .ttf, .otf and .ttc file in

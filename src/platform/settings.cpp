@@ -31,6 +31,8 @@ std::string CodePage() { return Get("ORVA_POS_CODEPAGE", kDefaultCodePage); }
 
 std::string Printer() { return Get("ORVA_POS_PRINTER"); }
 
+std::string FontDir() { return Get("ORVA_POS_FONT_DIR"); }
+
 std::string ServiceUrl() { return Get("ORVA_POS_SERVICE_URL"); }
 
 std::string SignKey() { return Get("ORVA_POS_SIGN_KEY"); }

@@ -17,6 +17,11 @@ std::string CodePage();
 // own bytes.
 std::string Printer();
 
+// ORVA_POS_FONT_DIR: a directory whose font files (.ttf, .otf, .ttc) are the
+// only ones drawn text is drawn with, in the order of their names. Empty when
+// unset: the system's fonts, found by fontconfig.
+std::string FontDir();
+
 // ORVA_POS_SERVICE_URL: the template service's base URL ("https://" and the
 // host, no trailing slash). No built-in value: empty when unset.
 std::string ServiceUrl();

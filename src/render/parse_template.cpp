@@ -105,7 +105,7 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
             result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, context,
-                              &parsed.rasters, parsed.receiptPlan.get());
+                              &parsed.rasters, parsed.receiptPlan.get(), &parsed.drawnLines);
         } else {
             result = parseTsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, record.height,
                               context);

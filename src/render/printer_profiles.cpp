@@ -97,6 +97,10 @@ constexpr Spelling<RedDots> kRedDots[] = {
     {"black", RedDots::kBlack},
     {"leave out", RedDots::kLeaveOut},
 };
+constexpr Spelling<TextOutput> kTextOutputs[] = {
+    {"printer", TextOutput::kPrinter},
+    {"raster", TextOutput::kRaster},
+};
 
 constexpr const char* kUtf8 = "UTF-8";
 // The picture command of a profile that names none: the raster image every
@@ -128,12 +132,15 @@ enum ProfileMember {
     kMemberQrEncoding,
     kMemberReplacement,
     kMemberConverters,
+    kMemberText,
+    kMemberFonts,
     kMemberCount
 };
 constexpr const char* kMemberNames[kMemberCount] = {
     "id",        "inherits",  "vendor",     "model",           "classic",    "papers",      "dpi",        "codePages",
     "pageOrder", "startPage", "doubleByte", "startDoubleByte", "pictures",   "red",         "redDots",    "cut",
     "drawer",    "qr",        "pdf417",     "moduleWidth",     "qrEncoding", "replacement", "converters",
+    "text",      "fonts",
 };
 constexpr const char* kPaperMembers[] = {"widthMm", "dots", "columnsFontA", "columnsFontB"};
 constexpr const char* kDoubleByteMembers[] = {"encoding", "switch", "codeSystem"};
@@ -568,6 +575,17 @@ char Replacement(const cJSON* node) {
     return text[0];
 }
 
+// "fonts": the font families (or font files) drawn text prefers.
+std::vector<std::string> Fonts(const cJSON* node) {
+    std::vector<std::string> fonts;
+    if (node == nullptr) return fonts;
+    Array(node, "\"fonts\"");
+    int index = 0;
+    for (const cJSON* entry = node->child; entry != nullptr; entry = entry->next, ++index)
+        fonts.push_back(NonEmptyText(entry, "\"fonts\"[" + std::to_string(index) + "]"));
+    return fonts;
+}
+
 // "converters" is written for the readers of ProfileJson; a file may repeat it
 // but not change it, for the library decodes each name with its own converter.
 void CheckConverters(const cJSON* node) {
@@ -615,6 +633,11 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     profile.moduleWidth = Flag(m[kMemberModuleWidth], "\"moduleWidth\"", true);
     profile.qrEncoding = QrEncoding(m[kMemberQrEncoding], profile);
     profile.replacement = Replacement(m[kMemberReplacement]);
+    profile.text = m[kMemberText] != nullptr ? Spelt(m[kMemberText], kTextOutputs, "\"text\"") : TextOutput::kPrinter;
+    profile.fonts = Fonts(m[kMemberFonts]);
+    if (profile.text == TextOutput::kRaster && std::find(profile.pictures.begin(), profile.pictures.end(),
+                                                         PictureCommand::kRaster) == profile.pictures.end())
+        Fail("\"text\" is \"raster\", which draws every line with GS v 0, but \"pictures\" does not name \"GS v 0\"");
     CheckConverters(m[kMemberConverters]);
     profile.serial = NextSerial();
     IndexCharacters(profile);
@@ -761,6 +784,10 @@ model::Json ProfileNode(const PrinterProfile& profile) {
     for (const CharacterTable& table : profile.tables)
         if (!model::Has(converters, table.name.c_str()))
             model::AddMember(converters, table.name.c_str(), TextNode(table.codePage));
+    add(kMemberText, TextNode(SpellingOf(profile.text, kTextOutputs)));
+    cJSON* fonts = model::NewNode(cJSON_CreateArray());
+    add(kMemberFonts, fonts);
+    for (const std::string& font : profile.fonts) cJSON_AddItemToArray(fonts, TextNode(font));
     return root;
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/json.h"
 #include "model/template_record.h"
+#include "command/drawn_lines.h"
 #include "render/picture_rasters.h"
 #include "render/receipt/receipt_plan.h"
 
@@ -29,6 +30,8 @@ struct ParsedRecord {
     std::unique_ptr<const receipt::ReceiptPlan> receiptPlan;
     // The finished rasters of the record's pictures, filled by its renderings.
     mutable PictureRasters rasters;
+    // The finished lines of its drawn text, filled by its renderings.
+    mutable DrawnLines drawnLines;
 };
 
 // The most values a record's trees may hold to be kept: some 5 MB of tree. A

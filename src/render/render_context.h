@@ -11,6 +11,7 @@
 
 #include "command/bytes.h"
 #include "command/printer_profile.h"
+#include "command/text_painter.h"
 #include "model/text_converter.h"
 #include "render/finding.h"
 
@@ -35,6 +36,9 @@ struct RenderContext {
     // The printer the receipt is for; null (or the classic profile) for the
     // library's own bytes. Labels do not read it.
     ProfilePtr printer;
+    // What draws the text the printer's tables cannot print (see
+    // EscCommand::SetPainter); null: nothing is drawn. Read with a printer only.
+    PainterPtr painter;
     // Where the findings go; none is kept when it is empty.
     std::function<void(Finding)> findings;
 

@@ -21,9 +21,11 @@
 #include "render/code_page_finding.h"
 #include "render/finding_bound.h"
 #include "render/input_limits.h"
+#include "platform/font_files.h"
 #include "render/parse_template.h"
 #include "render/printer_profiles.h"
 #include "render/record_cache.h"
+#include "render/text_painters.h"
 #include "sdk/parse_log.h"
 
 namespace orva::sdk {
@@ -50,7 +52,11 @@ ProfileChoice SettingsPrinter() {
 RenderContext LibraryContext(std::vector<Finding>& findings, FindingBound& bound, ProfilePtr printer) {
     RenderContext context;
     // The classic profile's bytes are the library's own: no profile at all.
-    if (!IsClassic(printer.get())) context.printer = std::move(printer);
+    if (!IsClassic(printer.get())) {
+        context.painter =
+            PainterFor(*printer, FontSourceOf(settings::FontDir(), platform::FindFonts, platform::FontFor));
+        context.printer = std::move(printer);
+    }
     context.findings = [&findings, &bound](Finding finding) {
         if (finding.severity >= kFindingWarning) bound.Add(std::move(finding), findings);
     };

@@ -26,7 +26,7 @@ using orva::testing::ParseJson;
 using orva::testing::ScratchDir;
 
 constexpr const char* kBuiltInList =
-    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80";
+    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80";
 
 struct OptionsFree {
     void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }
@@ -123,7 +123,7 @@ TEST(EnginePrinter, AFileThatIsNoProfileFailsWithItsPath) {
          "printer profile \"" + misspelt +
              "\": unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
              "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-             "moduleWidth, qrEncoding, replacement, converters)"},
+             "moduleWidth, qrEncoding, replacement, converters, text, fonts)"},
         {"a directory", dir.path().string(),
          "no built-in printer profile has the id \"" + dir.path().string() +
              "\" and no profile file can be read at that path (built-in: " + kBuiltInList + ")"},

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,7 @@ using orva::PrinterProfile;
 using orva::ProfileChoice;
 using orva::ProfileJson;
 using orva::ReadProfile;
+using orva::TextOutput;
 
 // Every code page holds one character: "é" at 0x82 on a page, "中" at D6 D0
 // in a double-byte encoding. The tests read the tables' numbers and names,
@@ -70,7 +72,8 @@ std::string File(const std::string& members) {
 
 TEST(PrinterProfiles, TheBuiltInIdsInTheTablesOrder) {
     EXPECT_EQ(BuiltInProfileIds(), (std::vector<std::string>{"classic", "epson", "tm-t20iii", "tm-t88v", "tm-t88v-j",
-                                                             "pos-5890", "zj-5870", "pos-80", "two-colour-80"}));
+                                                             "pos-5890", "zj-5870", "pos-80", "two-colour-80",
+                                                             "raster-58", "raster-80"}));
 }
 
 TEST(PrinterProfiles, EveryBuiltInReadsWithItsFacts) {
@@ -136,6 +139,25 @@ TEST(PrinterProfiles, EveryBuiltInReadsWithItsFacts) {
         EXPECT_EQ(hasDoubleByte ? Described(p.tables.back()) : "", c.doubleByte);
         EXPECT_EQ(p.startDoubleByte >= 0 ? p.tables[size_t(p.startDoubleByte)].name : "", c.startDoubleByte);
         EXPECT_NE(p.serial, 0u);
+        EXPECT_EQ(p.text, TextOutput::kPrinter);
+    }
+}
+
+// The printers that print nothing but pictures: every line drawn, no commands they lack.
+TEST(PrinterProfiles, TheRasterOnlyProfilesDrawEveryText) {
+    for (const auto& [id, widthMm, dots] : {std::tuple{"raster-58", 58, 384}, std::tuple{"raster-80", 80, 576}}) {
+        SCOPED_TRACE(id);
+        const ProfileChoice choice = BuiltIn(id);
+        ASSERT_NE(choice.profile, nullptr) << choice.error;
+        const PrinterProfile& p = *choice.profile;
+        EXPECT_EQ(p.text, TextOutput::kRaster);
+        EXPECT_EQ(p.pictures, std::vector<PictureCommand>{PictureCommand::kRaster});
+        EXPECT_EQ((std::vector<int>{p.papers[0].widthMm, p.papers[0].dots}), (std::vector<int>{widthMm, dots}));
+        EXPECT_FALSE(p.qr);
+        EXPECT_FALSE(p.pdf417);
+        EXPECT_FALSE(p.cut);
+        EXPECT_FALSE(p.drawer);
+        EXPECT_TRUE(p.fonts.empty());
     }
 }
 
@@ -273,8 +295,14 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
         {"unknown member", File(R"("symbolgy":"qr")"),
          "unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
          "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-         "moduleWidth, qrEncoding, replacement, converters)"},
+         "moduleWidth, qrEncoding, replacement, converters, text, fonts)"},
         {"member twice", File(R"("dpi":203,"DPI":180)"), "member \"dpi\" is given twice"},
+        {"text neither printer nor raster", File(R"("text":"pictures")"),
+         "\"text\" is \"pictures\", not one of \"printer\", \"raster\""},
+        {"raster text without GS v 0", File(R"("text":"raster","pictures":["ESC *"])"),
+         "\"text\" is \"raster\", which draws every line with GS v 0, but \"pictures\" does not name \"GS v 0\""},
+        {"fonts a text", File(R"("fonts":"Noto Sans Arabic")"), "\"fonts\" is \"Noto Sans Arabic\", not an array"},
+        {"a font of no name", File(R"("fonts":["Noto Sans Arabic",""])"), "\"fonts\"[1] is empty"},
         {"dpi a text", File(R"("dpi":"203")"), "\"dpi\" is \"203\", not a positive whole number"},
         {"cut a number", File(R"("cut":1)"), "\"cut\" is 1, not true or false"},
         {"ESC t number too big", File(R"("codePages":{"256":"CP437"})"),
@@ -337,7 +365,7 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
          "\"replacement\" is \"\xC2\xBF\", not one printable ASCII character"},
         {"unknown inherited id", File(R"("inherits":"epsom")"),
          "\"inherits\" names \"epsom\", which is no built-in profile (built-in: classic, epson, tm-t20iii, tm-t88v, "
-         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80)"},
+         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)"},
         {"a converter of its own", File(R"("converters":{"CP437":"cp850"})"),
          "\"converters\" \"CP437\" is \"cp850\", but the library decodes CP437 with \"cp437\""},
         {"empty id", File(R"("id":"")"), "\"id\" is empty"},
@@ -519,12 +547,13 @@ TEST(ChoosePrinter, NeitherAnIdNorAFileIsAnError) {
     EXPECT_EQ(unknown.profile, nullptr);
     EXPECT_EQ(unknown.error,
               "no built-in printer profile has the id \"tm-t99\" and no profile file can be read at that path "
-              "(built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80)");
+              "(built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, "
+              "raster-58, raster-80)");
     const ProfileChoice empty = ChoosePrinter("", NoFile, FakeCharacters);
     EXPECT_EQ(empty.profile, nullptr);
     EXPECT_EQ(empty.error,
               "no printer profile given: an empty id (built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, "
-              "pos-5890, zj-5870, pos-80, two-colour-80)");
+              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)");
 }
 
 TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {
@@ -545,7 +574,8 @@ TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {
         R"("doubleByte":[{"encoding":"Shift_JIS","switch":"FS C","codeSystem":1},{"encoding":"GBK","switch":"FS &"}],)"
         R"("startDoubleByte":"GBK","pictures":["GS v 0"],"red":false,"redDots":"black","cut":true,)"
         R"("drawer":true,"qr":true,"pdf417":true,"moduleWidth":true,"qrEncoding":"GBK","replacement":"*",)"
-        R"("converters":{"CP1252":"cp1252","CP437":"cp437","Shift_JIS":"cp932","GBK":"windows-936-2000"}})");
+        R"("converters":{"CP1252":"cp1252","CP437":"cp437","Shift_JIS":"cp932","GBK":"windows-936-2000"},)"
+        R"("text":"printer","fonts":[]})");
 }
 
 TEST(ProfileJson, EveryBuiltInRoundTripsThroughTheReader) {

@@ -19,8 +19,10 @@ namespace orva::testing {
 // with NAME.data.json in examples/.
 inline const std::vector<std::string> kExamples = {"kitchen_ticket", "label_60x40", "receipt_58mm", "receipt_80mm"};
 // The examples made for a printer profile (NAME.printer holds its id), by name.
-inline const std::map<std::string, std::string> kPrinterExamples = {{"receipt_european", "epson"},
-                                                                    {"receipt_mixed", "epson"}};
+inline const std::map<std::string, std::string> kPrinterExamples = {
+    {"receipt_european", "epson"}, {"receipt_mixed", "epson"},  {"receipt_arabic", "epson"},
+    {"receipt_hebrew", "epson"},   {"receipt_thai", "epson"},   {"receipt_hindi", "epson"},
+    {"receipt_arabic_english", "epson"}};
 
 inline std::string ExampleFile(const std::string& name, const char* kind) {
     return std::string(ORVA_EXAMPLES_DIR) + "/" + name + "." + kind + ".json";

@@ -10,6 +10,7 @@
 
 #include "command/barcode_symbology.h"
 #include "command/bitmap_commands.h"
+#include "command/complex_text.h"
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
 #include "render/element_findings.h"
@@ -50,10 +51,43 @@ std::string BoundContent(const Label& label, const Element& element, bool expand
     return Content(element.node, label.data, expandTabs, label.context);
 }
 
+// Under a painter, a text the label's code page cannot print, or in a script
+// that joins or stacks its letters, is drawn: its dots at the size of the
+// 24-dot font times multiplier, as wide as the text draws; nullopt for a
+// text that prints as the printer's own.
+std::optional<PaintedLine> DrawnContent(const Label& label, const Element& element, bool expandTabs, int multiplier) {
+    const PainterPtr& painter = label.context.painter;
+    if (painter == nullptr || painter->Empty()) return std::nullopt;
+    const std::string text =
+        Content(element.node, label.data, expandTabs, [](const std::string& utf8) { return utf8; });
+    bool drawn = NeedsShaping(std::string_view(text));
+    if (!drawn && label.context.checkedUtf8ToAnsi) {
+        std::string replaced;
+        label.context.checkedUtf8ToAnsi(text, replaced);
+        drawn = !replaced.empty();
+    }
+    if (!drawn) return std::nullopt;
+    PaintStyle style;
+    style.widthFactor = style.heightFactor = std::clamp(multiplier, 1, 8);
+    const int width = std::min(painter->Advance(text, style), TextPainter::kMostLineWidth);
+    if (width <= 0) return std::nullopt;
+    PaintedRun run;
+    run.text = text;
+    run.style = style;
+    run.width = (width + 7) / 8 * 8;
+    return painter->Draw({run}, run.width, 0);
+}
+
 }  // namespace
 
 void PrintTime(Label& label, const Element& element) {
     const std::string content = BoundContent(label, element, /*expandTabs=*/true);
+    if (const std::optional<PaintedLine> drawn = DrawnContent(label, element, /*expandTabs=*/true, 1)) {
+        label.tsc.PrintDots(X(element.style), Y(element.style), *drawn);
+        CheckExtent(label, element.node,
+                    Extent{int64_t(X(element.style)) + drawn->width, int64_t(Y(element.style)) + drawn->height});
+        return;
+    }
     label.tsc.PrintText(X(element.style), Y(element.style), 1, 1, content).NewLine();
     CheckExtent(label, element.node, TextExtent(X(element.style), Y(element.style), 1, content.size()));
 }
@@ -72,11 +106,18 @@ void PrintText(Label& label, const Element& element) {
     const int x = X(style);
     const int y = TextY(model::Int(style, "y"));
     const int multiplier = Multiplier(style);
-    label.tsc.PrintText(x, y, multiplier, multiplier, content).NewLine();
-    // The white-on-black band covers the text's bytes at the normal size.
-    Extent extent = TextExtent(x, y, multiplier, content.size());
+    const std::optional<PaintedLine> drawn = DrawnContent(label, element, /*expandTabs=*/true, multiplier);
+    if (drawn) {
+        label.tsc.PrintDots(x, y, *drawn);
+    } else {
+        label.tsc.PrintText(x, y, multiplier, multiplier, content).NewLine();
+    }
+    // The white-on-black band covers the text's bytes at the normal size (a drawn text: its dots).
+    Extent extent = drawn ? Extent{int64_t(x) + drawn->width, int64_t(y) + drawn->height}
+                          : TextExtent(x, y, multiplier, content.size());
     if (model::Int(style, "reverse") != 0) {
-        label.tsc.ReverseArea(x, y, ClampToInt(kDotsPerByte * int64_t(content.size()))).NewLine();
+        const int64_t band = drawn ? int64_t(drawn->width) : kDotsPerByte * int64_t(content.size());
+        label.tsc.ReverseArea(x, y, ClampToInt(band)).NewLine();
         extent.bottom = std::max(*extent.bottom, int64_t(y) + TscCommand::kReverseHeight);
     }
     CheckExtent(label, element.node, extent);

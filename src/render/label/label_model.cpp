@@ -46,11 +46,16 @@ int Dots(int units) { return model::TruncToInt(double(units) / kUnitsPerDot); }
 int TextY(int units) { return model::TruncToInt((double(units) + kTextTopUnits) / kUnitsPerDot + kTextTopDots); }
 
 std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context) {
+    return Content(element, data, expandTabs, context.utf8ToAnsi);
+}
+
+std::string Content(const cJSON* element, const model::Source& data, bool expandTabs,
+                    const model::TextConverter& converter) {
     const model::BindingKind kind = model::KindOf(model::Text(element, "action"));
     // A placeholder without a field name has nothing to look up.
     if (kind == model::BindingKind::kPlaceholder && !cJSON_IsString(model::Member(element, "innerField_unique")))
         return {};
-    return model::Bind(kind, data, model::Text(element, "innerField_unique"), expandTabs, element, context.utf8ToAnsi).text;
+    return model::Bind(kind, data, model::Text(element, "innerField_unique"), expandTabs, element, converter).text;
 }
 
 }  // namespace orva::label

@@ -47,5 +47,8 @@ int TextY(int units);
 // - any other action: empty.
 // Control bytes and quotes are left in: the command builder neutralises them.
 std::string Content(const cJSON* element, const model::Source& data, bool expandTabs, const RenderContext& context);
+// The same content through converter (UTF-8 as it is, for one that keeps it).
+std::string Content(const cJSON* element, const model::Source& data, bool expandTabs,
+                    const model::TextConverter& converter);
 
 }  // namespace orva::label

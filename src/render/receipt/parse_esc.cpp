@@ -142,7 +142,8 @@ RenderContext ProfileContext(const RenderContext& context) {
 }  // namespace
 
 Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* data, int width,
-               const RenderContext& givenContext, PictureRasters* rasters, const receipt::ReceiptPlan* plan) {
+               const RenderContext& givenContext, PictureRasters* rasters, const receipt::ReceiptPlan* plan,
+               DrawnLines* drawnLines) {
     const bool profiled = !IsClassic(givenContext.printer.get());
     const RenderContext profileContext = profiled ? ProfileContext(givenContext) : RenderContext{};
     const RenderContext& context = profiled ? profileContext : givenContext;
@@ -160,6 +161,7 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
 
     RuleOutcomeMap outcomes;
     EscCommand esc(width, profiled ? context.printer : nullptr);
+    if (profiled) esc.SetPainter(context.painter, drawnLines);
     // Without a plan kept with the record, the documents are planned for this rendering alone.
     std::unique_ptr<const receipt::ReceiptPlan> ownPlan;
     if (plan == nullptr) plan = (ownPlan = std::make_unique<const receipt::ReceiptPlan>(layout, styles)).get();

@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include "command/drawn_lines.h"
 #include "render/picture_rasters.h"
 #include "render/receipt/receipt_plan.h"
 #include "render/render_context.h"
@@ -18,8 +19,9 @@ namespace orva {
 // finished pictures of these documents for later renderings and gives back
 // those made before; plan, when given, is the plan made of them before
 // (otherwise one is made for this rendering); both must belong to these very
-// documents.
+// documents. drawnLines, when given, keeps the lines of drawn text the same way.
 Bytes parseEsc(const cJSON* layout, const cJSON* style, const cJSON* data, int width, const RenderContext& context,
-               PictureRasters* rasters = nullptr, const receipt::ReceiptPlan* plan = nullptr);
+               PictureRasters* rasters = nullptr, const receipt::ReceiptPlan* plan = nullptr,
+               DrawnLines* drawnLines = nullptr);
 
 }  // namespace orva

@@ -3,8 +3,11 @@
 
 Each example with a NAME.printer file is rendered for that printer with
 orva-pos render --printer ID --preview; Debian's tesseract (with its deu,
-fra, rus, jpn and chi_sim data) then reads the picture, and every phrase of
-the receipt must be found in what it read. The bytes themselves (which code
+fra, rus, jpn, chi_sim, ara, heb, tha and hin data) then reads the picture,
+and every phrase of the receipt must be found in what it read. The Arabic,
+Hebrew, Thai and Hindi receipts are drawn by the library (shaped, in
+reading order) and printed as raster lines: what OCR reads there is what the
+library drew. The bytes themselves (which code
 page, which switch) are checked exactly by the byte tables of the C++ tests:
 this checks that the picture of what that printer prints shows the text.
 
@@ -28,7 +31,7 @@ import unicodedata
 import unittest
 
 SKIPPED = 77
-LANGUAGES = ["deu", "fra", "rus", "jpn", "chi_sim"]
+LANGUAGES = ["eng", "deu", "fra", "rus", "jpn", "chi_sim", "ara", "heb", "tha", "hin"]
 ARGS = None
 
 if __name__ == "__main__":
@@ -60,6 +63,23 @@ PHRASES = {
         ("rus", 0.8, ["Добро пожаловать", "Официант", "Пельмени", "Спасибо", "НДС включён", "Итого"]),
         ("jpn", 0.65, ["ようこそ", "ありがとうございました", "天ぷら", "寿司 セット", "税込"]),
         ("chi_sim", 0.6, ["北京", "上海"]),
+    ],
+    "receipt_arabic": [
+        ("ara", 0.8, ["مطعم الياسمين", "أهلا وسهلا", "شاي بالنعناع", "فلافل", "كنافة", "المجموع", "شامل الضريبة",
+                      "شكرا لزيارتكم"]),
+    ],
+    "receipt_hebrew": [
+        ("heb", 0.8, ["קפה השוק", "ברוכים הבאים", "שקשוקה", "סלט ירקות", "קפה הפוך", "כולל מע\"מ", "תודה רבה"]),
+    ],
+    "receipt_thai": [
+        ("tha", 0.8, ["ร้านอาหารบ้านสวน", "ยินดีต้อนรับ", "ต้มยำกุ้ง", "ผัดไทย", "ข้าวเหนียวมะม่วง", "ขอบคุณที่ใช้บริการ"]),
+    ],
+    "receipt_hindi": [
+        ("hin", 0.8, ["शर्मा भोजनालय", "स्वागत है", "दाल मखनी", "पनीर टिक्का", "मसाला चाय", "धन्यवाद"]),
+    ],
+    "receipt_arabic_english": [
+        ("ara", 0.65, ["مقهى الياسمين", "أهلا وسهلا", "فلافل", "شكرا"]),
+        ("eng", 0.8, ["Jasmine Caf", "Welcome", "Falafel", "Hummus", "Thank you"]),
     ],
 }
 
@@ -126,6 +146,21 @@ class OcrOfPreviews(unittest.TestCase):
 
     def test_the_mixed_receipt_reads_back(self):
         self.check("receipt_mixed")
+
+    def test_the_arabic_receipt_reads_back(self):
+        self.check("receipt_arabic")
+
+    def test_the_hebrew_receipt_reads_back(self):
+        self.check("receipt_hebrew")
+
+    def test_the_thai_receipt_reads_back(self):
+        self.check("receipt_thai")
+
+    def test_the_hindi_receipt_reads_back(self):
+        self.check("receipt_hindi")
+
+    def test_the_arabic_and_english_receipt_reads_back(self):
+        self.check("receipt_arabic_english")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,70 @@
+// Receipt lines drawn as pictures: the text a printer's tables cannot print
+// (or, for a printer that prints nothing but pictures, every text) laid out
+// as the printer lays out its own text, in the columns of font A, and sent as
+// GS v 0 rasters one line high. The receipt builder decides what is drawn;
+// the drawer draws it, keeping finished lines with the record.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/bytes.h"
+#include "command/drawn_lines.h"
+#include "command/text_painter.h"
+
+namespace orva {
+
+// One cell of a drawn row, placed in the line's columns.
+struct DrawnCell {
+    std::string text;  // UTF-8
+    PaintStyle style;
+    int column = 0;     // the first half-width column of its box
+    int columns = 0;    // the box's width in half-width columns; 0 or less: the cell prints empty
+    int align = 0;      // 0 left, 1 centre, 2 right within the box
+    bool wrap = false;  // text past the box continues on the next lines, else it is cut off
+};
+
+class LineDrawer {
+public:
+    // painter: not null, not Empty; lineDots: the printable dots of the line
+    // (cut to whole bytes of 8 dots); kept: where finished lines are kept
+    // (null: none).
+    LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept);
+
+    // The half-width columns text takes when drawn at factor 1: its drawn
+    // width in cells of font A, rounded up.
+    int Columns(std::string_view text) const;
+    // The length in bytes of the head of text that fits in `columns`
+    // columns at the style's size, never inside a grapheme cluster; the
+    // whole text when it fits.
+    size_t Fit(std::string_view text, const PaintStyle& style, int columns) const;
+
+    // Appends the rasters of text in style across the whole line, aligned
+    // (0 left, 1 centre, 2 right), wrapped at the line's width, one raster a
+    // line, each line lineHeight dots high (at least the text's height): the
+    // raster of its text at the top, ESC J feeding the rest. A LF in
+    // text starts a new line, a CR is left out; spaces where a line is
+    // broken print on neither line.
+    // Throws CommandTooLarge as soon as out would pass room bytes.
+    void Paragraphs(std::string_view text, const PaintStyle& style, int align, int lineHeight, size_t room,
+                    Bytes& out) const;
+
+    // Appends the rasters of one row of cells side by side: as many lines as
+    // its wrapping cells need (at most maxLines; what is left then is
+    // dropped), each as high as its tallest cell or lineHeight.
+    void Row(std::vector<DrawnCell> cells, int lineHeight, int maxLines, size_t room, Bytes& out) const;
+
+    // The dots of a half-width column of font A.
+    static constexpr int kColumnDots = 12;
+
+private:
+    // Appends one drawn line: the kept command, else the drawing, kept.
+    void AppendLine(const std::vector<PaintedRun>& runs, int height, size_t room, Bytes& out) const;
+
+    PainterPtr painter_;
+    int lineDots_;
+    DrawnLines* kept_;
+};
+
+}  // namespace orva
