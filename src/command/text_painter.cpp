@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -300,6 +301,10 @@ struct TextPainter::Faces {
             if (file) {
                 const int loaded = Load(std::move(*file));
                 if (loaded >= 0 && Has(loaded, code)) found = loaded;
+                // The new font may have codes found in none before it.
+                if (loaded >= 0)
+                    for (auto entry = fontOfCode.begin(); entry != fontOfCode.end();)
+                        entry = entry->second < 0 ? fontOfCode.erase(entry) : std::next(entry);
             }
         }
         if (fontOfCode.size() >= kMostRememberedCodes) fontOfCode.clear();

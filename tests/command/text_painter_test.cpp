@@ -337,7 +337,7 @@ TEST(TextPainter, ThreadsDrawTheSameDots) {
     const std::string text = "\u0633\u0644\u0627\u0645 \u05E9\u05DC\u05D5\u05DD \u0E17\u0E35\u0E48 A1";
     const PaintedLine expected = DrawOne(text, 200);
     std::vector<std::thread> threads;
-    std::vector<bool> same(4, false);
+    std::vector<char> same(4, 0);  // one byte a thread: vector<bool> packs them into one word
     for (size_t t = 0; t < same.size(); ++t)
         threads.emplace_back([&, t] {
             bool all = true;
