@@ -58,6 +58,11 @@ from a cloud template service. Its interface is nine C functions.")
 
 set(CPACK_DEBIAN_ENGINE_PACKAGE_NAME liborva-pos${PROJECT_VERSION_MAJOR})
 set(CPACK_DEBIAN_ENGINE_PACKAGE_SECTION libs)
+# The fonts that text no table of a printer holds is drawn with (Arabic,
+# Hebrew, Thai, Devanagari and the rest); without them such text prints as
+# the printer's replacement, with an error finding saying so.
+set(CPACK_DEBIAN_ENGINE_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-mono")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-mono")
 set(CPACK_DEBIAN_ENGINE_DESCRIPTION
   "point-of-sale printing engine: templates in memory into printer commands
 liborva_pos renders a print template and the data of one ticket, both held in

@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_ADVANCES_H
 #include <hb.h>
 #include <unicode/ubidi.h>
 #include <unicode/ubrk.h>
@@ -82,6 +83,9 @@ struct LoadedFont {
     int unitsPerEm = 1000;
     int ascender = 800;   // font units above the baseline
     int descender = 200;  // font units below it, positive
+    // A monospaced face's advance in font units (0 for a proportional one):
+    // its glyphs are set one to a half-width column, as the printer's own.
+    int monoAdvance = 0;
 };
 
 // A style's cell within its bounds, in dots.
@@ -114,7 +118,11 @@ FontSize SizeOf(const LoadedFont& font, const Cell& cell) {
     // as wide as high.
     const double total = std::min(double(font.ascender + font.descender), kMostLineEms * font.unitsPerEm);
     const double ppemY = cell.height * font.unitsPerEm / total;
-    const double ppemX = ppemY * (2.0 * cell.width) / cell.height;
+    // A monospaced face keeps the printer's grid exactly: one glyph a column
+    // (font A's 12 dots), so that a drawn line of dashes or a drawn row of
+    // Latin text stands where the printer's own would.
+    const double ppemX = font.monoAdvance > 0 ? double(cell.width) * font.unitsPerEm / font.monoAdvance
+                                              : ppemY * (2.0 * cell.width) / cell.height;
     FontSize size;
     size.scaleX = int32_t(std::lround(ppemX * 64));
     size.scaleY = int32_t(std::lround(ppemY * 64));
@@ -275,6 +283,13 @@ struct TextPainter::Faces {
         if (loaded.ascender <= 0 || loaded.ascender + loaded.descender <= 0) {
             loaded.ascender = loaded.unitsPerEm * 4 / 5;
             loaded.descender = loaded.unitsPerEm / 5;
+        }
+        if (FT_IS_FIXED_WIDTH(face.get())) {
+            // The advance of its digit zero (the table's widest advance may be a wider glyph's).
+            FT_Fixed advance = 0;
+            const FT_UInt zero = FT_Get_Char_Index(face.get(), '0');
+            if (zero != 0 && FT_Get_Advance(face.get(), zero, FT_LOAD_NO_SCALE, &advance) == 0 && advance > 0)
+                loaded.monoAdvance = int(advance);
         }
         loaded.file = std::move(file);
         loaded.face = std::move(face);

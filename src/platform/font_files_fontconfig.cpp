@@ -12,11 +12,14 @@ namespace {
 
 // The library's own choice, after a profile's: a monospaced face for
 // Latin, Greek and Cyrillic like the printer's own font, then one font a
-// script, the wide Noto Sans, and a CJK font last.
+// script and the wide Noto Sans. A CJK collection (tens of megabytes, read
+// whole) is not among them: the printers that print Chinese and Japanese
+// have tables for them, and a character none of these fonts has is found
+// through FontFor, so only a rendering that draws one reads such a font.
 const char* const kOwnFamilies[] = {
     "Noto Sans Mono",     "Noto Sans Arabic",  "Noto Sans Hebrew", "Noto Sans Thai",     "Noto Sans Devanagari",
     "Noto Sans Bengali",  "Noto Sans Tamil",   "Noto Sans Khmer",  "Noto Sans Lao",      "Noto Sans Georgian",
-    "Noto Sans Armenian", "Noto Sans Ethiopic", "Noto Sans",       "WenQuanYi Zen Hei",
+    "Noto Sans Armenian", "Noto Sans Ethiopic", "Noto Sans",
 };
 
 struct PatternCloser {

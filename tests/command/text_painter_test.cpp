@@ -49,9 +49,9 @@ TEST(TextPainter, DrawsTheFixtureFontsDots) {
          16,
          {
              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // rows 0-5
-             0x0C, 0x00, 0x0E, 0x00, 0x0E, 0x00, 0x1A, 0x00, 0x1B, 0x00, 0x13, 0x00,  // rows 6-11
-             0x33, 0x00, 0x31, 0x80, 0x3F, 0x80, 0x61, 0x80, 0x60, 0xC0, 0x60, 0xC0,  // rows 12-17
-             0xC0, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // rows 18-23
+             0x06, 0x00, 0x0E, 0x00, 0x0F, 0x00, 0x0F, 0x00, 0x19, 0x80, 0x19, 0x80,  // rows 6-11
+             0x19, 0x80, 0x39, 0xC0, 0x3F, 0xC0, 0x30, 0xC0, 0x60, 0x60, 0x60, 0x60,  // rows 12-17
+             0xE0, 0x70, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // rows 18-23
          }},
         // seen joined to lam-alef (one ligature) joined to meem, whose tail
         // runs below the baseline at the left end
@@ -138,7 +138,7 @@ TEST(TextPainter, RunsOfMixedLinesStandInReadingOrder) {
 TEST(TextPainter, FitBreaksAtSpacesAndNeverInsideACluster) {
     const TextPainter& painter = Painter();
     const PaintStyle style;
-    // The Latin fixture's advance: 600 of 1362 units of a 24-dot cell, 10.57 dots.
+    // The Latin fixture is monospaced: one glyph a half-width column, 12 dots.
     struct Case {
         const char* name;
         const char* text;
@@ -147,7 +147,7 @@ TEST(TextPainter, FitBreaksAtSpacesAndNeverInsideACluster) {
     };
     const Case cases[] = {
         {"at the space, the space hanging", "abc def", 40, 4},
-        {"all of it", "abc def", 80, 7},
+        {"all of it", "abc def", 84, 7},
         {"no space: at a character", "abcdef", 40, 3},
         {"a word wider than the column: at a character", "abc def", 20, 1},
         {"nothing fits: one character all the same", "abc", 0, 1},
@@ -319,7 +319,7 @@ TEST(TextPainter, AVeryLongTextIsShapedOnlyAsFarAsItsBoxShows) {
     EXPECT_EQ(line.bits, DrawOne(std::string(60, 'a'), 576).bits);
     EXPECT_EQ(Painter().Advance(megabyte, style), Painter().Advance(head, style));
     EXPECT_EQ(Painter().Fit(megabyte, style, 1 << 30), TextPainter::kMostShapedBytes);
-    EXPECT_EQ(Painter().Fit(megabyte, style, 100), 9u);
+    EXPECT_EQ(Painter().Fit(megabyte, style, 100), 8u);  // eight columns of 12 dots
     const std::string arabic = [] {
         std::string text;
         while (text.size() < (size_t(1) << 20)) text += "\u0633\u0644\u0627\u0645 ";
