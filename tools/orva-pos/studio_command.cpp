@@ -1,5 +1,6 @@
 // studio: the template designer in the browser, served on 127.0.0.1.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "orva_pos.h"
 #include "preview/png_writer.h"
+#include "studio/record_files.h"
 #include "studio/studio_server.h"
 
 #include "errors.h"
@@ -99,6 +101,17 @@ int RunStudio(const Arguments& args) {
     backend.print = [](const std::string& queue, const std::string& bytes) {
         const Outcome outcome = PrintBytes(queue, bytes);
         return studio::StudioOutcome{outcome.status, outcome.reason};
+    };
+    backend.open = studio::ReadRecordFile;
+    backend.save = studio::SaveRecordFile;
+    backend.store = [](const std::string& group, const std::string& name, const std::string& record) {
+        try {
+            return std::filesystem::absolute(studio::StoreRecord(group, name, record)).lexically_normal().string();
+        } catch (const std::invalid_argument& error) {
+            throw studio::StudioRefusal(400, error.what());
+        } catch (const std::runtime_error& error) {
+            throw studio::StudioRefusal(409, error.what());
+        }
     };
     std::cerr << "orva-pos studio: open the address below in a browser on this machine; Ctrl-C stops.\n";
     try {
