@@ -147,6 +147,13 @@ Outcome PrintBytes(const std::string& queue, const std::string& bytes) {
     return {status, reason};
 }
 
+Outcome StoreRecord(const std::string& group, const std::string& name, const std::string& record) {
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    const int status =
+        orva_pos_store_record(group.c_str(), name.c_str(), record.data(), record.size(), reason, sizeof reason);
+    return {status, reason};
+}
+
 PrinterStatus AskPrinterStatus(const std::string& printer) {
     orva_pos_printer_state state;
     char reason[ORVA_POS_REASON_SIZE] = "";

@@ -1,6 +1,5 @@
 // studio: the template designer in the browser, served on 127.0.0.1.
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -104,14 +103,12 @@ int RunStudio(const Arguments& args) {
     };
     backend.open = studio::ReadRecordFile;
     backend.save = studio::SaveRecordFile;
+    // Stored as the library stores its templates: one code path, its checks and modes.
     backend.store = [](const std::string& group, const std::string& name, const std::string& record) {
-        try {
-            return std::filesystem::absolute(studio::StoreRecord(group, name, record)).lexically_normal().string();
-        } catch (const std::invalid_argument& error) {
-            throw studio::StudioRefusal(400, error.what());
-        } catch (const std::runtime_error& error) {
-            throw studio::StudioRefusal(409, error.what());
-        }
+        const Outcome stored = StoreRecord(group, name, record);
+        if (stored.status == ORVA_STATUS_TEMPLATE_NOT_EXIST) throw studio::StudioRefusal(400, stored.reason);
+        if (stored.status != ORVA_STATUS_SUCCESS) throw studio::StudioRefusal(409, stored.reason);
+        return StoredRecordPath(group, name).string();
     };
     std::cerr << "orva-pos studio: open the address below in a browser on this machine; Ctrl-C stops.\n";
     try {

@@ -110,21 +110,4 @@ std::string SaveRecordFile(const std::string& path, const std::string& record) {
     return fs::absolute(path).lexically_normal().string();
 }
 
-bool IsSafeNamePart(const std::string& part) {
-    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
-}
-
-std::string StoreRecord(const std::string& group, const std::string& name, const std::string& record) {
-    for (const std::string* part : {&group, &name})
-        if (!IsSafeNamePart(*part))
-            throw std::invalid_argument("\"" + *part +
-                                        "\" cannot be a group or name of a stored record: it is \".\" or \"..\" or "
-                                        "holds \"/\" or \"\\\"");
-    const std::string dir = "pos_sdk_temp";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw Failure("create", dir);
-    const std::string path = dir + "/" + group + "#" + name;
-    WriteFileAtomically(path, record);
-    return path;
-}
-
 }  // namespace orva::studio

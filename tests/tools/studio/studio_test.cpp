@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -364,6 +365,65 @@ TEST_F(Studio, ChunkedBodiesAreBoundedAsOthers) {
     EXPECT_LT(StatusKb(studio->pid(), "VmHWM") - before, 64 * 1024);
     // The page is still answered.
     EXPECT_EQ(Number(PostJson("/api/check", Object({{"record", ExampleRecord("receipt_80mm")}})), "status"), 0);
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Store writes as the library writes its own files: into no pos_sdk_temp
+// that is a link or that others may write into (409 with the reason,
+// nothing written), and each record for its owner alone.
+TEST_F(Studio, StoreKeepsTheLibrarysRulesForItsDirectory) {
+    const std::string store = Object({{"group", "g"}, {"name", "n"}, {"record", "{}"}});
+    namespace fs = std::filesystem;
+    fs::remove(dir.work());
+    fs::create_directory(dir.path() / "elsewhere");
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.work());
+    const httplib::Result linked = Post("/api/store", store);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 409);
+    EXPECT_NE(linked->body.find("pos_sdk_temp is not used: it is a symbolic link"), std::string::npos) << linked->body;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+
+    fs::remove(dir.work());
+    fs::create_directory(dir.work());
+    fs::permissions(dir.work(), fs::perms::all);
+    const httplib::Result open = Post("/api/store", store);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->status, 409);
+    EXPECT_NE(open->body.find("others may write into it (mode 0777)"), std::string::npos) << open->body;
+    EXPECT_TRUE(fs::is_empty(dir.work()));
+
+    // A record an older designer left readable by all is replaced by a private one.
+    fs::permissions(dir.work(), fs::perms::owner_all);
+    dir.Put("g#n", "old");
+    fs::permissions(dir.work() / "g#n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+    const Json stored = PostJson("/api/store", store);
+    EXPECT_EQ(Text(stored, "path"), (dir.work() / "g#n").string());
+    EXPECT_EQ(dir.Get("g#n"), "{}");
+    EXPECT_EQ(ModeOf(dir.work() / "g#n"), 0600u);
+}
+
+// Under a umask of 000 the directory Store makes and the record are the user's alone.
+TEST(StudioStore, AnOpenUmaskLeavesTheRecordPrivate) {
+    ScratchDir dir;
+    std::filesystem::remove(dir.work());
+    const mode_t previous = umask(0);
+    std::unique_ptr<StudioProcess> studio = std::make_unique<StudioProcess>();
+    umask(previous);
+    httplib::Client client("127.0.0.1", studio->port());
+    client.set_read_timeout(60);
+    const httplib::Result result = client.Post("/api/store", {{"X-Orva-Token", studio->token()}},
+                                               Object({{"group", "g"}, {"name", "n"}, {"record", "{}"}}),
+                                               "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_EQ(ModeOf(dir.work()), 0700u);
+    EXPECT_EQ(ModeOf(dir.work() / "g#n"), 0600u);
+    EXPECT_EQ(dir.Get("g#n"), "{}");
 }
 
 // The printers the page offers: every built-in profile of the engine, the
