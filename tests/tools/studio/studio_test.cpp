@@ -23,6 +23,7 @@
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include "support/cups_server.h"
 #include "tools/studio/studio_process.h"
@@ -363,6 +364,17 @@ TEST_F(Studio, ChunkedBodiesAreBoundedAsOthers) {
     const std::string large = upload(128 * 1024 * 1024);
     EXPECT_EQ(large.rfind("HTTP/1.1 413", 0), 0u) << large.substr(0, 300);
     EXPECT_LT(StatusKb(studio->pid(), "VmHWM") - before, 64 * 1024);
+    // A small body that expands past the bound: 20 MiB of blanks in some 20 kB of deflate.
+    const std::string expanded = "{\"record\": \"" + std::string(20 * 1024 * 1024, ' ') + "\"}";
+    std::string deflated(compressBound(uLong(expanded.size())), '\0');
+    uLongf deflatedSize = uLongf(deflated.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
+                        reinterpret_cast<const Bytef*>(expanded.data()), uLong(expanded.size()), 9),
+              Z_OK);
+    deflated.resize(deflatedSize);
+    const httplib::Result compressed = Post("/api/render", deflated, {{"Content-Encoding", "deflate"}});
+    ASSERT_TRUE(compressed);
+    EXPECT_EQ(compressed->status, 413) << compressed->body.substr(0, 300);
     // The page is still answered.
     EXPECT_EQ(Number(PostJson("/api/check", Object({{"record", ExampleRecord("receipt_80mm")}})), "status"), 0);
 }
