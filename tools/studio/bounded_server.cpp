@@ -101,20 +101,26 @@ public:
     }
 
     bool is_readable() const override { return start_ < end_ || WaitFor(POLLIN, deadline_); }
+
+    // Whether a read failed: its part's deadline passed, the head grew too
+    // large, the client went, or the server stops. The connection then ends
+    // with the answer (a late head must not get a fresh deadline for more).
+    bool Failed() const { return failed_; }
     bool is_writable() const override { return WaitFor(POLLOUT, Clock::now() + writeTimeout_); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (inHead_) {
-            if (headRoom_ == 0) return -1;
+            if (headRoom_ == 0) return Fail();
             size = std::min(size, headRoom_);
         }
         if (start_ == end_) {
-            if (!is_readable()) return -1;
+            if (!is_readable()) return Fail();
             ssize_t got = 0;
             do {
                 got = ::recv(sock_, buffer_, sizeof buffer_, 0);
             } while (got < 0 && errno == EINTR);
-            if (got <= 0) return got;
+            if (got < 0) return Fail();
+            if (got == 0) return 0;
             start_ = 0;
             end_ = size_t(got);
         }
@@ -156,6 +162,11 @@ public:
     }
 
 private:
+    ssize_t Fail() {
+        failed_ = true;
+        return -1;
+    }
+
     // Whether the socket is ready for events before until; false also once
     // the server stops.
     bool WaitFor(short events, Clock::time_point until) const {
@@ -195,6 +206,7 @@ private:
     Clock::time_point deadline_ = Clock::now();
     bool inHead_ = true;
     size_t headRoom_ = kMaxHeadBytes;
+    bool failed_ = false;
     char buffer_[4096];
     size_t start_ = 0;  // the unread bytes of buffer_: [start_, end_)
     size_t end_ = 0;
@@ -233,7 +245,7 @@ bool BoundedServer::process_and_close_socket(socket_t sock) {
         served = process_request(stream, /*close_connection=*/left == 1, clientCloses,
                                  [&stream](httplib::Request&) { stream.StartBody(); });
         drain = TakeCloseRequest(port);
-        if (!served || clientCloses || drain) break;
+        if (!served || clientCloses || drain || stream.Failed()) break;
     }
     if (drain) stream.Drain();
     ::close(sock);

@@ -304,9 +304,10 @@ TEST_F(Studio, MembersThatAreNoTextsAreNamed) {
     EXPECT_EQ(Contents(dir.path()), before);
 }
 
-// Forty connections that each send a byte of their head a second, for ever,
-// take no reader for longer than the head's deadline: the page is answered
-// while they go on (where it was not answered at all).
+// Forty connections that each send their request line and then a byte of
+// their headers a second, for ever, take no reader for longer than the head's
+// deadline: the page is answered while they go on (where it was not answered
+// at all).
 TEST_F(Studio, SlowClientsDoNotStopThePage) {
     std::vector<std::unique_ptr<RawConnection>> slow;
     for (int i = 0; i < 40; ++i) {
@@ -315,10 +316,11 @@ TEST_F(Studio, SlowClientsDoNotStopThePage) {
     }
     std::atomic<bool> done{false};
     std::thread trickle([&slow, &done, this] {
-        const std::string head = "GET /?token=" + studio->token() + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                 std::to_string(studio->port()) + "\r\nX-Slow: ";
+        const std::string line = "GET /?token=" + studio->token() + " HTTP/1.1\r\n";
+        const std::string headers = "Host: 127.0.0.1:" + std::to_string(studio->port()) + "\r\nX-Slow: ";
+        for (const auto& connection : slow) connection->Send(line);
         for (size_t at = 0; !done; ++at) {
-            for (const auto& connection : slow) connection->Send(at < head.size() ? head.substr(at, 1) : "a");
+            for (const auto& connection : slow) connection->Send(at < headers.size() ? headers.substr(at, 1) : "a");
             for (int tenth = 0; tenth < 10 && !done; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
