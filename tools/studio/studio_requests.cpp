@@ -240,6 +240,8 @@ bool StudioRequests::TakesBody(const std::string& path) {
     return route != nullptr && route->withBody;
 }
 
+StudioAnswer StudioRequests::Refusal(int status, const std::string& reason) { return ErrorAnswer(status, reason); }
+
 StudioAnswer StudioRequests::Answer(const std::string& path, const std::string& body) {
     const Route* route = FindRoute(path);
     if (route == nullptr) return ErrorAnswer(404, "no such request");

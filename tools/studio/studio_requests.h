@@ -35,6 +35,9 @@ public:
     // 404 for a path that is no request. Safe to call from several threads.
     StudioAnswer Answer(const std::string& path, const std::string& body);
 
+    // The answer {"error": reason} with status, as Answer gives a refusal.
+    static StudioAnswer Refusal(int status, const std::string& reason);
+
 private:
     const StudioBackend& backend_;
     const StudioStart& start_;

@@ -44,12 +44,15 @@ enum class BodyRead { kWhole, kTooLarge, kBroken };
 // reading stops at the first byte beyond, so no more is ever held.
 BodyRead ReadBody(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader& reader,
                   std::string& body) {
+    // A declared length over the bound is refused before a byte is read.
     if (request.has_header("Content-Length")) {
         const std::string declared = request.get_header_value("Content-Length");
         char* end = nullptr;
         const unsigned long long length = std::strtoull(declared.c_str(), &end, 10);
-        if (end != declared.c_str() && *end == '\0' && length > kMaxRequestBytes) return BodyRead::kTooLarge;
-        if (end != declared.c_str() && *end == '\0') body.reserve(size_t(length));
+        if (end != declared.c_str() && *end == '\0') {
+            if (length > kMaxRequestBytes) return BodyRead::kTooLarge;
+            body.reserve(size_t(length));
+        }
     }
     bool tooLarge = false;
     const bool read = reader([&body, &tooLarge](const char* data, size_t length) {
@@ -141,12 +144,10 @@ private:
             case BodyRead::kWhole:
                 return Reply(response, requests_.Answer(request.path, body));
             case BodyRead::kTooLarge:
-                Reply(response, {413, "application/json; charset=utf-8",
-                                 "{\"error\":\"the request is larger than 8 MiB\"}", std::string()});
+                Reply(response, StudioRequests::Refusal(413, "the request is larger than 8 MiB"));
                 break;
             case BodyRead::kBroken:
-                Reply(response, {400, "application/json; charset=utf-8",
-                                 "{\"error\":\"the request's body did not arrive whole in time\"}", std::string()});
+                Reply(response, StudioRequests::Refusal(400, "the request's body did not arrive whole in time"));
                 break;
         }
         server_.CloseAfterAnswer(request, response);

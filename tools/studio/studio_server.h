@@ -79,7 +79,7 @@ struct StudioBackend {
     // file at path (returns its absolute path); record stored as GROUP#NAME
     // where get_command finds it (returns the file's absolute path). Each
     // throws StudioRefusal with the answer's status and the reason when it
-    // cannot be done (RecordFiles gives the designer's own).
+    // cannot be done (record_files.h has the designer's own open and save).
     std::function<std::string(const std::string& path)> open;
     std::function<std::string(const std::string& path, const std::string& record)> save;
     std::function<std::string(const std::string& group, const std::string& name, const std::string& record)> store;
