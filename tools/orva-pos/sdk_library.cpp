@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -26,14 +27,34 @@ void Resolve(void* library, const char* name, Function& function) {
     if (function == nullptr) throw ToolError(kExitInternal, std::string(ORVA_POS_SDK_SONAME " has no ") + name);
 }
 
-SdkExports Load() {
-    // Never closed: the exports stay callable until the process ends. Found
-    // beside the tool, by the tool's run path.
-    void* library = dlopen(ORVA_POS_SDK_SONAME, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = dlerror();
-        throw ToolError(kExitInternal, std::string("cannot load " ORVA_POS_SDK_SONAME ": ") + (why ? why : "unknown"));
+// The library by its soname, searched as the tool's own libraries are (its
+// run path first: beside the tool once installed). dlopen searches the run
+// path of its caller, and an interposed dlopen (AddressSanitizer's) is a
+// caller without one: the tool's search path is then tried directory by
+// directory. Null when it is nowhere; why then holds the first failure.
+void* OpenLibrary(std::string& why) {
+    if (void* library = dlopen(ORVA_POS_SDK_SONAME, RTLD_NOW | RTLD_LOCAL)) return library;
+    const char* failure = dlerror();
+    why = failure != nullptr ? failure : "not found";
+    void* tool = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (tool == nullptr || dlinfo(tool, RTLD_DI_SERINFOSIZE, &size) != 0) return nullptr;
+    std::vector<std::max_align_t> room(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* paths = reinterpret_cast<Dl_serinfo*>(room.data());
+    *paths = size;
+    if (dlinfo(tool, RTLD_DI_SERINFOSIZE, paths) != 0 || dlinfo(tool, RTLD_DI_SERINFO, paths) != 0) return nullptr;
+    for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+        const std::string path = std::string(paths->dls_serpath[i].dls_name) + "/" + ORVA_POS_SDK_SONAME;
+        if (void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return library;
     }
+    return nullptr;
+}
+
+SdkExports Load() {
+    // Never closed: the exports stay callable until the process ends.
+    std::string why;
+    void* library = OpenLibrary(why);
+    if (library == nullptr) throw ToolError(kExitInternal, "cannot load " ORVA_POS_SDK_SONAME ": " + why);
     SdkExports exports{};
     Resolve(library, "get_pos_sdk_version", exports.getPosSdkVersion);
     Resolve(library, "set_app_infos", exports.setAppInfos);
