@@ -7,9 +7,10 @@
  *
  * Every function may be called from any thread at any time; nothing is
  * thrown across this interface. Texts are UTF-8 and zero-terminated unless a
- * length comes with them; sizes are size_t. The engine writes no file and no
- * line to the process's standard output or error: no working directory, no
- * log. Statuses are those of orva_pos_sdk.h (enum orva_status).
+ * length comes with them; sizes are size_t. The engine writes no file (but
+ * the one orva_pos_store_record is asked to) and no line to the process's
+ * standard output or error: no log. Statuses are those of orva_pos_sdk.h
+ * (enum orva_status).
  *
  * Objects are opaque and owned by the caller from the call that made them to
  * the one *_free call that releases them; *_free(NULL) does nothing. A text
@@ -195,6 +196,27 @@ ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t 
  * network are not listed: they are named socket://HOST[:PORT].
  */
 ORVA_POS_API size_t orva_pos_printers(char* list, size_t room);
+
+/* ---- Stored records ----------------------------------------------------- */
+
+/*
+ * Stores record (record_length bytes, as they are) as the template record
+ * GROUP#NAME in pos_sdk_temp of the current directory, where get_command of
+ * liborva_pos_sdk finds it (name may be "": GROUP#), as the library stores
+ * the templates it fetches: the file replaced whole or not at all, readable
+ * and writable by its owner alone (0600); pos_sdk_temp created first for
+ * the user alone (0700) when nothing of that name exists; a pos_sdk_temp
+ * that is a symbolic link, another user's, or one others may write into is
+ * not written into. Returns ORVA_STATUS_SUCCESS when the record is stored;
+ * ORVA_STATUS_TEMPLATE_NOT_EXIST when group or name cannot name a stored
+ * record ("." or "..", or holding "/" or "\"), nothing written;
+ * ORVA_STATUS_UNKNOWN_ERROR for a null group or name, null record with a
+ * length, a record over 32 MiB, a pos_sdk_temp refused or not made, or a
+ * write the system refused. reason as for orva_pos_print (naming the file
+ * and why).
+ */
+ORVA_POS_API int orva_pos_store_record(const char* group, const char* name, const char* record, size_t record_length,
+                                       char* reason, size_t reason_size);
 
 /* ---- Printer status ----------------------------------------------------- */
 

@@ -258,15 +258,12 @@ std::string UrlWithoutQuery(const std::string& url) {
 }
 
 platform::WriteOutcome recordToFile(const std::string& name, const std::string& text) {
-    platform::WriteOutcome outcome = platform::WriteFileAtomically(platform::WorkFile(name), text);
+    platform::WriteOutcome outcome = platform::WriteWorkFile(name, text);
     if (outcome.written) return outcome;
     std::fputs("RECORD_TO_FILE ERROR!!!\n", stdout);
     std::fflush(stdout);
-    const std::string refusal = platform::WorkDirectoryRefusal();
-    if (!refusal.empty())
-        outcome.reason = refusal;
-    else if (outcome.noDirectory)
-        return outcome;  // the library works without its files: nothing more to say
+    // A refused directory is named; without one the library works without its files: nothing more to say.
+    if (outcome.noDirectory) return outcome;
     // The name came from the service: control characters cannot start log lines of their own.
     std::string printable = name;
     for (char& c : printable)

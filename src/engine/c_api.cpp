@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/record_store.h"
 #include "engine/render_request.h"
 #include "platform/code_page_table.h"
 #include "platform/file_io.h"
@@ -247,6 +248,22 @@ ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t 
         const spool::RawJobOutcome job = spool::SendRawJob(spool::SystemQueues(), queue, bytes, length);
         CopyReason(job.reason, reason, reason_size);
         return job.status;
+    });
+}
+
+ORVA_POS_API int orva_pos_store_record(const char* group, const char* name, const char* record, size_t record_length,
+                                       char* reason, size_t reason_size) {
+    CopyReason("", reason, reason_size);
+    if (group == nullptr || name == nullptr || (record == nullptr && record_length != 0)) {
+        CopyReason("no group or name, or no record with a length", reason, reason_size);
+        return ORVA_STATUS_UNKNOWN_ERROR;
+    }
+    CopyReason("the record could not be stored (out of memory)", reason, reason_size);
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        const engine::StoreOutcome stored =
+            engine::StoreRecord(group, name, record_length != 0 ? std::string(record, record_length) : std::string());
+        CopyReason(stored.reason, reason, reason_size);
+        return stored.status;
     });
 }
 

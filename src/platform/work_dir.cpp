@@ -38,6 +38,14 @@ std::string WorkDirectoryRefusal() {
     return refusal.empty() ? refusal : dir.string() + " is not used: " + refusal;
 }
 
+WriteOutcome WriteWorkFile(const std::string& name, const std::string& bytes) {
+    const std::string refusal = WorkDirectoryRefusal();
+    if (refusal.empty()) return WriteFileAtomically(WorkFile(name), bytes);
+    WriteOutcome refused;
+    refused.reason = refusal;
+    return refused;
+}
+
 bool IsSafeNamePart(const std::string& part) {
     return part != "." && part != ".." && !HoldsPathSeparator(part);
 }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_io.h"
+
 namespace orva::platform {
 
 // Name of the working directory inside the process's current directory.
@@ -43,6 +45,13 @@ bool IsSafeNamePart(const std::string& part);
 
 // Whether text holds a path character: "/" or "\", on Windows ":" too.
 bool HoldsPathSeparator(const std::string& text);
+
+// WriteFileAtomically of WorkFile(name): the one way the library writes a
+// file of its own into the working directory (owner-only, 0600). Nothing is
+// written into a refused working directory; the reason is then
+// WorkDirectoryRefusal's (noDirectory stays false: there is one, not used).
+// A missing working directory is not created (noDirectory).
+WriteOutcome WriteWorkFile(const std::string& name, const std::string& bytes);
 
 // Creates the working directory, for the current user alone, unless
 // something of that name exists. Failures are silent: the library then works

@@ -521,6 +521,44 @@ TEST(GetCommand, TenThousandUnboundFieldsLogBoundedFindings) {
     EXPECT_NE(log.find("more findings not logged"), std::string::npos);
 }
 
+// A record stored through the engine is the one get_command renders; names
+// get_command would not look up, and null arguments, write nothing.
+TEST(EngineStore, StoresWhereGetCommandReadsAndRefusesWhatItCannotName) {
+    ScratchDir dir(/*withWorkDir=*/false);
+    const std::string record = R"({"command":"ESC","innerJson":"[]","innerStyleJson":"{}"})";
+    char reason[ORVA_POS_REASON_SIZE] = "?";
+    ASSERT_EQ(orva_pos_store_record("g", "n", record.data(), record.size(), reason, sizeof reason), ORVA_STATUS_SUCCESS);
+    EXPECT_STREQ(reason, "");
+    EXPECT_EQ(dir.Get("g#n"), record);
+    char out[64] = "";
+    EXPECT_EQ(get_command("g", "{}", 2, "n", out, sizeof out), ORVA_STATUS_SUCCESS);
+    EXPECT_STREQ(out, "1B 40 0D ");
+
+    const struct {
+        const char* group;
+        const char* name;
+        int status;
+        const char* reasonPart;
+    } cases[] = {
+        {"..", "n", ORVA_STATUS_TEMPLATE_NOT_EXIST, "\"..\" cannot be a group or name of a stored record"},
+        {"g", "a/b", ORVA_STATUS_TEMPLATE_NOT_EXIST, "\"a/b\" cannot be a group or name"},
+        {"g", "a\\b", ORVA_STATUS_TEMPLATE_NOT_EXIST, "cannot be a group or name"},
+        {nullptr, "n", ORVA_STATUS_UNKNOWN_ERROR, "no group or name"},
+        {"g", nullptr, ORVA_STATUS_UNKNOWN_ERROR, "no group or name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reasonPart);
+        EXPECT_EQ(orva_pos_store_record(c.group, c.name, "{}", 2, reason, sizeof reason), c.status);
+        EXPECT_NE(std::string(reason).find(c.reasonPart), std::string::npos) << reason;
+    }
+    EXPECT_EQ(orva_pos_store_record("g", "x", nullptr, 1, nullptr, 0), ORVA_STATUS_UNKNOWN_ERROR);
+    std::vector<std::string> names;
+    // get_command's logs beside it; the one stored record.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.work()))
+        if (entry.path().filename().string().find('#') != std::string::npos) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"g#n"});
+}
+
 TEST(EngineVersion, IsTheProjectsVersion) { EXPECT_STREQ(orva_pos_version(), "1.4.0"); }
 
 }  // namespace

@@ -208,4 +208,24 @@ TEST(ToolVersion, PrintsTheLibrarysVersionText) {
     EXPECT_EQ(run.out.rfind("TarvexPosSdk V", 0), 0u);
 }
 
+// Only commands that read or store records, or talk to the template service,
+// load the nine exports' library, which makes pos_sdk_temp as it loads: the
+// others leave the directory they run in as it was.
+TEST(ToolWorkDirectory, CommandsThatTouchNoRecordCreateNothing) {
+    ScratchDir dir(/*withWorkDir=*/false);
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"version"}, {"printers", "--profiles"}, {"help", "render"}, {"render", "--help"}, {"studio", "--help"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : ""));
+        const ToolRun run = RunTool(command);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+    // A stored record is looked for where the library keeps them, made as it loads.
+    const ToolRun stored = RunTool({"render", "--group", "g", "--name", "n", "-", "--hex"}, "{}");
+    EXPECT_EQ(stored.exitCode, 3) << stored.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.work()));
+}
+
 }  // namespace

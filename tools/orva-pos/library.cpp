@@ -15,6 +15,7 @@
 #include "orva_pos.h"
 #include "orva_pos_sdk.h"
 #include "run_log.h"
+#include "sdk_library.h"
 
 namespace orva::cli {
 
@@ -113,7 +114,7 @@ StdoutToStderr::~StdoutToStderr() {
 TextResult RenderStoredRecordHex(const std::string& group, const std::string& name, const std::string& data) {
     if (data.size() > size_t(INT_MAX)) return {ORVA_STATUS_UNKNOWN_ERROR, std::string(), "the data is over 2 GiB"};
     return WithGrowingBuffer(kCommandBuffer, [&](char* out, int size) {
-        return get_command(group.c_str(), data.data(), int(data.size()), name.c_str(), out, size);
+        return Sdk().getCommand(group.c_str(), data.data(), int(data.size()), name.c_str(), out, size);
     });
 }
 
@@ -144,6 +145,13 @@ Outcome PrintBytes(const std::string& queue, const std::string& bytes) {
     char reason[ORVA_POS_REASON_SIZE] = "";
     const int status = orva_pos_print(queue.c_str(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                       reason, sizeof reason);
+    return {status, reason};
+}
+
+Outcome StoreRecord(const std::string& group, const std::string& name, const std::string& record) {
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    const int status =
+        orva_pos_store_record(group.c_str(), name.c_str(), record.data(), record.size(), reason, sizeof reason);
     return {status, reason};
 }
 
@@ -207,34 +215,34 @@ std::vector<std::string> QueueNames() {
 }
 
 TextResult GetTemplateTypes() {
-    return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return get_template_type(buffer, size); });
+    return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return Sdk().getTemplateType(buffer, size); });
 }
 
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes) {
     return WithGrowingBuffer(kTemplateListBuffer, [&](char* buffer, int size) {
-        return get_template_by_condition(types ? types->c_str() : nullptr, codes ? codes->c_str() : nullptr, buffer,
+        return Sdk().getTemplateByCondition(types ? types->c_str() : nullptr, codes ? codes->c_str() : nullptr, buffer,
                                          size);
     });
 }
 
 Outcome SetAppInfos(const std::string& appId, const std::string& appSecret, const std::string& grantType) {
-    return WithCauses([&] { return set_app_infos(appId.c_str(), appSecret.c_str(), grantType.c_str()); });
+    return WithCauses([&] { return Sdk().setAppInfos(appId.c_str(), appSecret.c_str(), grantType.c_str()); });
 }
 
 Outcome SetToken(const std::string& token) {
-    return WithCauses([&] { return set_token(token.c_str()); });
+    return WithCauses([&] { return Sdk().setToken(token.c_str()); });
 }
 
 TextResult GetToken() {
-    return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return get_token(buffer, size); });
+    return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return Sdk().getToken(buffer, size); });
 }
 
 std::string VersionText() {
-    return Quietly([] { return std::string(get_pos_sdk_version()); });
+    return Quietly([] { return std::string(SdkWithoutWorkDirectory().getPosSdkVersion()); });
 }
 
 int ReportFailure(const char* function, int status) {
-    const std::string message = Quietly([&] { return std::string(get_error_msg(status)); });
+    const std::string message = Quietly([&] { return std::string(Sdk().getErrorMsg(status)); });
     std::cerr << "orva-pos: " << function << ": status " << status << ": " << message << std::endl;
     return ExitCodeFor(status);
 }
@@ -243,7 +251,7 @@ int ReportFailure(const char* function, int status, const std::string& cause) {
     if (cause.empty()) return ReportFailure(function, status);
     std::string text = cause;
     if (!HasFixedText(status)) {
-        const std::string message = Quietly([&] { return std::string(get_error_msg(status)); });
+        const std::string message = Quietly([&] { return std::string(Sdk().getErrorMsg(status)); });
         if (!message.empty()) text = message + "; " + cause;
     }
     std::cerr << "orva-pos: " << function << ": status " << status << ": " << text << std::endl;

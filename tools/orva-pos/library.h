@@ -60,6 +60,12 @@ BytesResult RenderRecordBytes(const std::string& record, const std::string& data
 // The engine's raw print of bytes to a queue.
 Outcome PrintBytes(const std::string& queue, const std::string& bytes);
 
+// The engine's store of record as the stored record GROUP#NAME in
+// pos_sdk_temp of the current directory, with the library's checks and
+// modes; ORVA_STATUS_TEMPLATE_NOT_EXIST for a group or name that cannot
+// name one.
+Outcome StoreRecord(const std::string& group, const std::string& name, const std::string& record);
+
 // The engine's status request to a printer on the network.
 struct PrinterStatus {
     Outcome outcome;

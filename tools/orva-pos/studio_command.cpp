@@ -8,6 +8,7 @@
 
 #include "orva_pos.h"
 #include "preview/png_writer.h"
+#include "studio/record_files.h"
 #include "studio/studio_server.h"
 
 #include "errors.h"
@@ -99,6 +100,15 @@ int RunStudio(const Arguments& args) {
     backend.print = [](const std::string& queue, const std::string& bytes) {
         const Outcome outcome = PrintBytes(queue, bytes);
         return studio::StudioOutcome{outcome.status, outcome.reason};
+    };
+    backend.open = studio::ReadRecordFile;
+    backend.save = studio::SaveRecordFile;
+    // Stored as the library stores its templates: one code path, its checks and modes.
+    backend.store = [](const std::string& group, const std::string& name, const std::string& record) {
+        const Outcome stored = StoreRecord(group, name, record);
+        if (stored.status == ORVA_STATUS_TEMPLATE_NOT_EXIST) throw studio::StudioRefusal(400, stored.reason);
+        if (stored.status != ORVA_STATUS_SUCCESS) throw studio::StudioRefusal(409, stored.reason);
+        return StoredRecordPath(group, name).string();
     };
     std::cerr << "orva-pos studio: open the address below in a browser on this machine; Ctrl-C stops.\n";
     try {

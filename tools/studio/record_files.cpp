@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
+
+#include "studio/studio_server.h"
 
 namespace orva::studio {
 
@@ -83,21 +88,26 @@ void WriteFileAtomically(const std::string& path, const std::string& text) {
     }
 }
 
-bool IsSafeNamePart(const std::string& part) {
-    return part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos;
+std::string ReadRecordFile(const std::string& path) {
+    // The engine refuses records over 32 MiB; a larger file is no record.
+    constexpr std::uintmax_t kMaxOpenedBytes = 32 * 1024 * 1024;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) throw StudioRefusal(404, "cannot read " + path + ": no such file");
+    if (fs::file_size(path, error) > kMaxOpenedBytes)
+        throw StudioRefusal(413, path + " is larger than any record the engine renders");
+    std::ifstream file(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof()) throw StudioRefusal(404, "cannot read " + path);
+    return text;
 }
 
-std::string StoreRecord(const std::string& group, const std::string& name, const std::string& record) {
-    for (const std::string* part : {&group, &name})
-        if (!IsSafeNamePart(*part))
-            throw std::invalid_argument("\"" + *part +
-                                        "\" cannot be a group or name of a stored record: it is \".\" or \"..\" or "
-                                        "holds \"/\" or \"\\\"");
-    const std::string dir = "pos_sdk_temp";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) throw Failure("create", dir);
-    const std::string path = dir + "/" + group + "#" + name;
-    WriteFileAtomically(path, record);
-    return path;
+std::string SaveRecordFile(const std::string& path, const std::string& record) {
+    try {
+        WriteFileAtomically(path, record);
+    } catch (const std::runtime_error& error) {
+        throw StudioRefusal(409, error.what());
+    }
+    return fs::absolute(path).lexically_normal().string();
 }
 
 }  // namespace orva::studio

@@ -5,12 +5,15 @@
 // It listens on 127.0.0.1 alone. Every request must carry the session token
 // (the "token" query parameter or the X-Orva-Token header) and a loopback
 // Host header naming its port (AccessGuard); any other is refused with 403.
-// Request bodies are bounded (kMaxRequestBytes; 413 beyond).
+// Request bodies are bounded (kMaxRequestBytes; 413 beyond, whatever their
+// transfer or content coding), and so are the time a request may take to
+// arrive and the connections read at once (BoundedServer).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,26 @@ struct StudioBackend {
     std::function<std::vector<std::string>()> printers;
     // bytes sent to queue (a queue name or socket://HOST[:PORT]) as one raw job.
     std::function<StudioOutcome(const std::string& queue, const std::string& bytes)> print;
+    // The files: the text of the record file at path; record saved to the
+    // file at path (returns its absolute path); record stored as GROUP#NAME
+    // where get_command finds it (returns the file's absolute path). Each
+    // throws StudioRefusal with the answer's status and the reason when it
+    // cannot be done (record_files.h has the designer's own open and save).
+    std::function<std::string(const std::string& path)> open;
+    std::function<std::string(const std::string& path, const std::string& record)> save;
+    std::function<std::string(const std::string& group, const std::string& name, const std::string& record)> store;
+};
+
+// What a request asks that cannot be done: answered with status (an HTTP
+// status: 400 a bad request, 404 nothing there, 409 refused by the system,
+// 413 too large, 422 a rendering that failed) and {"error": what()}.
+class StudioRefusal : public std::runtime_error {
+public:
+    StudioRefusal(int status, const std::string& reason) : std::runtime_error(reason), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
 };
 
 // What the page opens with.

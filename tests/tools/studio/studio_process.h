@@ -53,6 +53,7 @@ public:
     StudioProcess(const StudioProcess&) = delete;
     StudioProcess& operator=(const StudioProcess&) = delete;
 
+    pid_t pid() const { return pid_; }
     const std::string& url() const { return url_; }
     int port() const { return port_; }
     const std::string& token() const { return token_; }

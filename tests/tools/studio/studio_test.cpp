@@ -1,17 +1,29 @@
 // orva-pos studio through its HTTP interface: the real tool on a free port
 // of 127.0.0.1, a real CUPS scheduler for printing, and the tool's own
 // render command (get_command for stored records) to hold the bytes against.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cjson/cJSON.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include "support/cups_server.h"
 #include "tools/studio/studio_process.h"
@@ -78,6 +90,63 @@ std::string ToolBytes(const std::vector<std::string>& args) {
     const ToolRun run = RunTool(all);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return ScratchDir::ReadFile("tool.bin");
+}
+
+// A TCP connection to 127.0.0.1:port made by hand, for clients that send as
+// no HTTP library would: slowly, or more than any body may hold.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return connected_; }
+    // Whether all of bytes were sent (false once the server closed).
+    bool Send(const std::string& bytes) const {
+        for (size_t sent = 0; sent < bytes.size();) {
+            const ssize_t wrote = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (wrote <= 0) return false;
+            sent += size_t(wrote);
+        }
+        return true;
+    }
+    // Whether the server has sent something (or closed) within ms milliseconds.
+    bool Answered(int ms) const {
+        pollfd polled{fd_, POLLIN, 0};
+        return poll(&polled, 1, ms) > 0;
+    }
+    // What the server sends until it closes, or until seconds pass without a byte.
+    std::string Receive(int seconds) const {
+        std::string got;
+        char buffer[4096];
+        while (Answered(seconds * 1000)) {
+            const ssize_t read = recv(fd_, buffer, sizeof buffer, 0);
+            if (read <= 0) break;
+            got.append(buffer, size_t(read));
+        }
+        return got;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// The kB of a line ("VmHWM:   123 kB") of /proc/PID/status; -1 when missing.
+long StatusKb(pid_t pid, const std::string& name) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
+    return -1;
 }
 
 class Studio : public ::testing::Test {
@@ -204,6 +273,171 @@ TEST_F(Studio, StoreRefusesUnsafeNames) {
     ASSERT_TRUE(groupOnly);
     EXPECT_EQ(groupOnly->status, 200) << groupOnly->body;
     EXPECT_EQ(dir.Get("g#"), "{}");
+}
+
+// A member of the wrong kind is the request's fault, named in the answer;
+// nothing is written.
+TEST_F(Studio, MembersThatAreNoTextsAreNamed) {
+    const struct {
+        const char* path;
+        const char* body;
+        const char* member;
+    } cases[] = {
+        {"/api/store", R"({"group": 5, "name": "n", "record": "{}"})", "group"},
+        {"/api/store", R"({"group": "g", "name": true, "record": "{}"})", "name"},
+        {"/api/store", R"({"group": "g", "name": "n", "record": null})", "record"},
+        {"/api/store", R"({"group": ["g"], "record": "{}"})", "group"},
+        {"/api/store", R"({"group": "g", "record": {"command": "ESC"}})", "record"},
+        {"/api/save", R"({"path": "r.json", "record": 7})", "record"},
+        {"/api/save", R"({"path": {}, "record": "{}"})", "path"},
+        {"/api/open", R"({"path": 1})", "path"},
+    };
+    const auto before = Contents(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const httplib::Result result = Post(c.path, c.body);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 400);
+        EXPECT_NE(result->body.find(std::string("\\\"") + c.member + "\\\" is not a text"), std::string::npos)
+            << result->body;
+    }
+    EXPECT_EQ(Contents(dir.path()), before);
+}
+
+// Forty connections that each send their request line and then a byte of
+// their headers a second, for ever, take no reader for longer than the head's
+// deadline: the page is answered while they go on (where it was not answered
+// at all).
+TEST_F(Studio, SlowClientsDoNotStopThePage) {
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(studio->port()));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&slow, &done, this] {
+        const std::string line = "GET /?token=" + studio->token() + " HTTP/1.1\r\n";
+        const std::string headers = "Host: 127.0.0.1:" + std::to_string(studio->port()) + "\r\nX-Slow: ";
+        for (const auto& connection : slow) connection->Send(line);
+        for (size_t at = 0; !done; ++at) {
+            for (const auto& connection : slow) connection->Send(at < headers.size() ? headers.substr(at, 1) : "a");
+            for (int tenth = 0; tenth < 10 && !done; ++tenth) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    // Every slow connection has been accepted and has begun its head.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    httplib::Client client("127.0.0.1", studio->port());
+    client.set_connection_timeout(20);
+    client.set_read_timeout(20);
+    const httplib::Result page = client.Get("/api/start", {{"X-Orva-Token", studio->token()}});
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(page) << httplib::to_string(page.error());
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("\"record\""), std::string::npos) << page->body;
+}
+
+// A chunked body with the token is refused once it passes 8 MiB, as a body
+// of a declared length is: the server holds no more of it than that.
+TEST_F(Studio, ChunkedBodiesAreBoundedAsOthers) {
+    const auto upload = [this](size_t bytes) {
+        RawConnection connection(studio->port());
+        EXPECT_TRUE(connection.connected());
+        connection.Send("POST /api/render HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(studio->port()) +
+                        "\r\nX-Orva-Token: " + studio->token() +
+                        "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+        // A JSON object, so that only its size can be refused.
+        const std::string opening = "{\"record\": \"";
+        connection.Send("c\r\n" + opening + "\r\n");  // 12 bytes
+        const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        // A client that stops sending once it has an answer, as a browser does.
+        for (size_t sent = opening.size(); sent < bytes && !connection.Answered(0); sent += 0x10000)
+            if (!connection.Send(chunk)) break;
+        connection.Send("2\r\n\"}\r\n0\r\n\r\n");
+        return connection.Receive(20);
+    };
+    const std::string answer = upload(20 * 1024 * 1024);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 300);
+    EXPECT_NE(answer.find("larger than 8 MiB"), std::string::npos) << answer.substr(0, 300);
+
+    // The memory the server ever held grows by less than half of a 128 MiB body.
+    const long before = StatusKb(studio->pid(), "VmHWM");
+    ASSERT_GT(before, 0);
+    const std::string large = upload(128 * 1024 * 1024);
+    EXPECT_EQ(large.rfind("HTTP/1.1 413", 0), 0u) << large.substr(0, 300);
+    EXPECT_LT(StatusKb(studio->pid(), "VmHWM") - before, 64 * 1024);
+    // A small body that expands past the bound: 20 MiB of blanks in some 20 kB of deflate.
+    const std::string expanded = "{\"record\": \"" + std::string(20 * 1024 * 1024, ' ') + "\"}";
+    std::string deflated(compressBound(uLong(expanded.size())), '\0');
+    uLongf deflatedSize = uLongf(deflated.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize,
+                        reinterpret_cast<const Bytef*>(expanded.data()), uLong(expanded.size()), 9),
+              Z_OK);
+    deflated.resize(deflatedSize);
+    const httplib::Result compressed = Post("/api/render", deflated, {{"Content-Encoding", "deflate"}});
+    ASSERT_TRUE(compressed);
+    EXPECT_EQ(compressed->status, 413) << compressed->body.substr(0, 300);
+    // The page is still answered.
+    EXPECT_EQ(Number(PostJson("/api/check", Object({{"record", ExampleRecord("receipt_80mm")}})), "status"), 0);
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// Store writes as the library writes its own files: into no pos_sdk_temp
+// that is a link or that others may write into (409 with the reason,
+// nothing written), and each record for its owner alone.
+TEST_F(Studio, StoreKeepsTheLibrarysRulesForItsDirectory) {
+    const std::string store = Object({{"group", "g"}, {"name", "n"}, {"record", "{}"}});
+    namespace fs = std::filesystem;
+    fs::remove(dir.work());
+    fs::create_directory(dir.path() / "elsewhere");
+    fs::create_directory_symlink(dir.path() / "elsewhere", dir.work());
+    const httplib::Result linked = Post("/api/store", store);
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 409);
+    EXPECT_NE(linked->body.find("pos_sdk_temp is not used: it is a symbolic link"), std::string::npos) << linked->body;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere"));
+
+    fs::remove(dir.work());
+    fs::create_directory(dir.work());
+    fs::permissions(dir.work(), fs::perms::all);
+    const httplib::Result open = Post("/api/store", store);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->status, 409);
+    EXPECT_NE(open->body.find("others may write into it (mode 0777)"), std::string::npos) << open->body;
+    EXPECT_TRUE(fs::is_empty(dir.work()));
+
+    // A record an older designer left readable by all is replaced by a private one.
+    fs::permissions(dir.work(), fs::perms::owner_all);
+    dir.Put("g#n", "old");
+    fs::permissions(dir.work() / "g#n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::others_read);
+    const Json stored = PostJson("/api/store", store);
+    EXPECT_EQ(Text(stored, "path"), (dir.work() / "g#n").string());
+    EXPECT_EQ(dir.Get("g#n"), "{}");
+    EXPECT_EQ(ModeOf(dir.work() / "g#n"), 0600u);
+}
+
+// Under a umask of 000 the directory Store makes and the record are the user's alone.
+TEST(StudioStore, AnOpenUmaskLeavesTheRecordPrivate) {
+    ScratchDir dir;
+    std::filesystem::remove(dir.work());
+    const mode_t previous = umask(0);
+    std::unique_ptr<StudioProcess> studio = std::make_unique<StudioProcess>();
+    umask(previous);
+    httplib::Client client("127.0.0.1", studio->port());
+    client.set_read_timeout(60);
+    const httplib::Result result = client.Post("/api/store", {{"X-Orva-Token", studio->token()}},
+                                               Object({{"group", "g"}, {"name", "n"}, {"record", "{}"}}),
+                                               "application/json");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_EQ(ModeOf(dir.work()), 0700u);
+    EXPECT_EQ(ModeOf(dir.work() / "g#n"), 0600u);
+    EXPECT_EQ(dir.Get("g#n"), "{}");
 }
 
 // The printers the page offers: every built-in profile of the engine, the
