@@ -70,6 +70,11 @@ enum class PictureCommand {
 // What a single-colour printer does with the red dots of a picture.
 enum class RedDots { kBlack, kLeaveOut };
 
+// The command language a printer speaks: the receipt printers' ESC/POS or
+// Star's StarPRNT, the label printers' TSPL or ZPL II. A receipt record is
+// rendered for a receipt language, a label record for a label one.
+enum class PrinterLanguage { kEscPos, kStarPrnt, kTspl, kZpl };
+
 // How the printer is sent text: as printer text in its tables (what they
 // lack drawn as pictures), or every line drawn (a printer that prints
 // nothing but pictures).
@@ -82,6 +87,7 @@ struct PrinterProfile {
     // The library's own bytes, as every receipt is printed without a
     // profile: the facts below are not used.
     bool classic = false;
+    PrinterLanguage language = PrinterLanguage::kEscPos;
 
     std::vector<PaperSize> papers;  // the widths it takes, the usual one first
     int dpi = 203;
@@ -120,6 +126,7 @@ struct PrinterProfile {
     // profile); empty until then, and printer text then makes its own.
     CharacterRoutes routes;
 
+    bool PrintsLabels() const { return language == PrinterLanguage::kTspl || language == PrinterLanguage::kZpl; }
     // The paper of widthMm millimetres, or null when the printer takes no such width.
     const PaperSize* PaperFor(int widthMm) const;
     // The paper a receipt of widthMm is laid out on: that width's, else the usual one.

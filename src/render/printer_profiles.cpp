@@ -97,6 +97,12 @@ constexpr Spelling<RedDots> kRedDots[] = {
     {"black", RedDots::kBlack},
     {"leave out", RedDots::kLeaveOut},
 };
+constexpr Spelling<PrinterLanguage> kLanguages[] = {
+    {"ESC/POS", PrinterLanguage::kEscPos},
+    {"StarPRNT", PrinterLanguage::kStarPrnt},
+    {"TSPL", PrinterLanguage::kTspl},
+    {"ZPL", PrinterLanguage::kZpl},
+};
 constexpr Spelling<TextOutput> kTextOutputs[] = {
     {"printer", TextOutput::kPrinter},
     {"raster", TextOutput::kRaster},
@@ -134,13 +140,14 @@ enum ProfileMember {
     kMemberConverters,
     kMemberText,
     kMemberFonts,
+    kMemberLanguage,
     kMemberCount
 };
 constexpr const char* kMemberNames[kMemberCount] = {
     "id",        "inherits",  "vendor",     "model",           "classic",    "papers",      "dpi",        "codePages",
     "pageOrder", "startPage", "doubleByte", "startDoubleByte", "pictures",   "red",         "redDots",    "cut",
     "drawer",    "qr",        "pdf417",     "moduleWidth",     "qrEncoding", "replacement", "converters",
-    "text",      "fonts",
+    "text",      "fonts",     "language",
 };
 constexpr const char* kPaperMembers[] = {"widthMm", "dots", "columnsFontA", "columnsFontB"};
 constexpr const char* kDoubleByteMembers[] = {"encoding", "switch", "codeSystem"};
@@ -635,6 +642,8 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     profile.replacement = Replacement(m[kMemberReplacement]);
     profile.text = m[kMemberText] != nullptr ? Spelt(m[kMemberText], kTextOutputs, "\"text\"") : TextOutput::kPrinter;
     profile.fonts = Fonts(m[kMemberFonts]);
+    profile.language =
+        m[kMemberLanguage] != nullptr ? Spelt(m[kMemberLanguage], kLanguages, "\"language\"") : PrinterLanguage::kEscPos;
     if (profile.text == TextOutput::kRaster && std::find(profile.pictures.begin(), profile.pictures.end(),
                                                          PictureCommand::kRaster) == profile.pictures.end())
         Fail("\"text\" is \"raster\", which draws every line with GS v 0, but \"pictures\" does not name \"GS v 0\"");
@@ -788,6 +797,7 @@ model::Json ProfileNode(const PrinterProfile& profile) {
     cJSON* fonts = model::NewNode(cJSON_CreateArray());
     add(kMemberFonts, fonts);
     for (const std::string& font : profile.fonts) cJSON_AddItemToArray(fonts, TextNode(font));
+    add(kMemberLanguage, TextNode(SpellingOf(profile.language, kLanguages)));
     return root;
 }
 

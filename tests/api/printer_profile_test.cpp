@@ -123,7 +123,7 @@ TEST(EnginePrinter, AFileThatIsNoProfileFailsWithItsPath) {
          "printer profile \"" + misspelt +
              "\": unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
              "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-             "moduleWidth, qrEncoding, replacement, converters, text, fonts)"},
+             "moduleWidth, qrEncoding, replacement, converters, text, fonts, language)"},
         {"a directory", dir.path().string(),
          "no built-in printer profile has the id \"" + dir.path().string() +
              "\" and no profile file can be read at that path (built-in: " + kBuiltInList + ")"},

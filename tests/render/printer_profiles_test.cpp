@@ -295,7 +295,7 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
         {"unknown member", File(R"("symbolgy":"qr")"),
          "unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
          "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-         "moduleWidth, qrEncoding, replacement, converters, text, fonts)"},
+         "moduleWidth, qrEncoding, replacement, converters, text, fonts, language)"},
         {"member twice", File(R"("dpi":203,"DPI":180)"), "member \"dpi\" is given twice"},
         {"text neither printer nor raster", File(R"("text":"pictures")"),
          "\"text\" is \"pictures\", not one of \"printer\", \"raster\""},
@@ -575,7 +575,7 @@ TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {
         R"("startDoubleByte":"GBK","pictures":["GS v 0"],"red":false,"redDots":"black","cut":true,)"
         R"("drawer":true,"qr":true,"pdf417":true,"moduleWidth":true,"qrEncoding":"GBK","replacement":"*",)"
         R"("converters":{"CP1252":"cp1252","CP437":"cp437","Shift_JIS":"cp932","GBK":"windows-936-2000"},)"
-        R"("text":"printer","fonts":[]})");
+        R"("text":"printer","fonts":[],"language":"ESC/POS"})");
 }
 
 TEST(ProfileJson, EveryBuiltInRoundTripsThroughTheReader) {
