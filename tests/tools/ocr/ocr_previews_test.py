@@ -109,13 +109,15 @@ class OcrOfPreviews(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def preview(self, name):
-        with open(os.path.join(ARGS.examples, name + ".printer")) as file:
-            printer = file.read().strip()
+    def preview(self, name, printer=None, raw=None):
+        if printer is None:
+            with open(os.path.join(ARGS.examples, name + ".printer")) as file:
+                printer = file.read().strip()
         png = os.path.join(self.dir, name + ".png")
+        out = ["-o", raw] if raw else []
         run = subprocess.run([ARGS.tool, "render", os.path.join(ARGS.examples, name + ".record.json"),
                               os.path.join(ARGS.examples, name + ".data.json"), "--printer", printer,
-                              "--preview", png], cwd=self.dir, capture_output=True, text=True)
+                              "--preview", png] + out, cwd=self.dir, capture_output=True, text=True)
         self.assertEqual(run.returncode, 0, run.stderr)
         # Twice as large, as tesseract reads 24-dot glyphs best.
         picture = Image.open(png)
@@ -128,8 +130,8 @@ class OcrOfPreviews(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         return run.stdout
 
-    def check(self, name):
-        png = self.preview(name)
+    def check(self, name, printer=None):
+        png = self.preview(name, printer)
         for language, bound, phrases in PHRASES[name]:
             read = self.read(png, language)
             for phrase in phrases:
@@ -146,6 +148,17 @@ class OcrOfPreviews(unittest.TestCase):
 
     def test_the_mixed_receipt_reads_back(self):
         self.check("receipt_mixed")
+
+    def test_a_printer_of_pictures_only_prints_every_line_drawn(self):
+        # raster-80 draws every text: the receipt's bytes hold no printer text, and its preview reads back.
+        raw = os.path.join(self.dir, "raster.bin")
+        self.preview("receipt_european", "raster-80", raw)
+        with open(raw, "rb") as file:
+            printed = file.read()
+        self.assertIn(b"\x1d\x76\x30\x00", printed)
+        for text in ["Caf".encode(), "Vielen".encode(), b"\x1b\x74"]:
+            self.assertNotIn(text, printed)
+        self.check("receipt_european", "raster-80")
 
     def test_the_arabic_receipt_reads_back(self):
         self.check("receipt_arabic")
