@@ -170,23 +170,31 @@ private:
         return true;
     }
 
-    // A string at the opening quote, its text (escapes undone) copied into the arena.
+    // A string at the opening quote, its text (escapes undone) copied into
+    // the arena; the runs between escapes are found and copied by memchr and
+    // memcpy, a record's documents being long strings of them.
     bool String(char*& text) {
-        const unsigned char* start = at_ + 1;
-        // Its end as cJSON finds it: the first quote that no backslash escapes.
+        const unsigned char* const start = at_ + 1;
+        // Its end as cJSON finds it: the first quote that no backslash
+        // escapes, one after an odd run of backslashes being escaped.
         const unsigned char* stop = start;
-        while (stop < end_ && *stop != '"') {
-            if (*stop == '\\' && end_ - stop < 2) return false;  // a backslash that ends the text
-            stop += *stop == '\\' ? 2 : 1;
+        for (;;) {
+            stop = static_cast<const unsigned char*>(std::memchr(stop, '"', size_t(end_ - stop)));
+            if (stop == nullptr) return false;
+            const unsigned char* run = stop;
+            while (run > start && run[-1] == '\\') --run;
+            if ((stop - run) % 2 == 0) break;
+            ++stop;
         }
-        if (stop >= end_) return false;
         char* out = static_cast<char*>(Allocate(size_t(stop - start) + 1, 1));
         text = out;
         for (const unsigned char* p = start; p < stop;) {
-            if (*p != '\\') {
-                *out++ = char(*p++);
-                continue;
-            }
+            const auto* escape = static_cast<const unsigned char*>(std::memchr(p, '\\', size_t(stop - p)));
+            const unsigned char* const plainEnd = escape != nullptr ? escape : stop;
+            std::memcpy(out, p, size_t(plainEnd - p));
+            out += plainEnd - p;
+            p = plainEnd;
+            if (p == stop) break;
             switch (p[1]) {
             case 'b': *out++ = '\b'; break;
             case 'f': *out++ = '\f'; break;

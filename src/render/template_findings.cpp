@@ -194,6 +194,20 @@ void CheckMembers(const RenderContext& context, const cJSON* layout, const cJSON
 
 void CheckRulePlaces(const RenderContext& context, const cJSON* layout, const model::MemberIndex& styles,
                      RulesApplied applied) {
+    // Without an entry that has a rule there is nothing to report, and the
+    // layout is not walked (twice, naming every place) for it.
+    bool anyRule = false;
+    const cJSON* entry = nullptr;
+    if (cJSON_IsObject(styles.object())) {
+        cJSON_ArrayForEach(entry, styles.object()) {
+            const cJSON* rule = model::Member(entry, "rule");
+            if (rule != nullptr && !cJSON_IsNull(rule)) {
+                anyRule = true;
+                break;
+            }
+        }
+    }
+    if (!anyRule) return;
     // The entries whose rule some field's value applies.
     std::set<const cJSON*> appliedEntries;
     if (applied == RulesApplied::kOnFieldValues) {

@@ -72,6 +72,7 @@ TEST(JsonDocument, ReadsAsCjsonParses) {
         {"numbers", "[0,-0,1.5,-2.25e3,1E-2,2147483647,2147483648,-2147483649,3.7,-3.7,123456789012345678]",
          MadeBy::kReader},
         {"escapes", R"(["a\"b\\c\/d\b\f\n\r\t"])", MadeBy::kReader},
+        {"backslashes before a closing quote", R"(["x\\","y\\\"z\\\\",""])", MadeBy::kReader},
         {"unicode escapes", R"(["\u00e9\u4e2d\ud83d\ude00\u0041"])", MadeBy::kReader},
         {"a NUL escape cuts the text as cJSON does", R"(["ab\u0000cd",1])", MadeBy::kReader},
         {"raw control bytes and invalid UTF-8 copied", "[\"a\x01\xff\"]", MadeBy::kReader},
