@@ -171,30 +171,36 @@ private:
     }
 
     // A string at the opening quote, its text (escapes undone) copied into
-    // the arena; the runs between escapes are found and copied by memchr and
-    // memcpy, a record's documents being long strings of them.
+    // the arena. The bytes are scanned one by one: the strings of a record
+    // hold its documents, whose escaped quotes come every few bytes.
     bool String(char*& text) {
         const unsigned char* const start = at_ + 1;
-        // Its end as cJSON finds it: the first quote that no backslash
-        // escapes, one after an odd run of backslashes being escaped.
+        // Its end as cJSON finds it: the first quote that no backslash escapes.
         const unsigned char* stop = start;
-        for (;;) {
-            stop = static_cast<const unsigned char*>(std::memchr(stop, '"', size_t(end_ - stop)));
-            if (stop == nullptr) return false;
-            const unsigned char* run = stop;
-            while (run > start && run[-1] == '\\') --run;
-            if ((stop - run) % 2 == 0) break;
+        bool escaped = false;
+        while (stop < end_ && *stop != '"') {
+            if (*stop == '\\') {
+                if (end_ - stop < 2) return false;  // a backslash that ends the text
+                escaped = true;
+                ++stop;
+            }
             ++stop;
         }
-        char* out = static_cast<char*>(Allocate(size_t(stop - start) + 1, 1));
+        if (stop >= end_) return false;
+        const size_t length = size_t(stop - start);
+        char* out = static_cast<char*>(Allocate(length + 1, 1));
         text = out;
+        if (!escaped) {
+            std::memcpy(out, start, length);
+            out[length] = '\0';
+            at_ = stop + 1;
+            return true;
+        }
         for (const unsigned char* p = start; p < stop;) {
-            const auto* escape = static_cast<const unsigned char*>(std::memchr(p, '\\', size_t(stop - p)));
-            const unsigned char* const plainEnd = escape != nullptr ? escape : stop;
-            std::memcpy(out, p, size_t(plainEnd - p));
-            out += plainEnd - p;
-            p = plainEnd;
-            if (p == stop) break;
+            if (*p != '\\') {
+                *out++ = char(*p++);
+                continue;
+            }
             switch (p[1]) {
             case 'b': *out++ = '\b'; break;
             case 'f': *out++ = '\f'; break;

@@ -38,8 +38,9 @@ void CheckObject(const RenderContext& context, const cJSON* object, MemberHolder
     if (!cJSON_IsObject(object)) return;
     const cJSON* member = nullptr;
     cJSON_ArrayForEach(member, object) {
+        // Named without a copy: nearly every member is known.
+        if (model::IsKnownMember(holder, member->string != nullptr ? member->string : "", type)) continue;
         const std::string name = member->string != nullptr ? member->string : "";
-        if (model::IsKnownMember(holder, name, type)) continue;
         std::string message = std::string(WordsFor(holder)) + " has a member \"" + name +
                               "\" that no element type, style entry or cell reads, so it changes nothing";
         const std::string nearest = model::NearestKnownMember(holder, name, type);
