@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,34 @@ TEST(JsonDocument, ReadsAsCjsonParses) {
         {"unclosed object", R"({"a":1)", MadeBy::kNeither},
     };
     for (const Case& c : cases) ExpectLikeCjson(c);
+}
+
+// Texts a byte away from JSON, each made from a seed by deleting, doubling or
+// replacing one byte with one that matters to a reader: each must be JSON
+// for both or for neither, and alike when it is.
+TEST(JsonDocument, TakesAndRefusesAsCjsonDoes) {
+    const std::string seeds[] = {
+        R"({"items":[{"name":"A\"b","qty":"2","n":-1.5e3},{"ok":true,"no":false,"x":null}],"e":{},"a":[]})",
+        R"(["\u00e9\ud83d\ude00",0,12,3.25,"\\\/\b\f\n\r\t"])",
+    };
+    const char replacements[] = {'"', '\\', '{', '}', '[', ']', ',', ':', '.', '-', '+', 'e', '0', '1', 'u', ' ', 'x'};
+    int compared = 0;
+    for (const std::string& seed : seeds) {
+        for (size_t at = 0; at < seed.size(); ++at) {
+            std::vector<std::string> variants = {seed.substr(0, at) + seed.substr(at + 1),
+                                                 seed.substr(0, at + 1) + seed.substr(at)};
+            for (char c : replacements) variants.push_back(seed.substr(0, at) + c + seed.substr(at + 1));
+            for (const std::string& text : variants) {
+                SCOPED_TRACE(text);
+                const JsonDocument document = JsonDocument::Read(text);
+                cJSON* parsed = cJSON_Parse(text.c_str());
+                EXPECT_EQ(Difference(document.get(), parsed, "root"), "");
+                cJSON_Delete(parsed);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 2000);
 }
 
 TEST(JsonDocument, CountsEveryValue) {
