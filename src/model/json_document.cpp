@@ -170,12 +170,59 @@ private:
         return true;
     }
 
+    // The escape at p (its backslash, within the text) undone into out,
+    // which has room for four bytes; false for one cJSON refuses or that the
+    // reader leaves to it.
+    static bool Escape(const unsigned char*& p, const unsigned char* stop, char*& out) {
+        switch (p[1]) {
+        case 'b': *out++ = '\b'; break;
+        case 'f': *out++ = '\f'; break;
+        case 'n': *out++ = '\n'; break;
+        case 'r': *out++ = '\r'; break;
+        case 't': *out++ = '\t'; break;
+        case '"':
+        case '\\':
+        case '/': *out++ = char(p[1]); break;
+        case 'u': return UnicodeEscape(p, stop, out);
+        default: return false;
+        }
+        p += 2;
+        return true;
+    }
+
     // A string at the opening quote, its text (escapes undone) copied into
-    // the arena. The bytes are scanned one by one: the strings of a record
-    // hold its documents, whose escaped quotes come every few bytes.
+    // the arena: read and copied in one pass into the room left in the block
+    // being filled, or, when it does not fit there, measured first and
+    // copied into room of its own. Either way its end is where cJSON finds
+    // it: the first quote that no backslash escapes.
     bool String(char*& text) {
+        if (block_ != nullptr) {
+            char* const first = reinterpret_cast<char*>(block_) + used_;
+            char* const limit = reinterpret_cast<char*>(block_) + blockSize_;
+            char* out = first;
+            const unsigned char* p = at_ + 1;
+            // Four bytes to spare for an escape and one for the closing NUL.
+            while (p < end_ && limit - out > 5) {
+                if (*p == '"') {
+                    *out++ = '\0';
+                    text = first;
+                    used_ += size_t(out - first);
+                    at_ = p + 1;
+                    return true;
+                }
+                if (*p != '\\') {
+                    *out++ = char(*p++);
+                } else if (end_ - p < 2 || !Escape(p, end_, out)) {
+                    return false;
+                }
+            }
+            if (p >= end_) return false;  // no closing quote
+        }
+        return MeasuredString(text);
+    }
+
+    bool MeasuredString(char*& text) {
         const unsigned char* const start = at_ + 1;
-        // Its end as cJSON finds it: the first quote that no backslash escapes.
         const unsigned char* stop = start;
         bool escaped = false;
         while (stop < end_ && *stop != '"') {
@@ -199,23 +246,9 @@ private:
         for (const unsigned char* p = start; p < stop;) {
             if (*p != '\\') {
                 *out++ = char(*p++);
-                continue;
+            } else if (!Escape(p, stop, out)) {
+                return false;
             }
-            switch (p[1]) {
-            case 'b': *out++ = '\b'; break;
-            case 'f': *out++ = '\f'; break;
-            case 'n': *out++ = '\n'; break;
-            case 'r': *out++ = '\r'; break;
-            case 't': *out++ = '\t'; break;
-            case '"':
-            case '\\':
-            case '/': *out++ = char(p[1]); break;
-            case 'u':
-                if (!UnicodeEscape(p, stop, out)) return false;
-                continue;
-            default: return false;
-            }
-            p += 2;
         }
         *out = '\0';
         at_ = stop + 1;

@@ -42,6 +42,13 @@ std::string Difference(const cJSON* a, const cJSON* b, const std::string& at) {
 // Who makes the tree: the reader, cJSON_Parse (the reader leaves the text to it), or neither.
 enum class MadeBy { kReader, kCjson, kNeither };
 
+// The start of an array of one string: a quote escaped and a letter, count times.
+std::string EscapedText(size_t count) {
+    std::string text = "[\"";
+    for (size_t i = 0; i < count; ++i) text += "\\\"a";
+    return text;
+}
+
 struct Case {
     const char* name;
     std::string text;
@@ -78,6 +85,8 @@ TEST(JsonDocument, ReadsAsCjsonParses) {
         {"a NUL escape cuts the text as cJSON does", R"(["ab\u0000cd",1])", MadeBy::kReader},
         {"raw control bytes and invalid UTF-8 copied", "[\"a\x01\xff\"]", MadeBy::kReader},
         {"a large text", "[\"" + std::string(200000, 'A') + "\"]", MadeBy::kReader},
+        {"a text larger than the first block, with escapes", EscapedText(60000) + std::string(150000, 'b') + "\"]",
+         MadeBy::kReader},
         // Left to cJSON, which takes them its own way or refuses them.
         {"leading zero", "[01]", MadeBy::kCjson},
         {"a point without digits", "[1.]", MadeBy::kCjson},
