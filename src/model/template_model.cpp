@@ -31,6 +31,9 @@ bool HasRequiredStyle(const cJSON* style) {
     return HasAll(style, kStyleMembers);
 }
 
+static_assert(kStyleMembers.size() == kRequiredStyleCount, "kRequiredStyleCount counts the required members");
+std::initializer_list<const char*> RequiredStyleMembers() { return kStyleMembers; }
+
 bool FieldVisible(const cJSON* field) { return Int(field, "exist") == 1 && Int(field, "isFieldShow") == 1; }
 
 bool IsField(const cJSON* object) { return Int(object, "isField") != 0; }

@@ -7,7 +7,9 @@
 // the documents are UTF-8; bound texts come out in the printer's code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
 // "width", "reverse".
 bool HasRequiredStyle(const cJSON* style);
+// Those nine names, for a reader that looks them up with others at once.
+std::initializer_list<const char*> RequiredStyleMembers();
+inline constexpr size_t kRequiredStyleCount = 9;
 // Which of those members an element or style entry lacks, in that order.
 std::vector<const char*> LackingMembers(const cJSON* element);
 std::vector<const char*> LackingStyle(const cJSON* style);

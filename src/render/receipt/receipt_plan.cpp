@@ -8,6 +8,7 @@ namespace orva::receipt {
 
 ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(styles) {
     if (cJSON_IsObject(styles)) {
+        styleValues_.reserve(size_t(cJSON_GetArraySize(styles)));
         const cJSON* entry = nullptr;
         cJSON_ArrayForEach(entry, styles) styleValues_.emplace(entry, ReadStyleValues(entry));
     }
@@ -23,7 +24,7 @@ ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(sty
             element.check = ElementCheck::kLacksMembers;
         } else if ((element.style = model::StyleEntry(styles_, node)) == nullptr) {
             element.check = ElementCheck::kNoStyleEntry;
-        } else if (!model::HasRequiredStyle(element.style)) {
+        } else if (!HasRequiredStyle(element.style)) {
             element.check = ElementCheck::kLacksStyle;
         } else {
             element.place = LayoutPlace(element.index);
@@ -45,6 +46,12 @@ ReceiptPlan::ReceiptPlan(const cJSON* layout, const cJSON* styles) : styles_(sty
         }
         elements_.push_back(std::move(element));
     }
+}
+
+bool ReceiptPlan::HasRequiredStyle(const cJSON* style) const {
+    // Found when the entry's values were read; an entry outside the style document is looked at now.
+    const StyleValues* values = ValuesOf(style);
+    return values != nullptr ? values->hasRequiredStyle : model::HasRequiredStyle(style);
 }
 
 void ReceiptPlan::PlanCells(const cJSON* cells) {
