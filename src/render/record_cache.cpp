@@ -18,7 +18,8 @@ std::shared_ptr<const ParsedRecord> ParseRecord(const std::string& text) {
         parsed->style = model::JsonDocument::Read(styleText);
         parsed->nodes = parsed->layout.Nodes() + parsed->style.Nodes();
         if (parsed->record.command == "ESC" && parsed->layout && parsed->style)
-            parsed->receiptPlan = std::make_unique<const receipt::ReceiptPlan>(parsed->layout.get(), parsed->style.get());
+            parsed->receiptPlan =
+                std::make_unique<const receipt::ReceiptPlan>(parsed->layout.get(), parsed->style.get());
         if (!parsed->layout) {
             parsed->notJsonPlace = model::JsonErrorPlace(layoutText);
         } else if (!parsed->style) {
