@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <cjson/cJSON.h>
@@ -22,8 +23,15 @@ namespace orva::model {
 class JsonDocument {
 public:
     JsonDocument() = default;
-    JsonDocument(JsonDocument&&) noexcept = default;
-    JsonDocument& operator=(JsonDocument&&) noexcept = default;
+    // The nodes stay where they are; the document moved from holds none.
+    JsonDocument(JsonDocument&& other) noexcept { *this = std::move(other); }
+    JsonDocument& operator=(JsonDocument&& other) noexcept {
+        root_ = std::exchange(other.root_, nullptr);
+        nodes_ = std::exchange(other.nodes_, 0);
+        parsed_ = std::move(other.parsed_);
+        blocks_ = std::move(other.blocks_);
+        return *this;
+    }
 
     // Reads text up to its first NUL as cJSON_Parse reads it (a byte order
     // mark skipped, anything after the value ignored). A text the reader

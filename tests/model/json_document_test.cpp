@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,22 @@ TEST(JsonDocument, CountsEveryValue) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(JsonDocument::Read(c.text).Nodes(), c.nodes);
     }
+}
+
+TEST(JsonDocument, MovedItsNodesStay) {
+    JsonDocument first = JsonDocument::Read(R"({"a":[1,2]})");
+    const cJSON* root = first.get();
+    JsonDocument second = std::move(first);
+    EXPECT_EQ(second.get(), root);
+    EXPECT_EQ(second.Nodes(), 4u);
+    EXPECT_EQ(cJSON_GetArraySize(cJSON_GetObjectItem(second.get(), "a")), 2);
+    EXPECT_EQ(first.get(), nullptr);  // NOLINT(bugprone-use-after-move): what a moved-from document holds
+    EXPECT_EQ(first.Nodes(), 0u);
+    JsonDocument left = JsonDocument::Read("[01]");  // cJSON's tree moves alike
+    root = left.get();
+    second = std::move(left);
+    EXPECT_EQ(second.get(), root);
+    EXPECT_TRUE(second.ParsedByCjson());
 }
 
 TEST(JsonDocument, OutlivesItsText) {
