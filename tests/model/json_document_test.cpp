@@ -80,6 +80,9 @@ TEST(JsonDocument, ReadsAsCjsonParses) {
         {"duplicate names kept in order", R"({"a":1,"A":2,"a":3})", MadeBy::kReader},
         {"numbers", "[0,-0,1.5,-2.25e3,1E-2,2147483647,2147483648,-2147483649,3.7,-3.7,123456789012345678]",
          MadeBy::kReader},
+        {"numbers at the ends of the range", "[1.7976931348623157e308,2.2250738585072014e-308,1e-320,4.9e-324,"
+                                             "0.1,123456789012345678901234567890,-1e-7]",
+         MadeBy::kReader},
         {"escapes", R"(["a\"b\\c\/d\b\f\n\r\t"])", MadeBy::kReader},
         {"backslashes before a closing quote", R"(["x\\","y\\\"z\\\\",""])", MadeBy::kReader},
         {"unicode escapes", R"(["\u00e9\u4e2d\ud83d\ude00\u0041"])", MadeBy::kReader},
@@ -93,6 +96,7 @@ TEST(JsonDocument, ReadsAsCjsonParses) {
         {"a point without digits", "[1.]", MadeBy::kCjson},
         {"an exponent without digits", "[1e]", MadeBy::kNeither},
         {"out of range", "[1e400]", MadeBy::kCjson},
+        {"below the range", "[1e-400]", MadeBy::kCjson},
         {"a number of more than 63 characters", "[" + std::string(70, '1') + "]", MadeBy::kCjson},
         {"a bad hexadecimal escape", R"(["\uZZZZ"])", MadeBy::kCjson},
         {"a lone low surrogate", R"(["\udc00"])", MadeBy::kNeither},
