@@ -49,23 +49,23 @@ std::shared_ptr<const ParsedRecord> RecordCache::Lookup(const std::string& text)
 std::shared_ptr<const ParsedRecord> RecordCache::Get(const std::string& text) {
     if (!MayKeep(text)) return ParseRecord(text);
     if (std::shared_ptr<const ParsedRecord> found = Lookup(text)) return found;
-    return Add(text);
+    return Add(text, nullptr);
 }
 
 std::shared_ptr<const ParsedRecord> RecordCache::Get(std::string&& text) {
     if (!MayKeep(text)) return ParseRecord(text);
     if (std::shared_ptr<const ParsedRecord> found = Lookup(text)) return found;
-    return Add(std::move(text));
+    return Add(text, &text);
 }
 
-std::shared_ptr<const ParsedRecord> RecordCache::Add(std::string text) {
+std::shared_ptr<const ParsedRecord> RecordCache::Add(const std::string& text, std::string* taken) {
     // Parsed outside the lock: renderings of other records go on meanwhile.
     std::shared_ptr<const ParsedRecord> parsed = ParseRecord(text);
     if (parsed->nodes > mostNodes_) return parsed;
     // The new entry is made before the lock is taken, and the entry let go
     // is freed after it is released, while other renderings go on.
     Entries made;
-    made.push_back(Entry{std::move(text), parsed});
+    made.push_back(Entry{taken != nullptr ? std::move(*taken) : text, parsed});
     Entries evicted;
     std::lock_guard<std::mutex> lock(mutex_);
     const Entries::iterator found = Find(made.front().text);

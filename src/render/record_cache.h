@@ -75,8 +75,9 @@ private:
     bool MayKeep(const std::string& text) const { return capacity_ != 0 && text.size() <= largestText_; }
     // The kept record of text, made the most recent, or null.
     std::shared_ptr<const ParsedRecord> Lookup(const std::string& text);
-    // Parses text and keeps it with its record (unless it is too large).
-    std::shared_ptr<const ParsedRecord> Add(std::string text);
+    // Parses text and keeps it with its record (unless it is too large):
+    // moved from taken (text itself, or null for a copy of it).
+    std::shared_ptr<const ParsedRecord> Add(const std::string& text, std::string* taken);
 
     const size_t capacity_;
     const size_t largestText_;
