@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -336,16 +337,21 @@ private:
             used_ = offset + size;
             return block_ + offset;
         }
-        if (size > nextBlock_ / 4) {
-            document_.blocks_.push_back(std::make_unique<unsigned char[]>(size));
-            return document_.blocks_.back().get();
-        }
-        document_.blocks_.push_back(std::make_unique<unsigned char[]>(nextBlock_));
-        block_ = document_.blocks_.back().get();
+        if (size > nextBlock_ / 4) return NewBlock(size);
+        block_ = NewBlock(nextBlock_);
         blockSize_ = nextBlock_;
         nextBlock_ *= 2;
         used_ = size;
         return block_;
+    }
+
+    // A block of size bytes kept by the document; throws std::bad_alloc.
+    unsigned char* NewBlock(size_t size) {
+        document_.blocks_.emplace_back();  // room first, so that the block is never left unowned
+        auto* block = static_cast<unsigned char*>(std::malloc(size));
+        if (block == nullptr) throw std::bad_alloc();
+        document_.blocks_.back().reset(block);
+        return block;
     }
 
     JsonDocument& document_;

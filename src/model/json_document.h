@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,7 +57,12 @@ private:
     const cJSON* root_ = nullptr;
     size_t nodes_ = 0;
     Json parsed_;  // the tree of cJSON_Parse, when the reader left the text to it
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // the arena holding the reader's nodes and texts
+    // The arena holding the reader's nodes and texts: blocks of malloc, as
+    // they need no zeroing (each node is made whole, each text written).
+    struct BlockFree {
+        void operator()(unsigned char* block) const noexcept { std::free(block); }
+    };
+    std::vector<std::unique_ptr<unsigned char, BlockFree>> blocks_;
 };
 
 }  // namespace orva::model
