@@ -17,6 +17,9 @@ constexpr std::initializer_list<const char*> kStyleMembers = {
 
 bool HasRequiredMembers(const cJSON* element) { return HasAll(element, kElementMembers); }
 
+static_assert(kElementMembers.size() == kRequiredMemberCount, "kRequiredMemberCount counts the required members");
+std::initializer_list<const char*> RequiredMembers() { return kElementMembers; }
+
 std::vector<const char*> LackingMembers(const cJSON* element) { return Lacking(element, kElementMembers); }
 
 std::vector<const char*> LackingStyle(const cJSON* style) { return Lacking(style, kStyleMembers); }

@@ -23,6 +23,9 @@ namespace orva::model {
 
 // An element's five required members: "id", "key", "title", "type", "action".
 bool HasRequiredMembers(const cJSON* element);
+// Those five names, for a reader that looks them up with others at once.
+std::initializer_list<const char*> RequiredMembers();
+inline constexpr size_t kRequiredMemberCount = 5;
 // The style entry named by the element's "key" text, found through an index
 // of the style document; null when the key is not a string or names no entry.
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
