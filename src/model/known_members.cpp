@@ -88,16 +88,19 @@ size_t MostEdits(size_t letters) { return letters <= 3 ? 1 : letters <= 7 ? 2 : 
 
 }  // namespace
 
-// Whether name is known, compared without regard to case, without a copy of either.
-bool SameFolded(const char* known, const std::string& name) {
+// Whether name is known, compared without regard to case, without a copy of
+// either. The known names are ASCII, so only ASCII letters fold: what
+// cJSON's tolower does in the "C" locale, and the same whatever locale the
+// host sets (every member of every new record is asked about).
+bool SameFolded(const char* known, std::string_view name) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
     size_t i = 0;
     for (; known[i] != '\0' && i < name.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(known[i])) != std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
+        if (lower(static_cast<unsigned char>(known[i])) != lower(static_cast<unsigned char>(name[i]))) return false;
     return known[i] == '\0' && i == name.size();
 }
 
-bool IsKnownMember(MemberHolder holder, const std::string& name, const std::string& elementType) {
+bool IsKnownMember(MemberHolder holder, std::string_view name, std::string_view elementType) {
     // Looked up in the tables themselves: every member of every rendering is asked about.
     for (const HolderMembers& entry : kHolderMembers)
         if (entry.holder == holder)

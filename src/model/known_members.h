@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orva::model {
@@ -23,7 +24,7 @@ enum class MemberHolder {
 // Whether name is a member an object of holder may hold; elementType
 // (compared exactly, as types are) adds the members of that element type to
 // those of every element.
-bool IsKnownMember(MemberHolder holder, const std::string& name, const std::string& elementType = "");
+bool IsKnownMember(MemberHolder holder, std::string_view name, std::string_view elementType = {});
 
 // The known member nearest to name (as a misspelling is near: a letter
 // added, left out, changed, or two swapped), compared without regard to case;

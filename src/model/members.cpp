@@ -14,6 +14,12 @@ constexpr size_t kMostKeysAtOnce = 16;
 // compared byte by byte through tolower as cJSON compares member names.
 bool SameName(const char* name, size_t nameLength, const char* key, size_t keyLength) {
     if (nameLength != keyLength) return false;
+    // Two ASCII letters that differ as lower case differ through tolower in
+    // every locale too: the first letters part most names of one length.
+    const auto first = static_cast<unsigned char>(name[0] | 0x20);
+    const auto keyFirst = static_cast<unsigned char>(key[0] | 0x20);
+    if (nameLength > 0 && first != keyFirst && first >= 'a' && first <= 'z' && keyFirst >= 'a' && keyFirst <= 'z')
+        return false;
     if (std::memcmp(name, key, nameLength) == 0) return true;  // spelled alike, as names mostly are
     for (size_t i = 0; i < nameLength; ++i)
         if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(key[i])))

@@ -17,6 +17,9 @@ constexpr std::initializer_list<const char*> kStyleMembers = {
 
 bool HasRequiredMembers(const cJSON* element) { return HasAll(element, kElementMembers); }
 
+static_assert(kElementMembers.size() == kRequiredMemberCount, "kRequiredMemberCount counts the required members");
+std::initializer_list<const char*> RequiredMembers() { return kElementMembers; }
+
 std::vector<const char*> LackingMembers(const cJSON* element) { return Lacking(element, kElementMembers); }
 
 std::vector<const char*> LackingStyle(const cJSON* style) { return Lacking(style, kStyleMembers); }
@@ -30,6 +33,9 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element) {
 bool HasRequiredStyle(const cJSON* style) {
     return HasAll(style, kStyleMembers);
 }
+
+static_assert(kStyleMembers.size() == kRequiredStyleCount, "kRequiredStyleCount counts the required members");
+std::initializer_list<const char*> RequiredStyleMembers() { return kStyleMembers; }
 
 bool FieldVisible(const cJSON* field) { return Int(field, "exist") == 1 && Int(field, "isFieldShow") == 1; }
 

@@ -7,7 +7,9 @@
 // the documents are UTF-8; bound texts come out in the printer's code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ namespace orva::model {
 
 // An element's five required members: "id", "key", "title", "type", "action".
 bool HasRequiredMembers(const cJSON* element);
+// Those five names, for a reader that looks them up with others at once.
+std::initializer_list<const char*> RequiredMembers();
+inline constexpr size_t kRequiredMemberCount = 5;
 // The style entry named by the element's "key" text, found through an index
 // of the style document; null when the key is not a string or names no entry.
 const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
@@ -28,6 +33,9 @@ const cJSON* StyleEntry(const MemberIndex& styles, const cJSON* element);
 // "row_height", "scale", "color", "backgroundColor", "align", "fontFamily",
 // "width", "reverse".
 bool HasRequiredStyle(const cJSON* style);
+// Those nine names, for a reader that looks them up with others at once.
+std::initializer_list<const char*> RequiredStyleMembers();
+inline constexpr size_t kRequiredStyleCount = 9;
 // Which of those members an element or style entry lacks, in that order.
 std::vector<const char*> LackingMembers(const cJSON* element);
 std::vector<const char*> LackingStyle(const cJSON* style);

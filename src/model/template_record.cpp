@@ -1,5 +1,7 @@
 #include "model/template_record.h"
 
+#include <utility>
+
 #include <cjson/cJSON.h>
 
 #include "model/json.h"
@@ -18,25 +20,42 @@ std::string TextOr(const cJSON* object, const char* key, const char* fallback) {
 
 }  // namespace
 
-RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
-    if (text.empty()) return RecordParse::kEmpty;
-    const Json root = Parse(text);
-    if (!root) return RecordParse::kNotJson;
-
-    record.command = TextOr(root.get(), "command", "");
-    record.width = DecimalPrefix(TextOr(root.get(), "width", "80"));
-    record.height = DecimalPrefix(TextOr(root.get(), "height", "30"));
-
-    const cJSON* layout = Member(root.get(), "innerJson");
-    const cJSON* style = Member(root.get(), "innerStyleJson");
-    record.layout.clear();
-    record.style.clear();
-    if (layout != nullptr && style != nullptr) {
-        if (!cJSON_IsString(layout) || !cJSON_IsString(style)) return RecordParse::kBadMember;
-        record.layout = layout->valuestring;
-        record.style = style->valuestring;
+RecordInPlace ReadTemplateRecord(const std::string& text) {
+    RecordInPlace read;
+    if (text.empty()) {
+        read.status = RecordParse::kEmpty;
+        return read;
     }
-    return RecordParse::kOk;
+    read.root = JsonDocument::Read(text);
+    const cJSON* root = read.root.get();
+    if (root == nullptr) return read;  // kNotJson
+
+    TemplateRecord& record = read.record;
+    record.command = TextOr(root, "command", "");
+    record.width = DecimalPrefix(TextOr(root, "width", "80"));
+    record.height = DecimalPrefix(TextOr(root, "height", "30"));
+
+    const cJSON* layout = Member(root, "innerJson");
+    const cJSON* style = Member(root, "innerStyleJson");
+    if (layout != nullptr && style != nullptr) {
+        if (!cJSON_IsString(layout) || !cJSON_IsString(style)) {
+            read.status = RecordParse::kBadMember;
+            return read;
+        }
+        read.layout = layout->valuestring;
+        read.style = style->valuestring;
+    }
+    read.status = RecordParse::kOk;
+    return read;
+}
+
+RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record) {
+    RecordInPlace read = ReadTemplateRecord(text);
+    if (read.status == RecordParse::kEmpty || read.status == RecordParse::kNotJson) return read.status;
+    record = std::move(read.record);
+    if (read.layout != nullptr) record.layout = read.layout;
+    if (read.style != nullptr) record.style = read.style;
+    return read.status;
 }
 
 std::string RecordText(const std::string& layout, const std::string& style, const std::string& outer,

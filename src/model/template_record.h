@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/json_document.h"
+
 namespace orva::model {
 
 // The largest stored record: 32 MiB, pictures included. get_command reads no
@@ -27,6 +29,18 @@ enum class RecordParse { kOk, kEmpty, kNotJson, kBadMember };
 // and style documents are taken only as a pair; present but not strings,
 // they make the record unusable (kBadMember).
 RecordParse ParseTemplateRecord(const std::string& text, TemplateRecord& record);
+
+// A record read in place: its members, and the texts of its two documents
+// left in the record's tree (null unless the status is kOk and the record
+// holds both). record.layout and record.style stay empty.
+struct RecordInPlace {
+    RecordParse status = RecordParse::kNotJson;
+    TemplateRecord record;
+    JsonDocument root;
+    const char* layout = nullptr;
+    const char* style = nullptr;
+};
+RecordInPlace ReadTemplateRecord(const std::string& text);
 
 // The text of a record as it is stored: formatted JSON (one member per line,
 // tabs) with "innerJson", "innerStyleJson" and "outerJson" as strings of the

@@ -7,6 +7,7 @@
 #include "log/log_level.h"
 #include "log/source_location.h"
 #include "model/json.h"
+#include "model/json_document.h"
 #include "render/label/parse_tsc.h"
 #include "render/quoted_input.h"
 #include "render/receipt/parse_esc.h"
@@ -49,7 +50,7 @@ void ReportPaperMismatch(int widthMm, const PrinterProfile& printer, const Rende
 }
 
 // Whether the record's documents and the data are JSON; reports the first that is not.
-bool DocumentsAreJson(const ParsedRecord& parsed, const model::Json& data, const std::string& dataText,
+bool DocumentsAreJson(const ParsedRecord& parsed, const model::JsonDocument& data, const std::string& dataText,
                       const RenderContext& context) {
     if (!parsed.layout) {
         context.Report(kFindingError, "json.layout", "", "innerJson",
@@ -90,7 +91,7 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     }
     // A document or data that is not JSON is a failure, never an empty success.
     // The data is parsed here once, for the check and the renderer alike.
-    const model::Json dataDocument = model::Parse(data);
+    const model::JsonDocument dataDocument = model::JsonDocument::Read(data);
     if (!DocumentsAreJson(parsed, dataDocument, data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
     const PrinterProfile* printer = context.printer.get();

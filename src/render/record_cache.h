@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "model/json.h"
+#include "model/json_document.h"
 #include "model/template_record.h"
 #include "command/drawn_lines.h"
 #include "render/picture_rasters.h"
@@ -21,9 +21,13 @@ namespace orva {
 // are only read while rendering, so several renderings may share them.
 struct ParsedRecord {
     model::RecordParse status = model::RecordParse::kNotJson;
+    // Its members; the documents' texts are not kept (layout and style stay
+    // empty): the trees below are what renderings read.
     model::TemplateRecord record;
-    model::Json layout;  // null when the layout text is not JSON
-    model::Json style;   // null when the style text is not JSON
+    // Read into arenas of their own, so that a record let go is freed in a
+    // few steps rather than one for each value.
+    model::JsonDocument layout;  // null when the layout text is not JSON
+    model::JsonDocument style;   // null when the style text is not JSON
     std::string notJsonPlace;  // where the record, layout or style text stops being JSON ("" when all are)
     size_t nodes = 0;    // the values of both trees, each array and object counted too
     // The walk's plan of a receipt's documents (null for any other record).
@@ -55,8 +59,11 @@ public:
     RecordCache(size_t capacity, size_t largestText, size_t mostNodes = kMostCachedNodes)
         : capacity_(capacity), largestText_(largestText), mostNodes_(mostNodes) {}
 
-    // The parsed record of text, from the cache or parsed now.
+    // The parsed record of text, from the cache or parsed now; a record kept
+    // anew keeps a copy of text as its key.
     std::shared_ptr<const ParsedRecord> Get(const std::string& text);
+    // The same, but a record kept anew keeps text itself, never a copy.
+    std::shared_ptr<const ParsedRecord> Get(std::string&& text);
 
 private:
     struct Entry {
@@ -67,6 +74,13 @@ private:
 
     // The entry holding text, or end(); the caller holds the lock.
     Entries::iterator Find(const std::string& text);
+    // Whether a text of this size may be kept at all.
+    bool MayKeep(const std::string& text) const { return capacity_ != 0 && text.size() <= largestText_; }
+    // The kept record of text, made the most recent, or null.
+    std::shared_ptr<const ParsedRecord> Lookup(const std::string& text);
+    // Parses text and keeps it with its record (unless it is too large):
+    // moved from taken (text itself, or null for a copy of it).
+    std::shared_ptr<const ParsedRecord> Add(const std::string& text, std::string* taken);
 
     const size_t capacity_;
     const size_t largestText_;

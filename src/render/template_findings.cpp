@@ -33,47 +33,60 @@ const char* WordsFor(MemberHolder holder) {
     return "the object";
 }
 
-// Reports each member of object (when it is one) that holder does not know.
+// Reports each member of object (when it is one) that holder does not know;
+// place() names the object, asked only for a report: nearly every member of
+// a template is known, and the places of all its objects are many texts.
+template <class Place>
 void CheckObject(const RenderContext& context, const cJSON* object, MemberHolder holder, const std::string& type,
-                 const std::string& key, const std::string& place) {
+                 const std::string& key, Place&& place) {
     if (!cJSON_IsObject(object)) return;
     const cJSON* member = nullptr;
     cJSON_ArrayForEach(member, object) {
+        // Named without a copy: nearly every member is known.
+        if (model::IsKnownMember(holder, member->string != nullptr ? member->string : "", type)) continue;
         const std::string name = member->string != nullptr ? member->string : "";
+<<<<<<< HEAD
         if (model::IsKnownMember(holder, name, type)) continue;
         std::string message = std::string(WordsFor(holder)) + " has a member " + Quoted(name) +
                               " that no element type, style entry or cell reads, so it changes nothing";
+=======
+        std::string message = std::string(WordsFor(holder)) + " has a member \"" + name +
+                              "\" that no element type, style entry or cell reads, so it changes nothing";
+>>>>>>> perf
         const std::string nearest = model::NearestKnownMember(holder, name, type);
         if (!nearest.empty())
             message += "; did you mean " + Quoted(nearest) + "?";
         else
             message += "; remove it, or name a member the renderers read";
-        context.Report(kFindingWarning, "member.unknown", key, place, std::move(message));
+        context.Report(kFindingWarning, "member.unknown", key, place(), std::move(message));
     }
 }
 
 // The parts of a field's two-part "value".
-void CheckFieldParts(const RenderContext& context, const cJSON* field, const std::string& key,
-                     const std::string& place) {
+template <class Place>
+void CheckFieldParts(const RenderContext& context, const cJSON* field, const std::string& key, Place&& place) {
     if (!model::IsField(field)) return;
     const cJSON* parts = model::Member(field, "value");
     if (!cJSON_IsArray(parts)) return;
     int index = 0;
     const cJSON* part = nullptr;
     cJSON_ArrayForEach(part, parts) {
-        CheckObject(context, part, MemberHolder::kFieldPart, "", key, place + ".value[" + std::to_string(index) + "]");
+        CheckObject(context, part, MemberHolder::kFieldPart, "", key,
+                    [&] { return place() + ".value[" + std::to_string(index) + "]"; });
         ++index;
     }
 }
 
-void CheckCells(const RenderContext& context, const cJSON* cells, const std::string& key, const std::string& place) {
+template <class Place>
+void CheckCells(const RenderContext& context, const cJSON* cells, const std::string& key, Place&& place) {
     if (!cJSON_IsArray(cells)) return;
     int index = 0;
     const cJSON* cell = nullptr;
     cJSON_ArrayForEach(cell, cells) {
-        const std::string cellPlace = place + "[" + std::to_string(index++) + "]";
+        auto cellPlace = [&] { return place() + "[" + std::to_string(index) + "]"; };
         CheckObject(context, cell, MemberHolder::kCell, "", key, cellPlace);
         CheckFieldParts(context, cell, key, cellPlace);
+        ++index;
     }
 }
 
@@ -164,21 +177,25 @@ void CheckMembers(const RenderContext& context, const cJSON* layout, const cJSON
         int index = 0;
         const cJSON* element = nullptr;
         cJSON_ArrayForEach(element, layout) {
-            const std::string place = LayoutPlace(size_t(index++));
+            const size_t elementIndex = size_t(index++);
+            auto place = [elementIndex] { return LayoutPlace(elementIndex); };
             const std::string type = model::Text(element, "type");
             if (!cJSON_IsObject(element) || !KnownType(type, knownTypes)) continue;
             const std::string key = model::Text(element, "key");
             CheckObject(context, element, MemberHolder::kElement, type, key, place);
             CheckFieldParts(context, element, key, place);
             const cJSON* cellLayout = model::Member(element, "layout");
-            if (type == "Grid") CheckCells(context, cellLayout, key, place + ".layout");
+            auto layoutPlace = [&] { return place() + ".layout"; };
+            if (type == "Grid") CheckCells(context, cellLayout, key, layoutPlace);
             if (type == "Table" && cJSON_IsObject(cellLayout)) {
-                CheckObject(context, cellLayout, MemberHolder::kTableLayout, "", key, place + ".layout");
-                CheckCells(context, model::Member(cellLayout, "title"), key, place + ".layout.title");
+                CheckObject(context, cellLayout, MemberHolder::kTableLayout, "", key, layoutPlace);
+                CheckCells(context, model::Member(cellLayout, "title"), key, [&] { return place() + ".layout.title"; });
                 int line = 0;
                 const cJSON* cells = nullptr;
                 cJSON_ArrayForEach(cells, model::Member(cellLayout, "columns")) {
-                    CheckCells(context, cells, key, place + ".layout.columns[" + std::to_string(line++) + "]");
+                    CheckCells(context, cells, key,
+                               [&] { return place() + ".layout.columns[" + std::to_string(line) + "]"; });
+                    ++line;
                 }
             }
         }
@@ -189,12 +206,26 @@ void CheckMembers(const RenderContext& context, const cJSON* layout, const cJSON
         const std::string name = entry->string != nullptr ? entry->string : "";
         // The document's own members ("numbers") are no entries.
         if (model::IsKnownMember(MemberHolder::kStyleTop, name)) continue;
-        CheckObject(context, entry, MemberHolder::kStyleEntry, "", name, "innerStyleJson." + name);
+        CheckObject(context, entry, MemberHolder::kStyleEntry, "", name, [&name] { return "innerStyleJson." + name; });
     }
 }
 
 void CheckRulePlaces(const RenderContext& context, const cJSON* layout, const model::MemberIndex& styles,
                      RulesApplied applied) {
+    // Without an entry that has a rule there is nothing to report, and the
+    // layout is not walked (twice, naming every place) for it.
+    bool anyRule = false;
+    const cJSON* entry = nullptr;
+    if (cJSON_IsObject(styles.object())) {
+        cJSON_ArrayForEach(entry, styles.object()) {
+            const cJSON* rule = model::Member(entry, "rule");
+            if (rule != nullptr && !cJSON_IsNull(rule)) {
+                anyRule = true;
+                break;
+            }
+        }
+    }
+    if (!anyRule) return;
     // The entries whose rule some field's value applies.
     std::set<const cJSON*> appliedEntries;
     if (applied == RulesApplied::kOnFieldValues) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/easy_log.h"
@@ -126,11 +127,11 @@ RenderedCommands RenderStoredRecord(const char* group, const char* data, int dat
     // A missing or empty record file, or one that is no regular file (a
     // symbolic link, a FIFO, a device), reads as an empty text, which
     // parse_template refuses as no such template.
-    const std::optional<std::string> recordText = platform::ReadWholeFileUpTo(recordFile, model::kMaxRecordBytes);
+    std::optional<std::string> recordText = platform::ReadWholeFileUpTo(recordFile, model::kMaxRecordBytes);
     if (!recordText) return {ORVA_STATUS_UNKNOWN_ERROR, {}};
     RenderedCommands rendered;
     std::vector<Finding> findings;
-    const std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(*recordText);
+    const std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(std::move(*recordText));
     // An unknown code page keeps its fall-back to the default; the log says so.
     // A receipt for a printer profile takes the profile's tables and names none.
     const std::string codePage = platform::PrinterCodePage();

@@ -21,8 +21,8 @@ TEST(RecordCache, SameTextSameParse) {
     EXPECT_EQ(cache.Get(RecordText(80)), first);
     EXPECT_NE(cache.Get(RecordText(58)), first);
     EXPECT_EQ(first->record.width, 80);
-    EXPECT_TRUE(first->layout != nullptr);
-    EXPECT_TRUE(first->style != nullptr);
+    EXPECT_TRUE(first->layout.get() != nullptr);
+    EXPECT_TRUE(first->style.get() != nullptr);
 }
 
 TEST(RecordCache, TheLeastRecentlyUsedGoesFirst) {
@@ -55,7 +55,7 @@ TEST(RecordCache, LargeTextsAndFailuresAreParsedEveryTime) {
     EXPECT_EQ(broken->status, orva::model::RecordParse::kNotJson);
     auto docs = roomy.Get(R"({"command":"ESC","innerJson":"[","innerStyleJson":"{}"})");
     EXPECT_EQ(docs->status, orva::model::RecordParse::kOk);
-    EXPECT_TRUE(docs->layout == nullptr);  // a layout that is not JSON stays unparsed
+    EXPECT_TRUE(docs->layout.get() == nullptr);  // a layout that is not JSON stays unparsed
 }
 
 TEST(RecordCache, RecordsOfManyValuesAreParsedEveryTime) {

@@ -68,6 +68,8 @@ private:
     model::MemberIndex styles_;
     // Reads the facts of the cells of an array (null allowed), fields among them too.
     void PlanCells(const cJSON* cells);
+    // model::HasRequiredStyle of an entry, from its values when they were read.
+    bool HasRequiredStyle(const cJSON* style) const;
 
     std::unordered_map<const cJSON*, StyleValues> styleValues_;
     std::unordered_map<const cJSON*, CellFacts> cells_;

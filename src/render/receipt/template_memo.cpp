@@ -1,5 +1,8 @@
 #include "render/receipt/template_memo.h"
 
+#include <cstring>
+#include <vector>
+
 #include "model/members.h"
 #include "model/template_model.h"
 #include "render/receipt/receipt_plan.h"
@@ -18,13 +21,39 @@ const Value& Memo(std::unordered_map<const cJSON*, Value>& map, const cJSON* nod
 
 }  // namespace
 
+namespace {
+
+// The members ReadStyleValues reads, and then those of the nine required
+// ones that are not among them: all looked up in one pass over an entry.
+enum Key { kFontSize, kAlign, kColor, kReverse, kBold, kIsWhole, kDisplayValue, kRatio, kRowHeight, kRule, kValueKeys };
+struct StyleKeys {
+    std::vector<const char*> names;
+    std::vector<size_t> required;  // the places in names of the nine
+};
+
+const StyleKeys& KeysOfStyle() {
+    static const StyleKeys keys = [] {
+        StyleKeys made;
+        made.names = {"fontSize", "align", "color", "reverse", "bold", "isWhole", "displayValue", "ratio", "row_height",
+                      "rule"};
+        for (const char* name : model::RequiredStyleMembers()) {
+            size_t at = 0;
+            while (at < made.names.size() && std::strcmp(made.names[at], name) != 0) ++at;
+            if (at == made.names.size()) made.names.push_back(name);
+            made.required.push_back(at);
+        }
+        return made;
+    }();
+    return keys;
+}
+
+}  // namespace
+
 StyleValues ReadStyleValues(const cJSON* style) {
     // The entry's members read in one pass, each as Member finds it.
-    enum Key { kFontSize, kAlign, kColor, kReverse, kBold, kIsWhole, kDisplayValue, kRatio, kRowHeight, kRule, kKeys };
-    static const char* const kNames[kKeys] = {"fontSize", "align",        "color", "reverse",    "bold",
-                                              "isWhole",  "displayValue", "ratio", "row_height", "rule"};
-    const cJSON* found[kKeys];
-    model::FindMembers(style, kNames, kKeys, found);
+    const StyleKeys& keys = KeysOfStyle();
+    const cJSON* found[kValueKeys + model::kRequiredStyleCount];
+    model::FindMembers(style, keys.names.data(), keys.names.size(), found);
     const auto intOf = [&found](Key key) { return found[key] != nullptr ? found[key]->valueint : 0; };
 
     StyleValues values;
@@ -40,6 +69,9 @@ StyleValues ReadStyleValues(const cJSON* style) {
     values.ratio = model::NumberValue(found[kRatio]);
     values.lineFactor = model::LineFactorOf(found[kRowHeight]);
     values.rule = found[kRule];
+    values.hasRequiredStyle = style != nullptr;
+    for (size_t at : keys.required)
+        if (found[at] == nullptr) values.hasRequiredStyle = false;
     return values;
 }
 

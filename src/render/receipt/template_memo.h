@@ -30,6 +30,9 @@ struct StyleValues {
     double ratio = 0;       // the cell's share of the line
     double lineFactor = 0;  // "row_height" as a number
     const cJSON* rule = nullptr;
+    // Whether it holds the nine members a top-level element's entry must
+    // have (model::HasRequiredStyle), found in the same pass.
+    bool hasRequiredStyle = false;
 };
 
 // A cell of a grid or table line.
