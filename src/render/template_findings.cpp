@@ -45,14 +45,8 @@ void CheckObject(const RenderContext& context, const cJSON* object, MemberHolder
         // Named without a copy: nearly every member is known.
         if (model::IsKnownMember(holder, member->string != nullptr ? member->string : "", type)) continue;
         const std::string name = member->string != nullptr ? member->string : "";
-<<<<<<< HEAD
-        if (model::IsKnownMember(holder, name, type)) continue;
         std::string message = std::string(WordsFor(holder)) + " has a member " + Quoted(name) +
                               " that no element type, style entry or cell reads, so it changes nothing";
-=======
-        std::string message = std::string(WordsFor(holder)) + " has a member \"" + name +
-                              "\" that no element type, style entry or cell reads, so it changes nothing";
->>>>>>> perf
         const std::string nearest = model::NearestKnownMember(holder, name, type);
         if (!nearest.empty())
             message += "; did you mean " + Quoted(nearest) + "?";
