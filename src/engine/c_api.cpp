@@ -12,7 +12,7 @@
 #include "engine/render_request.h"
 #include "platform/code_page_table.h"
 #include "platform/file_io.h"
-#include "render/guard.h"
+#include "frame/guard.h"
 #include "render/input_limits.h"
 #include "render/printer_profiles.h"
 #include "spool/printer_status.h"
@@ -53,6 +53,17 @@ void CopyReason(const std::string& reason, char* out, size_t size) {
     const size_t length = reason.size() < size - 1 ? reason.size() : size - 1;
     std::memcpy(out, reason.data(), length);
     out[length] = '\0';
+}
+
+// A result of a rendering that failed by throwing: no bytes, status 999 and
+// what was thrown; null when it cannot be allocated.
+orva_pos_result* FailedResult(const std::string& thrown) noexcept {
+    return Guarded<orva_pos_result*>(nullptr, [&] {
+        auto failed = std::make_unique<orva_pos_result>();
+        failed->rendering.status = ORVA_STATUS_UNKNOWN_ERROR;
+        failed->rendering.reason = "the rendering failed: " + (thrown.empty() ? std::string(orva::kUnknownThrow) : thrown);
+        return failed.release();
+    });
 }
 
 // The printer profile id_or_path, a file read from the disk, its tables
@@ -149,7 +160,10 @@ ORVA_POS_API int orva_pos_render(const char* record, size_t record_length, const
                                  const orva_pos_options* options, orva_pos_result** result) {
     if (result == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
     *result = nullptr;
-    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    std::string thrown;
+    const int status = Guarded<int>(
+        ORVA_STATUS_UNKNOWN_ERROR,
+        [&] {
         auto made = std::make_unique<orva_pos_result>();
         if ((record == nullptr && record_length != 0) || (data == nullptr && data_length != 0)) {
             made->rendering.status = ORVA_STATUS_UNKNOWN_ERROR;
@@ -163,7 +177,12 @@ ORVA_POS_API int orva_pos_render(const char* record, size_t record_length, const
         const int status = made->rendering.status;
         *result = made.release();
         return status;
-    });
+        },
+        &thrown);
+    // What the work threw is handed back as a failed result with the reason;
+    // no result only when not even that can be made.
+    if (*result == nullptr) *result = FailedResult(thrown);
+    return status;
 }
 
 ORVA_POS_API void orva_pos_result_free(orva_pos_result* result) {

@@ -13,10 +13,11 @@
 #include "cloud/template_types.h"
 #include "cloud/token_manager.h"
 #include "log/call_lines.h"
+#include "log/easy_log.h"
 #include "sdk/command_request.h"
 #include "sdk/copy_out.h"
 #include "sdk/print_request.h"
-#include "render/guard.h"
+#include "frame/guard.h"
 #include "sdk/status.h"
 #include "sdk/version.h"
 
@@ -26,12 +27,34 @@ namespace cloud = orva::cloud;
 
 namespace {
 
+// Logs, as an ERROR line, what an export's work threw: the export gave its
+// failure status, and the line says why.
+void LogThrown(const char* name, const std::string& reason) noexcept {
+    try {
+        orva::EasyLog::GetInstance()->Log(orva::kLogError, "%s: failed: %s", name,
+                                          reason.empty() ? orva::kUnknownThrow : reason.c_str());
+    } catch (...) {
+    }
+}
+
 // The frame of every export's work: Guarded, with the call's log lines
-// gathered and written when it returns (see CallLines), whatever it returns.
+// gathered and written when it returns (see CallLines), whatever it returns,
+// and what the work threw logged with the export's name.
 template <class Result, class Work>
-Result Exported(Result failure, Work&& work) noexcept {
+Result Exported(const char* name, Result failure, Work&& work) noexcept {
     const orva::CallLines lines;
-    return orva::Guarded<Result>(failure, std::forward<Work>(work));
+    std::string reason;
+    bool threw = true;
+    const Result result = orva::Guarded<Result>(
+        failure,
+        [&] {
+            Result done = work();
+            threw = false;
+            return done;
+        },
+        &reason);
+    if (threw) LogThrown(name, reason);
+    return result;
 }
 
 // Status of a token request that failed: the service's own code, or 999 when
@@ -46,12 +69,12 @@ int FailedTokenStatus() {
 extern "C" {
 
 ORVA_API const char* get_pos_sdk_version(void) {
-    return Exported<const char*>("", [] { return sdk::VersionText(); });
+    return Exported<const char*>("get_pos_sdk_version", "", [] { return sdk::VersionText(); });
 }
 
 ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret, const char* grad_type) {
     if (app_id == nullptr || app_secret == nullptr || grad_type == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>("set_app_infos", ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Clear();
         return cloud::setAppInfos(app_id, app_secret, grad_type) ? ORVA_STATUS_SUCCESS : FailedTokenStatus();
     });
@@ -59,7 +82,7 @@ ORVA_API int ORVA_CALL set_app_infos(const char* app_id, const char* app_secret,
 
 ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>("get_token", ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         std::optional<std::string> token = cloud::HostToken::Instance().Get();
         if (!token) token = cloud::ensureToken();
         if (!token) return FailedTokenStatus();
@@ -69,7 +92,7 @@ ORVA_API int ORVA_CALL get_token(char* buffer, int size) {
 
 ORVA_API int ORVA_CALL set_token(const char* token) {
     if (token == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
+    return Exported<int>("set_token", ORVA_STATUS_UNKNOWN_ERROR, [&]() -> int {
         cloud::HostToken::Instance().Set(token);
         return ORVA_STATUS_SUCCESS;
     });
@@ -78,7 +101,7 @@ ORVA_API int ORVA_CALL set_token(const char* token) {
 ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data_length, const char* name,
                                    char* out, int out_size) {
     if (group == nullptr || data == nullptr || name == nullptr || out == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>("get_command", ORVA_STATUS_UNKNOWN_ERROR, [&] {
         const sdk::RenderedCommands rendered = sdk::RenderStoredRecord(group, data, data_length, name);
         return sdk::CopyOutHex(rendered.status, rendered.commands, out, out_size);
     });
@@ -86,7 +109,7 @@ ORVA_API int ORVA_CALL get_command(const char* group, const char* data, int data
 
 ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>("get_template_type", ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateType(), buffer, size, BufferRoom::kTextNulAndSpareByte);
     });
 }
@@ -94,19 +117,19 @@ ORVA_API int ORVA_CALL get_template_type(char* buffer, int size) {
 ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, const char* template_codes,
                                                  char* buffer, int size) {
     if (buffer == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
-    return Exported<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+    return Exported<int>("get_template_by_condition", ORVA_STATUS_UNKNOWN_ERROR, [&] {
         return sdk::CopyOut(cloud::getTemplateByCondition(template_types, template_codes), buffer, size,
                             BufferRoom::kTextAndNul);
     });
 }
 
 ORVA_API const char* ORVA_CALL get_error_msg(int code) {
-    return Exported<const char*>("unknown error.", [&] { return sdk::ErrorMessage(code); });
+    return Exported<const char*>("get_error_msg", "unknown error.", [&] { return sdk::ErrorMessage(code); });
 }
 
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex) {
     if (printer_name == nullptr || command_hex == nullptr) return ORVA_STATUS_DRIVER_ERROR;
-    return Exported<int>(ORVA_STATUS_DRIVER_ERROR, [&] { return sdk::PrintHexCommands(printer_name, command_hex); });
+    return Exported<int>("print_to_driver", ORVA_STATUS_DRIVER_ERROR, [&] { return sdk::PrintHexCommands(printer_name, command_hex); });
 }
 
 }  // extern "C"

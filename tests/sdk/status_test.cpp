@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/service_status.h"
-#include "render/guard.h"
+#include "frame/guard.h"
 #include "sdk/hex_text.h"
 
 namespace {
