@@ -5,6 +5,7 @@
 #include "model/json.h"
 #include "model/members.h"
 #include "render/quoted_input.h"
+#include "rules/formula_fields.h"
 
 namespace orva {
 
@@ -124,10 +125,8 @@ void ReportRefusedBarcode(const RenderContext& context, const cJSON* element, co
 
 void CheckFormulaFields(const RenderContext& context, const std::string& formula,
                         const std::vector<std::string>& fieldNames, const std::string& key, const std::string& place) {
-    for (size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 2)) {
-        const size_t close = formula.find('}', open + 2);
-        if (close == std::string::npos) break;
-        const std::string name = formula.substr(open + 2, close - open - 2);
+    for (const FormulaField& field : ScanFormula(formula).fields) {
+        const std::string name(field.Name(formula));
         bool bound = false;
         for (const std::string& known : fieldNames) bound = bound || known == name;
         if (bound) continue;

@@ -11,6 +11,7 @@
 #include "render/quoted_input.h"
 #include "rules/expression_evaluator.h"
 #include "rules/formula_expansion.h"
+#include "rules/formula_fields.h"
 
 namespace orva {
 
@@ -19,20 +20,21 @@ namespace {
 // Whether every "(" and "#{" of the formula is closed; reports the first one
 // that is not as formula.unbalanced. A ")" too many is left to CheckWhole,
 // which names what is left over.
-bool CheckBrackets(const RenderContext& context, const std::string& formula, const std::string& key,
-                   const std::string& place) {
+bool CheckBrackets(const RenderContext& context, const std::string& formula, const FormulaScan& scan,
+                   const std::string& key, const std::string& place) {
+    if (scan.unclosed != std::string::npos) {
+        context.Report(kFindingError, "formula.unbalanced", key, place,
+                       "in the formula " + Quoted(formula) + ", the field " + Quoted(formula.substr(scan.unclosed)) +
+                           " has no closing \"}\", so the formula is not calculated; close it, as in #{amount}");
+        return false;
+    }
     std::vector<size_t> opened;  // where each "(" still open stands
+    auto field = scan.fields.begin();
     for (size_t at = 0; at < formula.size(); ++at) {
-        if (formula.compare(at, 2, "#{") == 0) {
-            const size_t close = formula.find('}', at + 2);
-            if (close == std::string::npos) {
-                context.Report(kFindingError, "formula.unbalanced", key, place,
-                               "in the formula " + Quoted(formula) + ", the field " + Quoted(formula.substr(at)) +
-                                   " has no closing \"}\", so the formula is not calculated; close it, as in "
-                                   "#{amount}");
-                return false;
-            }
-            at = close;
+        // A field's name is no bracket: the brackets around it are.
+        if (field != scan.fields.end() && at == field->placeholder) {
+            at = field->close;
+            ++field;
         } else if (formula[at] == '(') {
             opened.push_back(at);
         } else if (formula[at] == ')' && !opened.empty()) {
@@ -50,13 +52,20 @@ bool CheckBrackets(const RenderContext& context, const std::string& formula, con
 
 // Each aggregate "name(" of the formula (outside placeholders) must hold one
 // placeholder and its ")" and nothing else.
-void CheckAggregates(const RenderContext& context, const std::string& formula, const std::string& key,
-                     const std::string& place) {
+void CheckAggregates(const RenderContext& context, const std::string& formula, const FormulaScan& scan,
+                     const std::string& key, const std::string& place) {
+    auto field = scan.fields.begin();
     for (size_t at = 0; at < formula.size(); ++at) {
-        if (formula.compare(at, 2, "#{") == 0) {
-            const size_t close = formula.find('}', at + 2);
-            if (close == std::string::npos) return;
-            at = close;
+        while (field != scan.fields.end() && field->end <= at) ++field;
+        const bool inField = field != scan.fields.end() && at >= field->start;
+        // An aggregate that is read whole, brackets and all, is one field alone.
+        if (inField && at == field->start && field->aggregate != AggregateKind::kNone && field->openBracket &&
+            field->closeBracket) {
+            at = field->end - 1;
+            continue;
+        }
+        if (inField && at >= field->placeholder) {
+            at = field->close;
             continue;
         }
         for (const Aggregate& known : kAggregates) {
@@ -65,9 +74,6 @@ void CheckAggregates(const RenderContext& context, const std::string& formula, c
             if (formula.compare(at, length, aggregate) != 0 || at + length >= formula.size() ||
                 formula[at + length] != '(')
                 continue;
-            const size_t open = at + length + 1;
-            const size_t close = formula.compare(open, 2, "#{") == 0 ? formula.find('}', open + 2) : std::string::npos;
-            if (close != std::string::npos && close + 1 < formula.size() && formula[close + 1] == ')') continue;
             context.Report(kFindingError, "formula.aggregate_not_one_field", key, place,
                            "in the formula " + Quoted(formula) + ", \"" + aggregate +
                                "(\" must hold one field alone, as in " + aggregate +
@@ -153,11 +159,10 @@ void ReportNumberRead(const RenderContext& context, const FieldLookup::NumberRea
 void CheckFormula(const RenderContext& context, const std::string& formula, const FieldLookup& fields,
                   const std::string& key, const std::string& place, std::set<std::string>& reported) {
     if (!context.findings) return;
+    const FormulaScan scan = ScanFormula(formula);
     bool allBound = true;
-    for (size_t open = formula.find("#{"); open != std::string::npos; open = formula.find("#{", open + 2)) {
-        const size_t close = formula.find('}', open + 2);
-        if (close == std::string::npos) break;
-        const std::string name = formula.substr(open + 2, close - open - 2);
+    for (const FormulaField& field : scan.fields) {
+        const std::string name(field.Name(formula));
         allBound = allBound && fields.Binds(name);
         for (const FieldLookup::NumberRead& number : fields.LookupNumbers(name))
             ReportNumberRead(context, number, name, "the formula " + Quoted(formula) + " reads", key, place, reported);
@@ -178,8 +183,8 @@ void CheckFormula(const RenderContext& context, const std::string& formula, cons
     }
     // An unclosed bracket is said as such: the aggregates and the whole
     // would only be misread around it.
-    if (!CheckBrackets(context, formula, key, place)) return;
-    CheckAggregates(context, formula, key, place);
+    if (!CheckBrackets(context, formula, scan, key, place)) return;
+    CheckAggregates(context, formula, scan, key, place);
     const ValueLookup values = [&fields](const std::string& name, bool aggregate) {
         return fields.LookupValues(name, aggregate);
     };

@@ -1,11 +1,12 @@
 #include "rules/formula_expansion.h"
 
+#include "rules/formula_fields.h"
+
 #include <array>
 #include <charconv>
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,6 @@ std::string NumberText(double value) {
     std::string text = FixedText(value);
     if (text[0] == '-') return "(" + text + ")";
     return text;
-}
-
-AggregateKind KindOf(const std::string& name) {
-    for (const Aggregate& aggregate : kAggregates)
-        if (name == aggregate.name) return aggregate.kind;
-    return AggregateKind::kNone;
 }
 
 std::string JoinedSum(const std::vector<double>& values) {
@@ -90,20 +85,16 @@ bool FieldNamesWithinBound(const std::string& formula) {
 }  // namespace
 
 std::optional<std::string> ExpandPlaceholders(const std::string& formula, const ValueLookup& lookup) {
-    // Groups: 1 aggregate name or empty, 2 optional "(", 3 the placeholder
-    // #{name}, 4 the name, 5 optional ")".
-    static const std::regex kPlaceholder(R"((max|average|sum|min){0,1}([\(]{0,1})(#{1}[\{](.*?)[\}])([\)]{0,1}))",
-                                         std::regex::ECMAScript);
     if (!FieldNamesWithinBound(formula)) return std::nullopt;
     std::string expanded = formula;
-    // Matches come from the formula as written; each replaces the first
+    // Fields come from the formula as written; each replaces the first
     // place where its text is still present in the expanded copy.
-    for (std::sregex_iterator match(formula.begin(), formula.end(), kPlaceholder), end; match != end; ++match) {
-        const AggregateKind kind = KindOf((*match)[1].str());
-        const std::vector<double> values = lookup((*match)[4].str(), kind != AggregateKind::kNone);
+    for (const FormulaField& field : ScanFormula(formula).fields) {
+        const AggregateKind kind = field.aggregate;
+        const std::vector<double> values = lookup(std::string(field.Name(formula)), kind != AggregateKind::kNone);
         // An aggregate is replaced with its brackets; a plain placeholder
         // alone, so the designer's brackets around it stay.
-        const std::string replaced = (*match)[kind == AggregateKind::kNone ? 3 : 0].str();
+        const std::string replaced(kind == AggregateKind::kNone ? field.Placeholder(formula) : field.Whole(formula));
         const std::size_t at = expanded.find(replaced);
         if (at == std::string::npos) continue;
         const std::string replacement = ReplacementText(kind, values);

@@ -18,10 +18,9 @@ namespace orva {
 // the field.
 using ValueLookup = std::function<std::vector<double>(const std::string& name, bool aggregate)>;
 
-// Longest text the placeholder search may have to cross after a "#{" (to the
-// next "}", or to the end of the formula when none follows). The standard
-// regex engine recurses once per character of it (about 300 bytes of stack
-// each in a debug build); the bound keeps that well inside a 1 MiB stack.
+// Longest text after a "#{" (to the next "}", or to the end of the formula
+// when none follows) of a formula that is calculated: no template names a
+// field that long, and a formula that does is refused before it is read.
 constexpr std::size_t kMaxFieldName = 1024;
 
 // Longest expanded formula that is evaluated: 1 MiB, a sum over some 100,000

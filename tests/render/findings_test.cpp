@@ -3,6 +3,8 @@
 // without a findings sink gives them.
 #include "render/parse_template.h"
 
+#include "render/element_findings.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -404,6 +406,38 @@ TEST(Findings, ReceiptRuleAndTableFaultsAreReportedAndTheBytesStay) {
             ExpectFinding(findings[i], expected.severity, expected.code, expected.key, expected.location,
                           expected.messagePart);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The checks name the fields the calculation looks up, no more and no other:
+// "#{a#{b}" is one field "a#{b" to both (the checks once read "b" as well).
+TEST(Findings, AFormulasUnknownFieldsAreTheFieldsTheCalculationReads) {
+    struct Case {
+        const char* formula;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"#{price}*#{qty}", {"price", "qty"}},
+        {"#{a#{b}", {"a#{b"}},
+        {"sum(#{a})+max(#{b})", {"a", "b"}},
+        {"#{a\n}+#{b}", {"b"}},
+        {"#{a", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        std::vector<Finding> findings;
+        orva::CheckFormulaFields(CollectingContext(findings), c.formula, {}, "total", "innerJson[0]");
+        std::vector<std::string> named;
+        for (const Finding& finding : findings) {
+            EXPECT_EQ(finding.code, "formula.unknown_field");
+            const size_t open = finding.message.find("names the field \"") + 17;
+            named.push_back(finding.message.substr(open, finding.message.find('"', open) - open));
+        }
+        EXPECT_EQ(named, c.named);
     }
 }
 
