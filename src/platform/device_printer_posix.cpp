@@ -183,6 +183,12 @@ const std::vector<int>& SerialSpeeds() {
 
 DevicePrinter::DevicePrinter(const DeviceTarget& target, long transferTimeoutSeconds, JobDeadline deadline)
     : where_(target.path), transferTimeoutMs_(Milliseconds(transferTimeoutSeconds)), deadline_(deadline) {
+    // COMn: names no path here, and a relative one would open a file of the working directory.
+    if (target.path.empty() || target.path[0] != '/') {
+        error_ = target.path + " is a serial port of Windows: here a serial line is named serial:///dev/ttyS0, "
+                               "serial:///dev/ttyUSB0 and the like";
+        return;
+    }
     // O_NONBLOCK: a serial line opens without waiting for its carrier, and every wait is poll's.
     int flags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     if (target.kind == DeviceKind::kFile) {
