@@ -28,8 +28,8 @@
 namespace orva::platform {
 
 struct DevicePrinter::Handle {
-    Handle(int fd, DeviceKind kind, bool terminal, bool regular)
-        : device(fd), kind(kind), terminal(terminal), regular(regular) {}
+    Handle(int fd, DeviceKind named, bool isTerminal, bool isRegular)
+        : device(fd), kind(named), terminal(isTerminal), regular(isRegular) {}
     Descriptor device;
     DeviceKind kind;
     bool terminal;  // a serial line (or what stands in for one): termios applies

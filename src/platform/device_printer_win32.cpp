@@ -16,7 +16,7 @@
 namespace orva::platform {
 
 struct DevicePrinter::Handle {
-    explicit Handle(HANDLE port) : port(port) {}
+    explicit Handle(HANDLE opened) : port(opened) {}
     ~Handle() { CloseHandle(port); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
