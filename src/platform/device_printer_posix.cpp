@@ -296,13 +296,16 @@ bool DevicePrinter::ReceiveByte(std::uint8_t& out) {
         return false;
     }
     const int fd = handle_->device.get();
+    // One time-out for the answer, however often the device wakes the wait with nothing to read.
+    const JobClock::time_point started = JobClock::now();
     for (;;) {
         const ssize_t count = read(fd, &out, 1);
         if (count == 1) return true;
         if (count < 0 && errno == EINTR) continue;
         if (count == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
             short revents = 0;
-            const int ready = WaitFor(fd, POLLIN, WaitWithin(transferTimeoutMs_, deadline_), revents);
+            const int waitMs = WaitWithin(transferTimeoutMs_ - MillisecondsSince(started), deadline_);
+            const int ready = waitMs > 0 ? WaitFor(fd, POLLIN, waitMs, revents) : 0;
             if (ready > 0 && (revents & POLLIN) != 0) continue;
             if (ready == 0) {
                 error_ = "no answer from " + where_ + " within the time-out (a printer that does not send status "
