@@ -314,6 +314,11 @@ bool DevicePrinter::ReceiveByte(std::uint8_t& out) {
             }
             if (ready > 0) errno = EIO;
         }
+        // usblp refuses to read from a printer whose interface is one-way.
+        if (errno == EINVAL && handle_->kind == DeviceKind::kUsb) {
+            error_ = "no answer from " + where_ + ": the printer's USB interface sends nothing back (one-way)";
+            return false;
+        }
         error_ = "reading from " + where_ + " failed: " + std::strerror(errno);
         return false;
     }
