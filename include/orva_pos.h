@@ -181,6 +181,19 @@ ORVA_POS_API size_t orva_pos_printer_profile(const char* id_or_path, char* json,
  * refused connection, a time-out, a name not resolved or a malformed address
  * give ORVA_STATUS_DRIVER_ERROR with the reason; bytes the printer took
  * before a failure may have printed (there is no queue to withdraw them from).
+ *
+ * A printer on a cable is named by its device, with no queue either:
+ * usb:///dev/usb/lpN (the kernel's USB printer device),
+ * serial:///dev/ttyXXX?baud=9600&flow=none (baud one of 1200, 2400, 4800,
+ * 9600, 19200, 38400, 57600, 115200, 230400, 460800, 9600 when left out;
+ * flow rtscts, xonxoff or none, none when left out; 8 data bits, no parity,
+ * 1 stop bit) or file:///path (a device node, or a capture file the job is
+ * appended to, made readable by its owner alone when new; never a symbolic
+ * link). Each write waits at most ORVA_POS_TIMEOUT seconds, the whole call
+ * ORVA_POS_JOB_TIMEOUT; SUCCESS means the device took every byte (a serial
+ * line: sent them; a capture file: on its disk). The reasons say what is
+ * wrong: no such device, permission denied and the group to join, device
+ * busy, not a printer, a malformed name.
  */
 ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t length, char* reason,
                                 size_t reason_size);
@@ -196,6 +209,18 @@ ORVA_POS_API int orva_pos_print(const char* queue, const uint8_t* bytes, size_t 
  * network are not listed: they are named socket://HOST[:PORT].
  */
 ORVA_POS_API size_t orva_pos_printers(char* list, size_t room);
+
+/*
+ * The printers on a cable the machine has, as orva_pos_print takes their
+ * names: the USB printer devices /dev/usb/lp* and the serial ports
+ * (/dev/ttyUSB*, /dev/ttyACM*, the /dev/ttyS* with a UART behind them), one a
+ * line: the name (usb:///dev/usb/lp0, serial:///dev/ttyUSB0), a tab, the
+ * maker, a tab, the model, a tab, the IEEE 1284 device id the printer gave
+ * the kernel (empty fields when unknown; a serial port has no id, its maker
+ * and model are the USB adapter's), a newline; then a NUL. Nothing is sent
+ * to any device. Returns the size and fills list as orva_pos_printers does.
+ */
+ORVA_POS_API size_t orva_pos_cable_printers(char* list, size_t room);
 
 /* ---- Stored records ----------------------------------------------------- */
 
@@ -238,7 +263,9 @@ typedef struct orva_pos_printer_state {
 
 /*
  * Asks the printer named printer, socket://HOST[:PORT] as orva_pos_print
- * takes it, for its status: connects within ORVA_POS_CONNECT_TIMEOUT seconds,
+ * takes it (or usb:// or serial://, the device opened as orva_pos_print
+ * opens it, what the printer sent before the requests dropped; a file://
+ * printer cannot be asked), for its status: connects within ORVA_POS_CONNECT_TIMEOUT seconds,
  * sends each request and waits at most ORVA_POS_TIMEOUT seconds for each
  * answer. Nothing is printed. ORVA_STATUS_SUCCESS when all four answers came
  * (whatever they say: read the flags). ORVA_STATUS_DRIVER_ERROR when the name

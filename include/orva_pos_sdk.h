@@ -92,7 +92,12 @@ ORVA_API int ORVA_CALL get_template_by_condition(const char* template_types, con
 /* Message of a status code. Never NULL. */
 ORVA_API const char* ORVA_CALL get_error_msg(int code);
 
-/* Decodes the hexadecimal command text and sends the bytes as one raw job to the printer queue. */
+/*
+ * Decodes the hexadecimal command text and sends the bytes as one raw job to the printer queue:
+ * a queue of the print system, socket://HOST[:PORT] on the network, or a printer on a cable
+ * (usb:///dev/usb/lp0, serial:///dev/ttyUSB0?baud=9600&flow=none, file:///path, COMn: on Windows)
+ * as orva_pos_print of orva_pos.h takes them.
+ */
 ORVA_API int ORVA_CALL print_to_driver(const char* printer_name, const char* command_hex);
 
 #ifdef __cplusplus

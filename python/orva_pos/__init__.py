@@ -2,8 +2,10 @@
 
 A thin layer over the engine library, liborva_pos.so.1 (include/orva_pos.h),
 through ctypes: a template record and the business data of one ticket in,
-the printer's command bytes out; raw printing to a printer queue with the
-reason of a failure.
+the printer's command bytes out; raw printing to a printer queue, a printer
+on the network (socket://HOST[:PORT]) or on a cable (usb:///dev/usb/lp0,
+serial:///dev/ttyUSB0?baud=9600&flow=none, file:///path) with the reason of a
+failure, and the status a receipt printer gives of itself.
 
 The library is loaded by its soname, so the system's search path (or
 LD_LIBRARY_PATH) finds it; ORVA_POS_LIBRARY, when set, names the file to load
@@ -17,12 +19,16 @@ from dataclasses import dataclass
 from typing import Callable, List, Optional, Union
 
 __all__ = [
+    "CablePrinter",
     "Finding",
     "OrvaPosError",
     "PrintError",
+    "PrinterState",
     "RenderError",
     "Result",
+    "cable_printers",
     "print_bytes",
+    "printer_status",
     "render",
     "version",
 ]
@@ -83,6 +89,44 @@ class Result:
     reason: str = ""
 
 
+@dataclass(frozen=True)
+class PrinterState:
+    """What a receipt printer says of itself (DLE EOT 1 to 4); the flags hold
+    only when it answered."""
+
+    online: bool
+    cover_open: bool
+    paper_near_end: bool
+    paper_out: bool
+    drawer_open: bool
+    error: bool
+    answers: bytes  # the four status bytes as received
+
+
+@dataclass(frozen=True)
+class CablePrinter:
+    """A printer on a cable the machine has, by the name print_bytes takes."""
+
+    name: str  # usb:///dev/usb/lp0, serial:///dev/ttyUSB0
+    maker: str  # "" when unknown
+    model: str
+    device_id: str  # IEEE 1284; "" for a serial port
+
+
+class _PrinterStateC(ctypes.Structure):
+    _fields_ = [
+        ("reached", ctypes.c_int),
+        ("answered", ctypes.c_int),
+        ("online", ctypes.c_int),
+        ("cover_open", ctypes.c_int),
+        ("paper_near_end", ctypes.c_int),
+        ("paper_out", ctypes.c_int),
+        ("drawer_open", ctypes.c_int),
+        ("error", ctypes.c_int),
+        ("answers", ctypes.c_uint8 * 4),
+    ]
+
+
 _library = None
 _library_lock = threading.Lock()
 
@@ -116,6 +160,11 @@ def _declare(lib):
             ctypes.c_int,
             [ctypes.c_char_p, ctypes.POINTER(ctypes.c_uint8), ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t],
         ),
+        "orva_pos_printer_status": (
+            ctypes.c_int,
+            [ctypes.c_char_p, ctypes.POINTER(_PrinterStateC), ctypes.c_char_p, ctypes.c_size_t],
+        ),
+        "orva_pos_cable_printers": (ctypes.c_size_t, [ctypes.c_char_p, ctypes.c_size_t]),
     }
     for name, (restype, argtypes) in signatures.items():
         function = getattr(lib, name)
@@ -243,8 +292,12 @@ def render(
 def print_bytes(queue: str, data: Union[bytes, bytearray, memoryview]) -> None:
     """Sends data to the printer queue named queue as one raw job; raises
     PrintError with the status and the reason (the queue's name and the print
-    system's own words) when the job was not taken. A queue name with a NUL
-    character raises ValueError, and nothing is sent."""
+    system's own words) when the job was not taken. queue may name a printer
+    on the network (socket://HOST[:PORT]) or on a cable (usb://, serial://,
+    file://) as orva_pos_print takes it; the reason then says what is wrong
+    (no such device, permission denied and the group to join, busy, not a
+    printer, a malformed name, a time-out). A queue name with a NUL character
+    raises ValueError, and nothing is sent."""
     name = _c_text(queue, "queue")
     lib = _lib()
     payload = bytes(data)
@@ -253,3 +306,43 @@ def print_bytes(queue: str, data: Union[bytes, bytearray, memoryview]) -> None:
     status = lib.orva_pos_print(name, buffer, len(payload), reason, _REASON_SIZE)
     if status != STATUS_SUCCESS:
         raise PrintError(status, _text(reason.value))
+
+
+def printer_status(printer: str) -> PrinterState:
+    """Asks the receipt printer named printer (socket://HOST[:PORT], usb://
+    or serial://, as print_bytes takes them) for its status with DLE EOT 1 to
+    4; nothing is printed. Raises PrintError with the reason when it cannot
+    be reached, does not answer within ORVA_POS_TIMEOUT or answers with bytes
+    that are no status, or the name cannot be asked (a queue, a file://)."""
+    name = _c_text(printer, "printer")
+    state = _PrinterStateC()
+    reason = ctypes.create_string_buffer(_REASON_SIZE)
+    status = _lib().orva_pos_printer_status(name, ctypes.byref(state), reason, _REASON_SIZE)
+    if status != STATUS_SUCCESS:
+        raise PrintError(status, _text(reason.value))
+    return PrinterState(
+        online=bool(state.online),
+        cover_open=bool(state.cover_open),
+        paper_near_end=bool(state.paper_near_end),
+        paper_out=bool(state.paper_out),
+        drawer_open=bool(state.drawer_open),
+        error=bool(state.error),
+        answers=bytes(state.answers),
+    )
+
+
+def cable_printers() -> List[CablePrinter]:
+    """The USB printers and serial ports the machine has, as
+    orva_pos_cable_printers lists them; nothing is sent to any of them."""
+    lib = _lib()
+    while True:
+        needed = lib.orva_pos_cable_printers(None, 0)
+        room = ctypes.create_string_buffer(needed)
+        # A device plugged in between the two calls makes the list longer: ask again.
+        if lib.orva_pos_cable_printers(room, needed) <= needed:
+            break
+    printers = []
+    for line in _text(room.value).splitlines():
+        fields = (line.split("\t") + ["", "", ""])[:4]
+        printers.append(CablePrinter(*fields))
+    return printers

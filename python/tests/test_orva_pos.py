@@ -4,6 +4,7 @@ ORVA_ENGINE_PROBE the C host whose bytes a rendering must equal."""
 
 import os
 import pathlib
+import select
 import socket
 import subprocess
 import sys
@@ -156,6 +157,75 @@ class PrintBytes(unittest.TestCase):
                     orva_pos.print_bytes(name, b"\x1b\x40")
             with self.assertRaises(BlockingIOError):
                 printer.accept()
+
+
+class CablePrinters(unittest.TestCase):
+    """Printers on a cable, a pseudo-terminal standing in for the serial line."""
+
+    JOB = b"\x1b@Table 2\n\x1dV\x00"
+
+    def setUp(self):
+        os.environ["ORVA_POS_TIMEOUT"] = "1"
+        self.printer_end, terminal = os.openpty()
+        self.line = os.ttyname(terminal)
+        self.terminal = terminal
+
+    def tearDown(self):
+        os.close(self.printer_end)
+        os.close(self.terminal)
+        del os.environ["ORVA_POS_TIMEOUT"]
+
+    def received(self):
+        data = b""
+        while select.select([self.printer_end], [], [], 0.1)[0]:
+            data += os.read(self.printer_end, 4096)
+        return data
+
+    def test_a_job_reaches_a_serial_line_and_a_capture_file_whole(self):
+        orva_pos.print_bytes(f"serial://{self.line}?baud=38400&flow=xonxoff", self.JOB)
+        self.assertEqual(self.received(), self.JOB)
+        with tempfile.TemporaryDirectory() as directory:
+            capture = pathlib.Path(directory) / "capture.bin"
+            orva_pos.print_bytes(f"file://{capture}", self.JOB)
+            orva_pos.print_bytes(f"file://{capture}", b"\x1b@")
+            self.assertEqual(capture.read_bytes(), self.JOB + b"\x1b@")
+            self.assertEqual(capture.stat().st_mode & 0o777, 0o600)
+
+    def test_the_status_comes_back_over_the_line(self):
+        def answer():
+            asked = b""
+            while len(asked) < 12 and select.select([self.printer_end], [], [], 2)[0]:
+                asked += os.read(self.printer_end, 1)
+                if asked.endswith((b"\x10\x04\x01", b"\x10\x04\x02", b"\x10\x04\x03")):
+                    os.write(self.printer_end, b"\x12")
+                elif asked.endswith(b"\x10\x04\x04"):
+                    os.write(self.printer_end, b"\x72")  # paper out
+        printer = threading.Thread(target=answer)
+        printer.start()
+        state = orva_pos.printer_status(f"serial://{self.line}")
+        printer.join()
+        self.assertEqual(state, orva_pos.PrinterState(online=True, cover_open=False, paper_near_end=False,
+                                                      paper_out=True, drawer_open=False, error=False,
+                                                      answers=b"\x12\x12\x12\x72"))
+
+    def test_a_silent_line_and_bad_names_raise_with_their_reasons(self):
+        with self.assertRaises(orva_pos.PrintError) as silent:
+            orva_pos.printer_status(f"usb://{self.line}")
+        self.assertEqual(silent.exception.status, 4)
+        self.assertIn(f"no answer from {self.line} within the time-out", silent.exception.reason)
+        with self.assertRaises(orva_pos.PrintError) as malformed:
+            orva_pos.print_bytes("serial:///dev/ttyS0?flow=cts", self.JOB)
+        self.assertEqual(malformed.exception.reason, 'no printer "serial:///dev/ttyS0?flow=cts" could be opened: '
+                                                     'flow "cts" is not rtscts, xonxoff or none')
+        with self.assertRaises(orva_pos.PrintError) as missing:
+            orva_pos.print_bytes("usb:///nonexistent/lp0", self.JOB)
+        self.assertIn("no such device /nonexistent/lp0", missing.exception.reason)
+        with self.assertRaises(ValueError):
+            orva_pos.printer_status(f"serial://{self.line}\0")
+
+    def test_the_listing_names_what_print_bytes_takes(self):
+        for printer in orva_pos.cable_printers():
+            self.assertTrue(printer.name.startswith(("usb:///dev/", "serial:///dev/")), printer)
 
 
 class Loading(unittest.TestCase):

@@ -11,6 +11,7 @@
 #include "engine/record_store.h"
 #include "engine/render_request.h"
 #include "platform/code_page_table.h"
+#include "platform/device_printer.h"
 #include "platform/file_io.h"
 #include "frame/guard.h"
 #include "render/input_limits.h"
@@ -24,6 +25,7 @@
 
 using orva::Guarded;
 namespace engine = orva::engine;
+namespace platform = orva::platform;
 namespace spool = orva::spool;
 
 struct orva_pos_options {
@@ -293,6 +295,25 @@ ORVA_POS_API size_t orva_pos_printers(char* list, size_t room) {
         const size_t needed = names.size() + 1;
         // Written whole or not at all.
         if (list != nullptr && room >= needed) std::memcpy(list, names.c_str(), needed);
+        return needed;
+    });
+}
+
+ORVA_POS_API size_t orva_pos_cable_printers(char* list, size_t room) {
+    return Guarded<size_t>(1, [&] {
+        // A field's own tab or line end would break the lines: a device id is the printer's text.
+        const auto field = [](std::string text) {
+            for (char& c : text)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            return text;
+        };
+        std::string lines;
+        for (const platform::CableDevice& device : platform::CableDevices())
+            lines += field(device.name) + '\t' + field(device.maker) + '\t' + field(device.model) + '\t' +
+                     field(device.deviceId) + '\n';
+        const size_t needed = lines.size() + 1;
+        // Written whole or not at all.
+        if (list != nullptr && room >= needed) std::memcpy(list, lines.c_str(), needed);
         return needed;
     });
 }

@@ -4,7 +4,8 @@
 namespace orva::sdk {
 
 // Sends the hexadecimal command text to the named queue of the machine's
-// print system (or to socket://HOST[:PORT]) as one raw job, with the status
+// print system (or to socket://HOST[:PORT], or to a printer on a cable:
+// usb://, serial://, file://, COMn:) as one raw job, with the status
 // of spool::PrintToDriver. A failure writes one ERROR line to the run-time
 // log with its reason: the queue's name and the print system's own text
 // ("no printer queue \"Q\" could be opened: The printer or class does not

@@ -13,7 +13,8 @@ namespace orva::spool {
 // not exist or refused the document or any of its bytes, or the print server
 // did not answer within ORVA_POS_TIMEOUT at any step; no job of that call is
 // left behind then. A name socket://HOST[:PORT] sends the bytes over TCP to
-// that printer on the network instead (SystemQueues). Both texts must be
+// that printer on the network instead, and a name usb://, serial://,
+// file:// or COMn: writes them to that device (SystemQueues). Both texts must be
 // zero-terminated, neither null.
 int PrintToDriver(const char* printerName, const char* commandHex);
 

@@ -5,7 +5,9 @@
 
 #include "orva_pos_sdk.h"
 #include "platform/settings.h"
+#include "platform/device_printer.h"
 #include "platform/socket_printer.h"
+#include "spool/device_address.h"
 #include "spool/socket_address.h"
 
 namespace orva::spool {
@@ -45,10 +47,63 @@ PrinterState DecodePrinterState(const StatusBytes& answers) {
     return state;
 }
 
+namespace {
+
+// Asks the four requests of a printer that is reached (a SocketPrinter or a
+// DevicePrinter: Send, ReceiveByte, ErrorText), one at a time, so that each
+// answer is known to belong to its request.
+template <class Printer>
+void AskStatus(Printer& printer, const std::string& quoted, StatusOutcome& outcome) {
+    outcome.reached = true;
+    for (std::uint8_t n = 1; n <= 4; ++n) {
+        const std::uint8_t request[] = {kDle, kEot, n};
+        std::uint8_t& answer = outcome.answers[n - 1];
+        if (!printer.Send(request, sizeof request) || !printer.ReceiveByte(answer)) {
+            outcome.reason = "the printer " + quoted + " is not answering: " + printer.ErrorText();
+            return;
+        }
+        if (!IsStatusByte(answer)) {
+            outcome.reason = "the printer " + quoted + " is not answering as a receipt printer: DLE EOT " +
+                             std::to_string(n) + " got " + HexByte(answer);
+            return;
+        }
+    }
+    outcome.answered = true;
+    outcome.state = DecodePrinterState(outcome.answers);
+    outcome.status = ORVA_STATUS_SUCCESS;
+    outcome.reason.clear();
+}
+
+StatusOutcome QueryDeviceStatus(const std::string& printerName, const std::string& quoted) {
+    StatusOutcome outcome;
+    outcome.status = ORVA_STATUS_DRIVER_ERROR;
+    const DeviceName name = ParseDeviceName(printerName);
+    if (!name.target) {
+        outcome.reason = "the status of " + quoted + " cannot be asked: " + name.malformed;
+        return outcome;
+    }
+    if (name.target->kind == platform::DeviceKind::kFile) {
+        outcome.reason = "the status of " + quoted + " cannot be asked: a file:// printer gives no answer";
+        return outcome;
+    }
+    platform::DevicePrinter printer(*name.target, settings::TimeoutSeconds());
+    if (!printer.Open()) {
+        outcome.reason = "the printer " + quoted + " cannot be reached: " + printer.ErrorText();
+        return outcome;
+    }
+    // A status the printer sent on its own earlier answers none of these requests.
+    printer.DropPendingInput();
+    AskStatus(printer, quoted, outcome);
+    return outcome;
+}
+
+}  // namespace
+
 StatusOutcome QueryPrinterStatus(const std::string& printerName) {
     StatusOutcome outcome;
     outcome.status = ORVA_STATUS_DRIVER_ERROR;
     const std::string quoted = "\"" + printerName + "\"";
+    if (IsDeviceName(printerName)) return QueryDeviceStatus(printerName, quoted);
     const std::optional<SocketAddress> address = ParseSocketName(printerName);
     if (!address) {
         outcome.reason = "the status of " + quoted + " cannot be asked: not a network printer address " +
@@ -61,25 +116,7 @@ StatusOutcome QueryPrinterStatus(const std::string& printerName) {
         outcome.reason = "the printer " + quoted + " cannot be reached: " + printer.ErrorText();
         return outcome;
     }
-    outcome.reached = true;
-    // One request at a time: each answer is known to belong to its request.
-    for (std::uint8_t n = 1; n <= 4; ++n) {
-        const std::uint8_t request[] = {kDle, kEot, n};
-        std::uint8_t& answer = outcome.answers[n - 1];
-        if (!printer.Send(request, sizeof request) || !printer.ReceiveByte(answer)) {
-            outcome.reason = "the printer " + quoted + " is not answering: " + printer.ErrorText();
-            return outcome;
-        }
-        if (!IsStatusByte(answer)) {
-            outcome.reason = "the printer " + quoted + " is not answering as a receipt printer: DLE EOT " +
-                             std::to_string(n) + " got " + HexByte(answer);
-            return outcome;
-        }
-    }
-    outcome.answered = true;
-    outcome.state = DecodePrinterState(outcome.answers);
-    outcome.status = ORVA_STATUS_SUCCESS;
-    outcome.reason.clear();
+    AskStatus(printer, quoted, outcome);
     return outcome;
 }
 

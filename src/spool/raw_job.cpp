@@ -4,6 +4,8 @@
 
 #include "orva_pos_sdk.h"
 #include "platform/settings.h"
+#include "spool/device_address.h"
+#include "spool/device_queue.h"
 #include "spool/socket_address.h"
 #include "spool/socket_queue.h"
 
@@ -26,6 +28,11 @@ QueueOpener SystemQueues() {
     // The call's one deadline starts now: the opener is made once per printing call.
     const platform::JobDeadline deadline = platform::JobDeadlineIn(settings::JobTimeoutSeconds());
     return [connectTimeoutSeconds, timeoutSeconds, deadline](const std::string& name) -> platform::PrinterQueuePtr {
+        if (IsDeviceName(name)) {
+            const DeviceName device = ParseDeviceName(name);
+            if (!device.target) return nullptr;
+            return OpenDeviceQueue(*device.target, timeoutSeconds, deadline);
+        }
         if (!IsSocketName(name)) return platform::OpenPrinterQueue(name, timeoutSeconds, deadline);
         const std::optional<SocketAddress> address = ParseSocketName(name);
         if (!address) return nullptr;
@@ -41,6 +48,10 @@ RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printe
     if (IsSocketName(printerName) && !ParseSocketName(printerName))
         return Refused("no printer queue " + quoted + " could be opened",
                        "not a network printer address socket://HOST[:PORT] (port 1-65535)");
+    if (IsDeviceName(printerName)) {
+        const DeviceName device = ParseDeviceName(printerName);
+        if (!device.target) return Refused("no printer " + quoted + " could be opened", device.malformed);
+    }
     platform::PrinterQueuePtr queue = openQueue(printerName);
     if (!queue) return Refused("no printer queue " + quoted + " could be opened", platform::PrintSystemErrorText());
     // No byte is due: a job without data would only sit in the queue.

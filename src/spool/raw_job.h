@@ -19,7 +19,9 @@ using QueueOpener = std::function<platform::PrinterQueuePtr(const std::string& p
 // server bounded by ORVA_POS_TIMEOUT (read when this is called); a name
 // socket://HOST[:PORT] (socket_address.h) is instead a printer on the network
 // reached over TCP at that host alone, resolving and connecting within
-// ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT. All of one
+// ORVA_POS_CONNECT_TIMEOUT and each send within ORVA_POS_TIMEOUT; a device
+// name usb://, serial://, file:// or COMn: (device_address.h) is a printer on
+// a cable, written to directly, each write within ORVA_POS_TIMEOUT. All of one
 // job ends within ORVA_POS_JOB_TIMEOUT from this call: make one opener per
 // printing call.
 QueueOpener SystemQueues();
@@ -42,9 +44,9 @@ struct RawJobOutcome {
 // answer in time; no job of the call is left behind then, and the reason
 // names the queue and gives the print system's own text (for a network
 // printer: refused, time-out, name not resolved). A name that begins with
-// socket:// and is not a well-formed address fails so without opening. A
-// network printer has no queue to cancel from: bytes it took before a
-// failure may print.
+// socket:// and is not a well-formed address, or a device name that is
+// malformed, fails so without opening. A network printer or a device has no
+// queue to cancel from: bytes it took before a failure may print.
 RawJobOutcome SendRawJob(const QueueOpener& openQueue, const std::string& printerName, const std::uint8_t* bytes,
                          std::size_t size);
 

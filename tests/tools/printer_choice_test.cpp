@@ -30,7 +30,27 @@ TEST_F(ToolPrinter, TheProfilesAreListedOneALineAndInFull) {
     const auto parsed = ParseJson(json.out);
     ASSERT_TRUE(cJSON_IsArray(parsed.get()));
     EXPECT_EQ(cJSON_GetArraySize(parsed.get()), 11);
-    EXPECT_EQ(RunTool({"printers", "--json"}).exitCode, 64);
+}
+
+TEST_F(ToolPrinter, PrintersJsonNamesEveryQueueAndPrinterOnACable) {
+    // What this machine has (often nothing on a cable): every entry a name and its kind.
+    const ToolRun json = RunTool({"printers", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto parsed = ParseJson(json.out);
+    ASSERT_TRUE(cJSON_IsArray(parsed.get())) << json.out;
+    const cJSON* entry = nullptr;
+    cJSON_ArrayForEach(entry, parsed.get()) {
+        const cJSON* name = cJSON_GetObjectItemCaseSensitive(entry, "name");
+        const cJSON* kind = cJSON_GetObjectItemCaseSensitive(entry, "kind");
+        ASSERT_TRUE(cJSON_IsString(name) && cJSON_IsString(kind)) << json.out;
+        const std::string kindText = kind->valuestring;
+        if (kindText == "queue") continue;
+        ASSERT_TRUE(kindText == "usb" || kindText == "serial") << json.out;
+        EXPECT_EQ(std::string(name->valuestring).rfind(kindText + ":///dev/", 0), 0u) << json.out;
+        EXPECT_TRUE(cJSON_IsString(cJSON_GetObjectItemCaseSensitive(entry, "maker")));
+        EXPECT_TRUE(cJSON_IsString(cJSON_GetObjectItemCaseSensitive(entry, "model")));
+        EXPECT_TRUE(cJSON_IsString(cJSON_GetObjectItemCaseSensitive(entry, "device_id")));
+    }
 }
 
 TEST_F(ToolPrinter, RenderForAPrinterGivesTheBytesOfItsSetting) {

@@ -214,6 +214,27 @@ std::vector<std::string> QueueNames() {
     return names;
 }
 
+std::vector<CablePrinter> CablePrinters() {
+    const size_t needed = orva_pos_cable_printers(nullptr, 0);
+    std::string list(needed, '\0');
+    // A device plugged in between the two calls makes the list longer: ask again.
+    const size_t filled = orva_pos_cable_printers(list.data(), list.size());
+    if (filled > list.size()) return CablePrinters();
+    std::vector<CablePrinter> printers;
+    for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = list.substr(start, end - start);
+        std::vector<std::string> fields;
+        for (size_t from = 0, tab;; from = tab + 1) {
+            tab = line.find('\t', from);
+            fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+            if (tab == std::string::npos) break;
+        }
+        fields.resize(4);
+        printers.push_back({fields[0], fields[1], fields[2], fields[3]});
+    }
+    return printers;
+}
+
 TextResult GetTemplateTypes() {
     return WithGrowingBuffer(kSmallBuffer, [](char* buffer, int size) { return Sdk().getTemplateType(buffer, size); });
 }

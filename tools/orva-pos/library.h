@@ -108,6 +108,15 @@ std::vector<ProfileSummary> BuiltInProfiles();
 // The names of the print system's queues, as orva_pos_printers lists them.
 std::vector<std::string> QueueNames();
 
+// A printer on a cable, as orva_pos_cable_printers lists it.
+struct CablePrinter {
+    std::string name;  // usb:///dev/usb/lp0, serial:///dev/ttyUSB0
+    std::string maker;
+    std::string model;
+    std::string deviceId;  // IEEE 1284; empty for a serial port
+};
+std::vector<CablePrinter> CablePrinters();
+
 TextResult GetTemplateTypes();
 // types and codes: JSON arrays as text, or nullopt for none.
 TextResult GetTemplatesByCondition(const std::optional<std::string>& types, const std::optional<std::string>& codes);

@@ -95,6 +95,10 @@ const Subcommand kPrintCommand = {
     "over TCP at PORT (9100 when left out); HOST is a name, an IPv4 address or\n"
     "an IPv6 address in brackets. ORVA_POS_CONNECT_TIMEOUT and ORVA_POS_TIMEOUT\n"
     "bound the connection and each send.\n"
+    "QUEUE usb:///dev/usb/lpN, serial:///dev/ttyXXX?baud=9600&flow=none (flow\n"
+    "rtscts, xonxoff or none) or file:///PATH is a printer on a cable, written\n"
+    "to directly (orva-pos printers lists them; a file gets the job appended).\n"
+    "ORVA_POS_TIMEOUT bounds each write, ORVA_POS_JOB_TIMEOUT the whole job.\n"
     "\n"
     "--printer ID_OR_PATH names the printer profile of the printer behind QUEUE:\n"
     "a receipt with anything wider than its paper (--paper, else the profile's\n"
@@ -102,13 +106,15 @@ const Subcommand kPrintCommand = {
     "\n"
     "Exit status 0: the print system accepted the job (not: paper came out).\n"
     "Exit status 4: the queue does not exist, is rejecting jobs, or refused the data\n"
-    "(a network printer: refused, did not answer in time, name not resolved);\n"
+    "(a network printer: refused, did not answer in time, name not resolved; a\n"
+    "printer on a cable: no such device, permission denied, busy, not a printer);\n"
     "the message says which, naming the queue, in the print system's words.\n"
     "\n"
     "Example:\n"
     "  orva-pos print RECEIPT out/receipt_80mm.bin\n"
     "  orva-pos print RECEIPT made-elsewhere.bin --feed 3 --cut --drawer\n"
-    "  orva-pos print socket://192.168.1.50 out/receipt_80mm.bin\n",
+    "  orva-pos print socket://192.168.1.50 out/receipt_80mm.bin\n"
+    "  orva-pos print 'serial:///dev/ttyUSB0?baud=38400&flow=rtscts' out/receipt_80mm.bin\n",
     {{"--hex", nullptr, false},
      {"--raw", nullptr, false},
      {"--cut", nullptr, false},

@@ -1,4 +1,4 @@
-// status: asks a printer on the network how it is (orva_pos_printer_status).
+// status: asks a printer on the network or a cable how it is (orva_pos_printer_status).
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -76,7 +76,7 @@ std::string Json(const std::string& name, const PrinterStatus& printer) {
 }
 
 int RunStatus(const Arguments& args) {
-    args.ExpectPositional(1, 1, "PRINTER (socket://HOST[:PORT])");
+    args.ExpectPositional(1, 1, "PRINTER (socket://HOST[:PORT], usb:// or serial://)");
     const std::string& name = args.Positional()[0];
     const PrinterStatus printer = AskPrinterStatus(name);
     const bool json = args.Has("--json");
@@ -94,24 +94,28 @@ int RunStatus(const Arguments& args) {
 
 const Subcommand kStatusCommand = {
     "status",
-    "ask a printer on the network for its status (paper, cover, drawer, error)",
-    "usage: orva-pos status socket://HOST[:PORT] [--json]\n"
+    "ask a printer on the network or a cable for its status (paper, cover, drawer, error)",
+    "usage: orva-pos status socket://HOST[:PORT]|usb:///dev/usb/lpN|serial:///dev/ttyXXX[?baud=N&flow=F] [--json]\n"
     "\n"
-    "Asks the receipt printer at HOST (port 9100 when left out) for its status\n"
+    "Asks the receipt printer at HOST (port 9100 when left out), or on the USB\n"
+    "device or serial line (opened as print opens it), for its status\n"
     "with the real-time requests DLE EOT 1 to 4 (orva_pos_printer_status) and\n"
     "says whether it is online, its cover open, its paper near its end or out,\n"
     "the cash drawer open and an error present. Nothing is printed. --json\n"
     "writes one JSON object instead: printer, reached, answered, and when it\n"
     "answered ready, online, cover_open, paper_near_end, paper_out, drawer_open,\n"
     "error and status_bytes, else the reason. ORVA_POS_CONNECT_TIMEOUT bounds\n"
-    "the connection, ORVA_POS_TIMEOUT the wait for each answer.\n"
+    "the connection, ORVA_POS_TIMEOUT the wait for each answer. A printer on a\n"
+    "cable that sends nothing back (many USB printers without a status channel,\n"
+    "a serial cable without its receive line) is not answering.\n"
     "\n"
     "Exit status:\n"
     "  0  the printer answered and is ready: online, cover closed, paper in,\n"
     "     no error (paper near its end and an open drawer do not count)\n"
     "  5  the printer answered and is not ready\n"
     "  4  the printer cannot be reached (refused, no connection in time, name\n"
-    "     not resolved) or PRINTER is not socket://HOST[:PORT]\n"
+    "     not resolved; no such device, permission denied, busy) or PRINTER is\n"
+    "     not socket://HOST[:PORT], usb:// or serial://\n"
     "  6  the printer was reached and is not answering (nothing within the\n"
     "     time-out, or bytes that are no status)\n"
     "  64 bad arguments\n"
@@ -119,7 +123,8 @@ const Subcommand kStatusCommand = {
     "\n"
     "Example:\n"
     "  orva-pos status socket://192.168.1.50\n"
-    "  orva-pos status socket://[fd00::50]:9100 --json\n",
+    "  orva-pos status socket://[fd00::50]:9100 --json\n"
+    "  orva-pos status 'serial:///dev/ttyUSB0?baud=19200'\n",
     {{"--json", nullptr, false}},
     RunStatus,
 };
