@@ -64,8 +64,8 @@ void CheckAggregates(const RenderContext& context, const std::string& formula, c
             at = field->end - 1;
             continue;
         }
-        if (inField && at >= field->placeholder) {
-            at = field->close;
+        if (inField && at >= field->placeholder && at < field->close) {
+            at = field->close;  // past the name: what follows its "}" is read as the formula
             continue;
         }
         for (const Aggregate& known : kAggregates) {
