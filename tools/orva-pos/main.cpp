@@ -20,8 +20,8 @@ extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
     &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kStudioCommand,  &kPrintCommand,  &kPrintersCommand,
-    &kStatusCommand, &kDemoCommand,    &kTypesCommand,   &kFetchCommand,   &kTokenCommand,
-    &kVersionCommand, &kHelpCommand,
+    &kStatusCommand, &kDemoCommand,    &kNewCommand,     &kPackCommand,    &kUnpackCommand, &kTypesCommand,
+    &kFetchCommand,  &kTokenCommand,   &kVersionCommand, &kHelpCommand,
 };
 
 const Subcommand* FindCommand(const std::string& name) {
