@@ -1,6 +1,7 @@
 #include "engine/record_form.h"
 
 #include "model/json.h"
+#include "render/finding_bound.h"
 
 namespace orva::engine {
 
@@ -38,9 +39,12 @@ Rendering ConvertRecord(const std::string& record, bool readable) {
 
 std::vector<Finding> FilledNotes(const std::vector<model::FilledStyle>& filled) {
     std::vector<Finding> notes;
+    FindingBound bound;
     for (const model::FilledStyle& entry : filled)
-        notes.push_back(Finding{kFindingNote, "style.filled", entry.key, "innerStyleJson." + entry.key,
-                                model::FilledStyleMessage(entry)});
+        bound.Add(Finding{kFindingNote, "style.filled", entry.key, "innerStyleJson." + entry.key,
+                          model::FilledStyleMessage(entry)},
+                  notes);
+    bound.AddOmitted(notes);
     return notes;
 }
 

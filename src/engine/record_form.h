@@ -17,7 +17,8 @@ namespace orva::engine {
 Rendering ConvertRecord(const std::string& record, bool readable);
 
 // The notes of the style members packing filled in: one "style.filled" a
-// style entry, at "innerStyleJson.KEY".
+// style entry, at "innerStyleJson.KEY", bounded as a rendering's findings are
+// (FindingBound: the first ones, then one that counts the rest).
 std::vector<Finding> FilledNotes(const std::vector<model::FilledStyle>& filled);
 
 }  // namespace orva::engine

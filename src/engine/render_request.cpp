@@ -137,11 +137,11 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     }
 
     Rendering rendering;
-    rendering.findings = std::move(packingNotes);
+    FindingBound bound;
+    for (Finding& note : packingNotes) bound.Add(std::move(note), rendering.findings);
     // An unknown code page falls back to the default, as it always has; the finding says so.
     if (std::optional<Finding> codePage = CodePageFinding(options, *parsed))
         rendering.findings.push_back(std::move(*codePage));
-    FindingBound bound;
     if (options.ruleLine) {
         LineSinkStream console(options.ruleLine);
         rendering.status = parse_template(*parsed, data, EngineContext(options, &console, rendering.findings, bound),
