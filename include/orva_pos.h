@@ -151,9 +151,10 @@ ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* 
  * A record's two forms. Stored, as get_command reads it: "innerJson" and
  * "innerStyleJson" are texts of the layout array and the style object.
  * Readable: they are that array and that object, and a style entry may leave
- * out the members whose value is neutral (bold, scale, color, reverse, align,
- * fontFamily, backgroundColor, a receipt element's width and row_height; a
- * label element's fontSize); a receipt element may have no style entry at all.
+ * out the members whose value is neutral (bold, scale, color, reverse,
+ * fontFamily, backgroundColor; a receipt element's align, width and
+ * row_height; a label element's fontSize); a receipt element may have no
+ * style entry at all.
  *
  * orva_pos_pack_record writes the stored form of record (either form) as the
  * result's bytes: the members in their order, the documents as compact JSON
