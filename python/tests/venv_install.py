@@ -68,8 +68,9 @@ def main():
         venv.create(environment, with_pip=True, system_site_packages=False)
         python = environment / "bin" / "python"
         tools = build_tools(scratch / "build-tools")
-        install_env = dict(os.environ, PYTHONPATH=str(tools), PIP_DISABLE_PIP_VERSION_CHECK="1",
-                           PIP_NO_CACHE_DIR="1")
+        # The build loads no engine: a sanitizer's runtime preloaded for the tests stays out of pip.
+        install_env = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+        install_env.update(PYTHONPATH=str(tools), PIP_DISABLE_PIP_VERSION_CHECK="1", PIP_NO_CACHE_DIR="1")
         run([python, "-m", "pip", "install", "--no-build-isolation", "--no-index", source], env=install_env,
             cwd=scratch)
 
