@@ -92,7 +92,8 @@ typedef struct orva_pos_result orva_pos_result;
 /*
  * Renders a template record (the record text as it is stored, a JSON object
  * whose members include the command kind, the size and the layout and style
- * documents) with data (the business data, a JSON text) into *result.
+ * documents, or its readable form: see orva_pos_pack_record) with data (the
+ * business data, a JSON text) into *result.
  * Neither text needs a terminating NUL. options may be NULL (the defaults).
  *
  * Returns the status, also held by the result:
@@ -102,7 +103,8 @@ typedef struct orva_pos_result orva_pos_result;
  *   ORVA_STATUS_TEMPLATE_NOT_EXIST an empty record;
  *   ORVA_STATUS_UNKNOWN_ERROR   a null pointer with a length, a record over
  *                               32 MiB or data over 16 MiB, a record whose
- *                               documents are not texts, a failed rendering.
+ *                               documents are neither texts nor JSON arrays
+ *                               or objects, a failed rendering.
  * *result is set whenever result is not NULL (NULL only when out of memory)
  * and must be freed with orva_pos_result_free; on a failure it holds no
  * bytes and its reason says why.
@@ -142,6 +144,39 @@ ORVA_POS_API const char* orva_pos_result_finding_code(const orva_pos_result* res
 ORVA_POS_API const char* orva_pos_result_finding_key(const orva_pos_result* result, size_t index);
 ORVA_POS_API const char* orva_pos_result_finding_location(const orva_pos_result* result, size_t index);
 ORVA_POS_API const char* orva_pos_result_finding_message(const orva_pos_result* result, size_t index);
+
+/* ---- Readable records --------------------------------------------------- */
+
+/*
+ * A record's two forms. Stored, as get_command reads it: "innerJson" and
+ * "innerStyleJson" are texts of the layout array and the style object.
+ * Readable: they are that array and that object, and a style entry may leave
+ * out the members whose value is neutral (bold, scale, color, reverse,
+ * fontFamily, backgroundColor; a receipt element's align, width and
+ * row_height; a label element's fontSize); a receipt element may have no
+ * style entry at all.
+ *
+ * orva_pos_pack_record writes the stored form of record (either form) as the
+ * result's bytes: the members in their order, the documents as compact JSON
+ * texts, numeric "width" and "height" as texts, each neutral member left out
+ * filled with the value the designer gives a new element, one finding
+ * "style.filled" (ORVA_POS_SEVERITY_INFO, at "innerStyleJson.KEY") per entry
+ * filled. The same record always packs to the same bytes, and a packed record
+ * packs to itself. orva_pos_render takes either form; get_command of
+ * liborva_pos_sdk reads the stored form only.
+ *
+ * orva_pos_unpack_record writes the readable form: the documents as JSON
+ * (one that is not JSON stays a text), nothing filled or left out; packing
+ * it gives the packed record back byte for byte.
+ *
+ * Status (also the result's): ORVA_STATUS_SUCCESS; ORVA_STATUS_JSON_FORMAT_ERROR
+ * for a record that is not a JSON object; ORVA_STATUS_TEMPLATE_NOT_EXIST for
+ * an empty one; ORVA_STATUS_UNKNOWN_ERROR for a null pointer with a length, a
+ * record over 32 MiB, or documents neither texts nor arrays or objects. The
+ * result as orva_pos_render's, freed with orva_pos_result_free.
+ */
+ORVA_POS_API int orva_pos_pack_record(const char* record, size_t record_length, orva_pos_result** result);
+ORVA_POS_API int orva_pos_unpack_record(const char* record, size_t record_length, orva_pos_result** result);
 
 /* ---- Printer profiles --------------------------------------------------- */
 

@@ -1,9 +1,12 @@
 """The Python module through the built engine (LD_LIBRARY_PATH or
-ORVA_POS_LIBRARY pointing at it). ORVA_EXAMPLES_DIR names the examples and
-ORVA_ENGINE_PROBE the C host whose bytes a rendering must equal."""
+ORVA_POS_LIBRARY pointing at it). ORVA_EXAMPLES_DIR names the examples,
+ORVA_ENGINE_PROBE the C host and ORVA_POS_TOOL the command-line tool whose
+bytes a rendering must equal."""
 
+import json
 import os
 import pathlib
+import re
 import select
 import socket
 import subprocess
@@ -16,6 +19,7 @@ import orva_pos
 
 EXAMPLES = pathlib.Path(os.environ["ORVA_EXAMPLES_DIR"])
 EMPTY_RECEIPT = '{"command":"ESC","width":"80","innerJson":"[]","innerStyleJson":"{}"}'
+EXAMPLE_NAMES = sorted(path.name[:-len(".record.json")] for path in EXAMPLES.glob("*.record.json"))
 
 
 def example(name):
@@ -126,6 +130,154 @@ class Render(unittest.TestCase):
         self.assertEqual(got, [expected] * 80)
 
 
+def example_printer(name):
+    """The printer profile an example is made for (its NAME.printer), or None."""
+    path = EXAMPLES / f"{name}.printer"
+    return path.read_text().strip() if path.exists() else None
+
+
+def tool_bytes(name, record=None):
+    """The bytes orva-pos render gives for an example (or another record file with its data)."""
+    command = [os.environ["ORVA_POS_TOOL"], "render", str(record or EXAMPLES / f"{name}.record.json"),
+               str(EXAMPLES / f"{name}.data.json"), "--hex"]
+    if example_printer(name):
+        command += ["--printer", example_printer(name)]
+    hex_text = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    return bytes.fromhex(hex_text)
+
+
+class Documents(unittest.TestCase):
+    def test_every_example_as_the_tool_renders_it_from_texts_dicts_and_the_readable_form(self):
+        self.assertGreaterEqual(len(EXAMPLE_NAMES), 11)
+        for name in EXAMPLE_NAMES:
+            with self.subTest(name):
+                expected = tool_bytes(name)
+                record_text = example(f"{name}.record.json").decode("utf-8")
+                data_text = example(f"{name}.data.json").decode("utf-8")
+                printer = example_printer(name)
+                self.assertEqual(orva_pos.render(record_text, data_text, printer=printer).bytes, expected)
+                self.assertEqual(orva_pos.render(json.loads(record_text), json.loads(data_text),
+                                                 printer=printer).bytes, expected)
+                readable = orva_pos.unpack_record(record_text)
+                self.assertIsInstance(json.loads(readable)["innerJson"], list)
+                self.assertEqual(orva_pos.render(readable, json.loads(data_text), printer=printer).bytes, expected)
+                packed = orva_pos.pack_record(readable)
+                self.assertEqual(packed.findings, [])
+                self.assertEqual(orva_pos.pack_record(packed.text).text, packed.text)
+                self.assertEqual(orva_pos.pack_record(record_text).text, packed.text)
+
+    def test_a_hand_written_record_fills_its_style_with_notes(self):
+        record = {"command": "ESC", "width": 58,
+                  "innerJson": [{"id": 1, "key": "hi", "title": "Greeting", "type": "Text", "action": "default",
+                                 "value": "Hi"}],
+                  "innerStyleJson": {}}
+        result = orva_pos.render(record, {})
+        self.assertEqual(result.bytes[:2], b"\x1b\x40")
+        self.assertIn(b"Hi\r\n", result.bytes)
+        self.assertEqual([(f.severity, f.code, f.key, f.location) for f in result.findings],
+                         [(orva_pos.Severity.INFO, "style.filled", "hi", "innerStyleJson.hi")])
+        packed = orva_pos.pack_record(record)
+        self.assertEqual(packed.findings, result.findings)
+        self.assertEqual(json.loads(json.loads(packed.text)["innerStyleJson"])["hi"]["fontFamily"], "SimSun")
+
+    def test_records_that_cannot_be_packed_raise_with_the_reason(self):
+        for record, status in (("", 3), ("{", 1), ({"innerJson": 5, "innerStyleJson": {}}, 999)):
+            with self.subTest(record=record), self.assertRaises(orva_pos.RecordError) as raised:
+                orva_pos.pack_record(record)
+            self.assertEqual(raised.exception.status, status)
+            self.assertNotEqual(raised.exception.reason, "")
+
+    def test_other_values_are_refused(self):
+        for value in (42, 4.5, None, {1, 2}):
+            with self.subTest(value=value), self.assertRaises(TypeError):
+                orva_pos.render(EMPTY_RECEIPT, value)
+
+
+class Findings(unittest.TestCase):
+    def test_severity_is_an_enum_of_the_engines_numbers(self):
+        self.assertEqual([(s.name, int(s)) for s in orva_pos.Severity], [("INFO", 0), ("WARNING", 1), ("ERROR", 2)])
+        result = orva_pos.render(example("receipt_80mm.record.json"), example("receipt_80mm.data.json"))
+        self.assertTrue(result.findings)
+        for finding in result.findings:
+            self.assertIsInstance(finding.severity, orva_pos.Severity)
+
+    def test_a_failure_carries_its_findings_and_names_them(self):
+        # Not JSON: the finding says where, and so does the message.
+        with self.assertRaises(orva_pos.RenderError) as raised:
+            orva_pos.render('{"command": "ESC",\n "width": }', "{}")
+        error = raised.exception
+        self.assertEqual((error.status, error.reason), (1, "the record is not a JSON object"))
+        self.assertEqual([(f.severity, f.code) for f in error.findings], [(orva_pos.Severity.ERROR, "json.record")])
+        self.assertIn("line 2, column", error.findings[0].message)
+        self.assertIn("line 2, column", str(error))
+        # A broken layout: the error among the findings that check=False gives too.
+        broken = '{"command":"ESC","width":"80","innerJson":"[{\\"key\\": ","innerStyleJson":"{}"}'
+        with self.assertRaises(orva_pos.RenderError) as raised:
+            orva_pos.render(broken, {})
+        self.assertEqual(raised.exception.findings, orva_pos.render(broken, {}, check=False).findings)
+        self.assertIn("json.layout", [f.code for f in raised.exception.findings])
+        self.assertIn("json.layout", str(raised.exception))
+
+
+class Printers(unittest.TestCase):
+    def test_the_built_in_profiles(self):
+        profiles = orva_pos.printers()
+        ids = [profile["id"] for profile in profiles]
+        self.assertIn("classic", ids)
+        self.assertIn("epson", ids)
+        self.assertEqual(orva_pos.printer_profile("epson")["id"], "epson")
+        self.assertEqual(orva_pos.printer_profile("epson"), next(p for p in profiles if p["id"] == "epson"))
+        with self.assertRaises(orva_pos.PrinterError) as raised:
+            orva_pos.printer_profile("nosuch")
+        self.assertIn("nosuch", raised.exception.reason)
+
+    def test_the_queues_of_a_print_system_not_there(self):
+        script = "import orva_pos; print(orva_pos.queues())"
+        env = dict(os.environ, CUPS_SERVER="/nonexistent/orva/cups.sock")
+        self.assertEqual(subprocess.run([sys.executable, "-c", script], env=env, check=True, capture_output=True,
+                                        text=True).stdout, "[]\n")
+
+    def test_status_of_a_fake_printer(self):
+        # Answers DLE EOT 1 to 4 (10 04 n): online, cover open, no cutter error, paper near its end.
+        answers = {1: 0x12, 2: 0x16, 3: 0x12, 4: 0x1E}
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as printer:
+            printer.bind(("127.0.0.1", 0))
+            printer.listen(1)
+            port = printer.getsockname()[1]
+
+            def serve():
+                connection, _ = printer.accept()
+                with connection:
+                    for _ in range(4):
+                        request = connection.recv(3)
+                        if len(request) < 3:
+                            return
+                        connection.sendall(bytes([answers[request[2]]]))
+
+            thread = threading.Thread(target=serve)
+            thread.start()
+            state = orva_pos.printer_status(f"socket://127.0.0.1:{port}")
+            thread.join()
+        self.assertEqual((state.status, state.reason), (0, ""))
+        self.assertEqual((state.reached, state.answered, state.online, state.cover_open, state.paper_near_end,
+                          state.paper_out, state.drawer_open, state.error),
+                         (True, True, True, True, True, False, False, False))
+        self.assertEqual(state.answers, bytes([0x12, 0x16, 0x12, 0x1E]))
+
+    def test_status_of_a_printer_not_there(self):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as closed:
+            closed.bind(("127.0.0.1", 0))
+            port = closed.getsockname()[1]
+        state = orva_pos.printer_status(f"socket://127.0.0.1:{port}")
+        self.assertEqual(state.status, 4)
+        self.assertFalse(state.reached)
+        self.assertIn(str(port), state.reason)
+        not_network = orva_pos.printer_status("receipt")
+        self.assertEqual((not_network.status, not_network.reached), (4, False))
+        with self.assertRaises(ValueError):
+            orva_pos.printer_status("socket://127.0.0.1\0x")
+
+
 class PrintBytes(unittest.TestCase):
     def test_a_missing_queue_raises_with_its_name(self):
         # A print server that is not there: the call fails at once, naming the queue.
@@ -204,15 +356,16 @@ class CablePrinters(unittest.TestCase):
         printer.start()
         state = orva_pos.printer_status(f"serial://{self.line}")
         printer.join()
-        self.assertEqual(state, orva_pos.PrinterState(online=True, cover_open=False, paper_near_end=False,
-                                                      paper_out=True, drawer_open=False, error=False,
-                                                      answers=b"\x12\x12\x12\x72"))
+        self.assertEqual((state.status, state.reason), (0, ""))
+        self.assertEqual((state.reached, state.answered, state.online, state.cover_open, state.paper_near_end,
+                          state.paper_out, state.drawer_open, state.error),
+                         (True, True, True, False, False, True, False, False))
+        self.assertEqual(state.answers, b"\x12\x12\x12\x72")
 
     def test_a_silent_line_and_bad_names_raise_with_their_reasons(self):
-        with self.assertRaises(orva_pos.PrintError) as silent:
-            orva_pos.printer_status(f"usb://{self.line}")
-        self.assertEqual(silent.exception.status, 4)
-        self.assertIn(f"no answer from {self.line} within the time-out", silent.exception.reason)
+        silent = orva_pos.printer_status(f"usb://{self.line}")
+        self.assertEqual((silent.status, silent.answered), (4, False))
+        self.assertIn(f"no answer from {self.line} within the time-out", silent.reason)
         with self.assertRaises(orva_pos.PrintError) as malformed:
             orva_pos.print_bytes("serial:///dev/ttyS0?flow=cts", self.JOB)
         self.assertEqual(malformed.exception.reason, 'no printer "serial:///dev/ttyS0?flow=cts" could be opened: '
@@ -231,6 +384,12 @@ class CablePrinters(unittest.TestCase):
 class Loading(unittest.TestCase):
     def test_version_is_the_projects(self):
         self.assertEqual(orva_pos.version(), "1.4.0")
+
+    def test_the_package_is_the_engines_version_and_typed(self):
+        source = pathlib.Path(__file__).resolve().parent.parent
+        pyproject = (source / "pyproject.toml").read_text()
+        self.assertEqual(re.search(r'^version = "([^"]+)"', pyproject, re.M).group(1), orva_pos.version())
+        self.assertTrue((pathlib.Path(orva_pos.__file__).parent / "py.typed").is_file())
 
     def test_orva_pos_library_names_the_file(self):
         with tempfile.TemporaryDirectory() as empty:

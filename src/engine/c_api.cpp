@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/record_form.h"
 #include "engine/record_store.h"
 #include "engine/render_request.h"
 #include "platform/code_page_table.h"
@@ -185,6 +186,36 @@ ORVA_POS_API int orva_pos_render(const char* record, size_t record_length, const
     // no result only when not even that can be made.
     if (*result == nullptr) *result = FailedResult(thrown);
     return status;
+}
+
+namespace {
+
+// orva_pos_pack_record and orva_pos_unpack_record: the record in its other form as the result's bytes.
+int ConvertRecordInto(const char* record, size_t record_length, bool readable, orva_pos_result** result) {
+    if (result == nullptr) return ORVA_STATUS_UNKNOWN_ERROR;
+    *result = nullptr;
+    return Guarded<int>(ORVA_STATUS_UNKNOWN_ERROR, [&] {
+        auto made = std::make_unique<orva_pos_result>();
+        if (record == nullptr && record_length != 0) {
+            made->rendering.status = ORVA_STATUS_UNKNOWN_ERROR;
+            made->rendering.reason = "a text is null but its length is not 0";
+        } else {
+            made->rendering = engine::ConvertRecord(std::string(record != nullptr ? record : "", record_length), readable);
+        }
+        const int status = made->rendering.status;
+        *result = made.release();
+        return status;
+    });
+}
+
+}  // namespace
+
+ORVA_POS_API int orva_pos_pack_record(const char* record, size_t record_length, orva_pos_result** result) {
+    return ConvertRecordInto(record, record_length, /*readable=*/false, result);
+}
+
+ORVA_POS_API int orva_pos_unpack_record(const char* record, size_t record_length, orva_pos_result** result) {
+    return ConvertRecordInto(record, record_length, /*readable=*/true, result);
 }
 
 ORVA_POS_API void orva_pos_result_free(orva_pos_result* result) {

@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "engine/line_sink_stream.h"
+#include "engine/record_form.h"
 #include "model/json.h"
 #include "model/template_record.h"
+#include "model/template_record_packing.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/font_files.h"
@@ -102,7 +104,17 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     if (record.size() > model::kMaxRecordBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record is over 32 MiB");
     if (data.size() > kMaxDataBytes) return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the data is over 16 MiB");
 
-    const std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(record);
+    std::shared_ptr<const ParsedRecord> parsed = ProcessRecordCache().Get(record);
+    // A readable record (its documents as JSON, not texts of it) is rendered as
+    // its stored form; the style members packing filled in are notes.
+    std::vector<Finding> packingNotes;
+    if (parsed->status == model::RecordParse::kBadMember) {
+        const model::PackedRecord packed = model::PackRecord(record);
+        if (packed.status == model::RecordParse::kOk) {
+            parsed = ProcessRecordCache().Get(packed.text);
+            packingNotes = FilledNotes(packed.filled);
+        }
+    }
     switch (parsed->status) {
     case model::RecordParse::kOk: break;
     case model::RecordParse::kEmpty: return Failure(ORVA_STATUS_TEMPLATE_NOT_EXIST, "the record is empty");
@@ -113,7 +125,8 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
         return failed;
     }
     case model::RecordParse::kBadMember:
-        return Failure(ORVA_STATUS_UNKNOWN_ERROR, "the record's layout and style documents are not texts");
+        return Failure(ORVA_STATUS_UNKNOWN_ERROR,
+                       "the record's layout and style documents are neither texts nor JSON arrays or objects");
     }
     if (!RendersDocuments(*parsed) && !model::Parse(data)) {
         // A kind that renders nothing still reads data that is JSON.
@@ -124,10 +137,11 @@ Rendering RenderFromMemory(const std::string& record, const std::string& data, c
     }
 
     Rendering rendering;
+    FindingBound bound;
+    for (Finding& note : packingNotes) bound.Add(std::move(note), rendering.findings);
     // An unknown code page falls back to the default, as it always has; the finding says so.
     if (std::optional<Finding> codePage = CodePageFinding(options, *parsed))
         rendering.findings.push_back(std::move(*codePage));
-    FindingBound bound;
     if (options.ruleLine) {
         LineSinkStream console(options.ruleLine);
         rendering.status = parse_template(*parsed, data, EngineContext(options, &console, rendering.findings, bound),

@@ -173,7 +173,7 @@ TEST(EngineRender, RecordOrDataThatIsNotJsonGivesTheJsonStatusAndNoBytes) {
         {"layout document not JSON", Record("ESC", "80", "[{", "{}"), "{}", 1},
         {"style document not JSON", Record("TSC", "80", "[]", "{", "30"), "{}", 1},
         {"empty record", "", "{}", 3},
-        {"documents not texts", R"({"command":"ESC","innerJson":[],"innerStyleJson":{}})", "{}", 999},
+        {"documents neither texts nor JSON", R"({"command":"ESC","innerJson":1,"innerStyleJson":{}})", "{}", 999},
         // The twin that renders: an empty receipt is ESC @ and CR.
         {"both JSON", receipt, "{}", 0},
     };

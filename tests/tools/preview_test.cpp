@@ -197,6 +197,46 @@ TEST_F(ToolPreview, ReadsTheLibrarysHexTextOnTheRollItIsTold) {
                                      "QR-Code:" + DataMember("receipt_58mm", "orderLink")}));
 }
 
+// Trace lines a host printed before the hexadecimal text, or a record given
+// in place of its commands, are refused with the reason and no picture; the
+// hexadecimal text alone is drawn.
+TEST_F(ToolPreview, TextThatIsNotCommandsIsRefused) {
+    const std::string hex = "1B 40 41 0A \n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        std::string input;
+        int exitCode;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"trace lines before the hex", {}, "map size :0\n\n(1+2)=3.000000\n" + hex, 65,
+         "orva-pos preview: the input is hexadecimal text after 3 lines of other text (the first: \"map size :0\"): "
+         "give the hexadecimal text alone (orva-pos render writes no trace lines without --trace)\n"},
+        {"one word before the hex, forced", {"--receipt"}, "total\n" + hex, 65,
+         "orva-pos preview: the input is hexadecimal text after 1 line of other text (the first: \"total\"): "
+         "give the hexadecimal text alone (orva-pos render writes no trace lines without --trace)\n"},
+        {"a record", {}, ExampleRecord("receipt_58mm"), 65,
+         "orva-pos preview: the input is a JSON text, neither ESC/POS (it holds no ESC, FS, GS or DLE command), nor "
+         "TSPL (it does not start with a label command such as SIZE), nor hexadecimal text (\"1B 40 ...\"): a template "
+         "record or ticket data is drawn by orva-pos render RECORD DATA --preview PNG\n"},
+        // The twins that are drawn.
+        {"the hex alone", {}, hex, 0, ""},
+        {"a record forced to be a receipt", {"--receipt"}, "{\"a\": 1}\n", 0, ""},
+        {"plain text", {}, "A\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"preview", "-", "-o", "out.png"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        std::filesystem::remove(dir.path() / "out.png");
+        const ToolRun run = RunTool(args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "out.png"), c.exitCode == 0);
+    }
+}
+
 TEST_F(ToolPreview, CutBytesGiveAPictureAndAWarning) {
     // ESC @, "AB", then GS ( k cut inside its data.
     const std::string bytes = std::string("\x1B\x40" "AB\x0A\x1D\x28\x6B\x20\x00\x31\x50\x30" "abc", 15);

@@ -111,7 +111,7 @@ TEST_F(ToolRender, RecordFileLeavesPosSdkTempUntouched) {
 }
 
 // The receipt's rules write "map size :" lines; on standard output only the
-// commands appear, the lines go to standard error.
+// commands appear, the lines go to standard error when asked for.
 TEST_F(ToolRender, StandardOutputHoldsOnlyTheCommands) {
     const std::string hex = Expected("receipt_80mm");
     const std::string record = ExampleFile("receipt_80mm", "record");
@@ -128,11 +128,53 @@ TEST_F(ToolRender, StandardOutputHoldsOnlyTheCommands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolRun run = RunTool(c.args);
+        std::vector<std::string> traced = c.args;
+        traced.push_back("--trace");
+        const ToolRun run = RunTool(traced);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, c.expected);
         EXPECT_EQ(run.out.find("map size :"), std::string::npos);
         EXPECT_NE(run.err.find("map size :"), std::string::npos);
+    }
+}
+
+// Without --trace the rules' lines go nowhere, from the engine and from
+// get_command alike; ORVA_POS_RULE_OUTPUT=stdout or stderr asks for them too.
+TEST_F(ToolRender, QuietUnlessTheTraceIsAskedFor) {
+    const std::string record = ExampleFile("receipt_80mm", "record");
+    const std::string data = ExampleFile("receipt_80mm", "data");
+    const std::string hex = Expected("receipt_80mm") + "\n";
+    // The example's one finding, a note on standard output.
+    const std::string kTimeNote =
+        "note time.fixed printTime at innerJson[3]: the Time prints its \"value\" \"2026-12-22 12:30:00\" as it is, "
+        "the same on every receipt, not the time of printing; give it a \"format\", as in \"%Y-%m-%d %H:%M\", to print "
+        "the time each receipt is printed\n";
+    const std::string lines =
+        "map size :0\n\nmap size :1\ndiscount \n128.5\n(38.000000+36.000000+42.500000+12.000000)=128.500000\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"record file", {"render", record, data, "--hex"}, {}, hex, ""},
+        {"record file, --trace", {"render", record, data, "--hex", "--trace"}, {}, hex, lines},
+        {"record file, the setting", {"render", record, data, "--hex"}, {"ORVA_POS_RULE_OUTPUT=stderr"}, hex, lines},
+        {"the setting off", {"render", record, data, "--hex"}, {"ORVA_POS_RULE_OUTPUT=off"}, hex, ""},
+        {"stored record", {"render", "--group", "demo", "--name", "receipt_80mm", data, "--hex"}, {}, hex, ""},
+        {"stored record, --trace", {"render", "--group", "demo", "--name", "receipt_80mm", data, "--hex", "--trace"},
+         {}, hex, lines},
+        {"check", {"check", record, data}, {}, kTimeNote, ""},
+        {"check, --trace", {"check", record, data, "--trace"}, {}, kTimeNote, lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool(c.args, "", c.environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
     }
 }
 

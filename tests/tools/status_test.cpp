@@ -186,7 +186,8 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
     const ToolRun overview = RunTool({"--help"});
     EXPECT_EQ(overview.exitCode, 0);
     EXPECT_NE(overview.out.find("Exit status:"), std::string::npos);
-    for (const char* name : {"render", "preview", "print", "status", "demo", "types", "fetch", "token", "version", "help"}) {
+    for (const char* name : {"render", "preview", "print", "status", "demo", "new", "pack", "unpack", "types", "fetch", "token",
+                             "version", "help"}) {
         SCOPED_TRACE(name);
         const ToolRun run = RunTool({name, "--help"});
         EXPECT_EQ(run.exitCode, 0);
@@ -197,15 +198,19 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
     }
 }
 
-TEST(ToolVersion, PrintsTheLibrarysVersionText) {
+// The tool and the engine by name, then the nine exports' own text as they give it.
+TEST(ToolVersion, NamesTheToolAndTheLibrariesThenTheExportsText) {
     ScratchDir dir;
-    std::string expected;
+    std::string expected =
+        "orva-pos 1.4.0, the command-line tool of orva_pos_sdk\n"
+        "liborva_pos 1.4.0, the engine\n"
+        "liborva_pos_sdk, the nine exports:\n";
     for (const char* c = get_pos_sdk_version(); *c != '\0'; ++c)
         if (*c != '\r') expected += *c;
     const ToolRun run = RunTool({"version"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, expected + "\n");
-    EXPECT_EQ(run.out.rfind("TarvexPosSdk V", 0), 0u);
+    EXPECT_NE(run.out.find("\nTarvexPosSdk V1.4.0 (64-bit).\n"), std::string::npos);
 }
 
 // Only commands that read or store records, or talk to the template service,

@@ -8,6 +8,7 @@
 #include "findings_report.h"
 #include "terminal_text.h"
 #include "printer_choice.h"
+#include "rule_trace.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -38,7 +39,7 @@ int RunCheck(const Arguments& args) {
                                      : ReadInput(positional[0]);
     const std::string data = positional.size() > dataAt ? ReadInput(positional[dataAt]) : std::string("{}");
 
-    const CheckedRendering checked = RenderChecked(record, data, /*ruleLines=*/true, ChosenPrinter(args).value_or(""));
+    const CheckedRendering checked = RenderChecked(record, data, ChooseRuleTrace(args), ChosenPrinter(args).value_or(""));
     if (args.Has("--json")) {
         WriteOutput("-", FindingsJson(checked.findings) + "\n");
     } else {
@@ -58,8 +59,8 @@ int RunCheck(const Arguments& args) {
 const Subcommand kCheckCommand = {
     "check",
     "list what is wrong with a template record and its ticket data",
-    "usage: orva-pos check RECORD [DATA] [--printer ID] [--json]\n"
-    "       orva-pos check --group GROUP [--name NAME] [DATA] [--printer ID] [--json]\n"
+    "usage: orva-pos check RECORD [DATA] [--printer ID] [--json] [--trace]\n"
+    "       orva-pos check --group GROUP [--name NAME] [DATA] [--printer ID] [--json] [--trace]\n"
     "\n"
     "Renders the record with the data (\"{}\" without DATA) as the library does,\n"
     "prints nothing, and lists the findings: one line each, \"SEVERITY CODE KEY\n"
@@ -72,9 +73,17 @@ const Subcommand kCheckCommand = {
     "$ORVA_POS_PRINTER): what its tables cannot print, paper it does not take,\n"
     "what it lacks. An unknown one exits 64.\n"
     "\n"
+    "--trace shows the rules' diagnostic lines on standard error (see orva-pos\n"
+    "render). A readable record (orva-pos pack) is checked as its stored form,\n"
+    "each style entry it fills in a note.\n"
+    "\n"
     "Exit status: 0 when no finding is an error, 65 when one is (or the\n"
     "rendering fails), 66 when the record or data cannot be read.\n",
-    {{"--group", nullptr, true}, {"--name", nullptr, true}, {"--json", nullptr, false}, {"--printer", nullptr, true}},
+    {{"--group", nullptr, true},
+     {"--name", nullptr, true},
+     {"--json", nullptr, false},
+     {"--printer", nullptr, true},
+     {kTraceOption, nullptr, false}},
     RunCheck,
 };
 

@@ -20,7 +20,35 @@ struct ResultFree {
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : TerminalText(text); }
 
+// The reason, bytes and findings of result into checked.
+void ReadResult(const orva_pos_result* result, CheckedRendering& checked) {
+    checked.reason = orva_pos_result_reason(result);
+    size_t length = 0;
+    const uint8_t* bytes = orva_pos_result_bytes(result, &length);
+    checked.bytes.assign(reinterpret_cast<const char*>(bytes), length);
+    for (size_t i = 0; i < orva_pos_result_finding_count(result); ++i)
+        checked.findings.push_back({orva_pos_result_finding_severity(result, i),
+                                    orva_pos_result_finding_code(result, i),
+                                    orva_pos_result_finding_key(result, i),
+                                    orva_pos_result_finding_location(result, i),
+                                    orva_pos_result_finding_message(result, i)});
+}
+
 }  // namespace
+
+CheckedRendering ConvertRecordForm(const std::string& record, bool readable) {
+    CheckedRendering checked;
+    orva_pos_result* made = nullptr;
+    checked.status = readable ? orva_pos_unpack_record(record.data(), record.size(), &made)
+                              : orva_pos_pack_record(record.data(), record.size(), &made);
+    const std::unique_ptr<orva_pos_result, ResultFree> result(made);
+    if (!result) {
+        checked.reason = "no memory";
+        return checked;
+    }
+    ReadResult(result.get(), checked);
+    return checked;
+}
 
 CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines,
                                const std::string& printer) {
@@ -52,16 +80,7 @@ CheckedRendering RenderChecked(const std::string& record, const std::string& dat
         checked.reason = "no memory";
         return checked;
     }
-    checked.reason = orva_pos_result_reason(result.get());
-    size_t length = 0;
-    const uint8_t* bytes = orva_pos_result_bytes(result.get(), &length);
-    checked.bytes.assign(reinterpret_cast<const char*>(bytes), length);
-    for (size_t i = 0; i < orva_pos_result_finding_count(result.get()); ++i)
-        checked.findings.push_back({orva_pos_result_finding_severity(result.get(), i),
-                                    orva_pos_result_finding_code(result.get(), i),
-                                    orva_pos_result_finding_key(result.get(), i),
-                                    orva_pos_result_finding_location(result.get(), i),
-                                    orva_pos_result_finding_message(result.get(), i)});
+    ReadResult(result.get(), checked);
     return checked;
 }
 

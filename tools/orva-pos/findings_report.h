@@ -31,6 +31,12 @@ struct CheckedRendering {
 CheckedRendering RenderChecked(const std::string& record, const std::string& data, bool ruleLines = true,
                                const std::string& printer = std::string());
 
+// The engine's stored form of a record (orva_pos_pack_record) as the bytes,
+// with its notes of the style members filled in; for readable, its readable
+// form (orva_pos_unpack_record). A record that cannot be read gives the
+// engine's status and reason, no bytes.
+CheckedRendering ConvertRecordForm(const std::string& record, bool readable);
+
 // "error", "warning" or "note".
 const char* SeverityName(int severity);
 

@@ -118,7 +118,8 @@ TextResult RenderStoredRecordHex(const std::string& group, const std::string& na
     });
 }
 
-BytesResult RenderRecordBytes(const std::string& record, const std::string& data, const std::string& printer) {
+BytesResult RenderRecordBytes(const std::string& record, const std::string& data, const std::string& printer,
+                              bool ruleLines) {
     struct ResultFree {
         void operator()(orva_pos_result* result) const { orva_pos_result_free(result); }
     };
@@ -127,9 +128,11 @@ BytesResult RenderRecordBytes(const std::string& record, const std::string& data
     };
     const std::unique_ptr<orva_pos_options, OptionsFree> options(orva_pos_options_new());
     if (!options) return {{ORVA_STATUS_UNKNOWN_ERROR, "no memory"}, std::string()};
-    orva_pos_options_set_rule_output(
-        options.get(), [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
-        nullptr);
+    if (ruleLines)
+        orva_pos_options_set_rule_output(
+            options.get(),
+            [](void*, const char* line, size_t length) { std::cerr.write(line, std::streamsize(length)) << '\n'; },
+            nullptr);
     // A printer that cannot be read fails the rendering with the reason.
     if (!printer.empty()) orva_pos_options_set_printer(options.get(), printer.c_str());
     orva_pos_result* made = nullptr;
@@ -261,6 +264,8 @@ TextResult GetToken() {
 std::string VersionText() {
     return Quietly([] { return std::string(SdkWithoutWorkDirectory().getPosSdkVersion()); });
 }
+
+std::string EngineVersion() { return orva_pos_version(); }
 
 int ReportFailure(const char* function, int status) {
     const std::string message = Quietly([&] { return std::string(Sdk().getErrorMsg(status)); });

@@ -53,9 +53,10 @@ struct BytesResult {
     Outcome outcome;
     std::string bytes;
 };
-// printer: a printer profile's id or file (empty: none, the library's own bytes).
+// printer: a printer profile's id or file (empty: none, the library's own
+// bytes). The rules' diagnostic lines go to standard error with ruleLines.
 BytesResult RenderRecordBytes(const std::string& record, const std::string& data,
-                              const std::string& printer = std::string());
+                              const std::string& printer = std::string(), bool ruleLines = false);
 
 // The engine's raw print of bytes to a queue.
 Outcome PrintBytes(const std::string& queue, const std::string& bytes);
@@ -125,6 +126,8 @@ Outcome SetAppInfos(const std::string& appId, const std::string& appSecret, cons
 Outcome SetToken(const std::string& token);
 TextResult GetToken();
 std::string VersionText();
+// The engine's version, "MAJOR.MINOR.PATCH" (orva_pos_version).
+std::string EngineVersion();
 
 // Writes "orva-pos: FUNCTION: status N: MESSAGE" to standard error, the
 // message being get_error_msg's, and returns the exit code for the status.

@@ -20,8 +20,8 @@ extern const Subcommand kHelpCommand;
 
 const Subcommand* const kCommands[] = {
     &kRenderCommand, &kCheckCommand,   &kPreviewCommand, &kStudioCommand,  &kPrintCommand,  &kPrintersCommand,
-    &kStatusCommand, &kDemoCommand,    &kTypesCommand,   &kFetchCommand,   &kTokenCommand,
-    &kVersionCommand, &kHelpCommand,
+    &kStatusCommand, &kDemoCommand,    &kNewCommand,     &kPackCommand,    &kUnpackCommand, &kTypesCommand,
+    &kFetchCommand,  &kTokenCommand,   &kVersionCommand, &kHelpCommand,
 };
 
 const Subcommand* FindCommand(const std::string& name) {
@@ -52,8 +52,8 @@ std::string Overview() {
         "Renders template records with ticket data into printer commands, sends them\n"
         "to a print queue and fetches templates from the template service, through\n"
         "liborva_pos_sdk. The library keeps its files in pos_sdk_temp of the current\n"
-        "directory. Only the output asked for goes to standard output; messages and\n"
-        "the library's diagnostic lines go to standard error.\n"
+        "directory. Only the output asked for goes to standard output, messages to\n"
+        "standard error; the rules' diagnostic lines only when asked for (--trace).\n"
         "\n"
         "Commands:\n";
     for (const Subcommand* command : kCommands) {
@@ -65,8 +65,9 @@ std::string Overview() {
 
 int RunVersion(const Arguments& args) {
     args.ExpectPositional(0, 0, "");
-    // The library's text separates its lines by CR LF.
-    std::string text;
+    std::string text = std::string("orva-pos ") + ORVA_POS_TOOL_VERSION + ", the command-line tool of orva_pos_sdk\n" +
+                       "liborva_pos " + EngineVersion() + ", the engine\n" + "liborva_pos_sdk, the nine exports:\n";
+    // The exports' own text, as get_pos_sdk_version gives it; it separates its lines by CR LF.
     for (char c : VersionText())
         if (c != '\r') text += c;
     WriteOutput("-", text + "\n");
@@ -87,10 +88,12 @@ int RunHelp(const Arguments& args) {
 
 const Subcommand kVersionCommand = {
     "version",
-    "print the library's version text",
+    "print the versions of the tool and the libraries",
     "usage: orva-pos version\n"
     "\n"
-    "Prints the version text of liborva_pos_sdk (get_pos_sdk_version).\n",
+    "Prints the version of this tool and of the engine liborva_pos\n"
+    "(orva_pos_version), then the version text of liborva_pos_sdk\n"
+    "(get_pos_sdk_version), as the nine exports have always given it.\n",
     {},
     RunVersion,
 };

@@ -14,6 +14,7 @@
 #include "json_tree.h"
 #include "library.h"
 #include "preview_command.h"
+#include "preview_input.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -89,6 +90,8 @@ int RunPreview(const Arguments& args) {
     if (const auto printer = args.Value("--printer")) options.printerProfile = PrinterProfileText(*printer);
 
     std::string bytes = ReadInput(args.Positional().front());
+    if (const std::optional<std::string> why = WhyNotPreviewInput(bytes, options.language.has_value()))
+        throw ToolError(kExitFindings, *why);
     // The library's hexadecimal text is taken as the bytes it stands for.
     if (IsHexText(bytes)) bytes = HexToBytes(bytes);
     const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
@@ -108,7 +111,11 @@ const Subcommand kPreviewCommand = {
     "pixel per printer dot (8 dots per millimetre), black and red ink on white.\n"
     "IN holds raw bytes or the library's hexadecimal text (\"1B 40 ...\"); \"-\"\n"
     "reads standard input. A TSPL label program is recognised by its first\n"
-    "command (SIZE, GAP, CLS, ...); everything else is taken as ESC/POS.\n"
+    "command (SIZE, GAP, CLS, ...); everything else is taken as ESC/POS, plain\n"
+    "text too. Refused with the reason (exit status 65):\n"
+    "hexadecimal text after lines of other text (trace lines), and a JSON text\n"
+    "(a record or data: orva-pos render --preview draws those) unless --receipt\n"
+    "or --label is given.\n"
     "\n"
     "  -o OUT, --output OUT  the PNG file to write (\"-\": standard output)\n"
     "  --label, --receipt    take the bytes as TSPL, or as ESC/POS\n"

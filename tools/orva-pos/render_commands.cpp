@@ -18,6 +18,7 @@
 #include "library.h"
 #include "preview_command.h"
 #include "printer_choice.h"
+#include "rule_trace.h"
 #include "subcommand.h"
 
 namespace orva::cli {
@@ -76,6 +77,7 @@ int RunRender(const Arguments& args) {
     const std::string output = args.Value("--output").value_or("-");
     const bool hex = args.Has("--hex");
     const std::optional<std::string> printer = ChosenPrinter(args);
+    const bool trace = ChooseRuleTrace(args);
     // Asked for the picture alone, the tool writes no commands.
     const bool writeCommands = args.Has("--output") || hex || !args.Has("--preview");
     if (writeCommands && !hex && output == "-" && IsTerminal(1))
@@ -96,7 +98,7 @@ int RunRender(const Arguments& args) {
     // get_command writes the rules' lines of a stored record.
     const std::optional<std::string> stored = group ? StoredRecord(*group, name) : std::nullopt;
     const CheckedRendering checked = RenderChecked(group ? stored.value_or("") : record, data,
-                                                   /*ruleLines=*/!group, printer.value_or(""));
+                                                   /*ruleLines=*/trace && !group, printer.value_or(""));
     // A failed rendering says why in its one failure line; orva-pos check lists its findings.
     if (checked.status == 0)
         for (const ToolFinding& finding : checked.findings)
@@ -185,11 +187,11 @@ std::optional<std::string> ExamplePrinter(const fs::path& examples, const std::s
 // the preview of its bytes beside them; its line on standard output.
 // Returns the exit code.
 int RenderExample(const fs::path& examples, const std::string& name, const fs::path& out,
-                  const preview::GlyphFont& font, const std::optional<std::string>& chosen) {
+                  const preview::GlyphFont& font, const std::optional<std::string>& chosen, bool trace) {
     const std::string record = ReadInput((examples / (name + ".record.json")).string());
     const std::string data = ReadInput((examples / (name + ".data.json")).string());
     const std::optional<std::string> printer = chosen ? chosen : ExamplePrinter(examples, name);
-    const BytesResult result = RenderRecordBytes(record, data, printer.value_or(""));
+    const BytesResult result = RenderRecordBytes(record, data, printer.value_or(""), trace);
     if (result.outcome.status != 0) {
         std::cerr << "orva-pos: demo: " << name << ":\n";
         return ReportFailure("orva_pos_render", result.outcome);
@@ -225,6 +227,7 @@ int RunDemo(const Arguments& args) {
     if (ec) throw ToolError(kExitCannotWrite, "cannot create " + out.string() + ": " + ec.message());
     const preview::GlyphFont font = LoadPreviewFont(args.Value("--font"));
     const std::optional<std::string> printer = ChosenPrinter(args);
+    const bool trace = ChooseRuleTrace(args);
 
     // Every example is tried; the first failure decides the exit code.
     int exitCode = 0;
@@ -232,7 +235,7 @@ int RunDemo(const Arguments& args) {
     for (const std::string& name : names) {
         int code;
         try {
-            code = RenderExample(examples, name, out, font, printer);
+            code = RenderExample(examples, name, out, font, printer, trace);
         } catch (const ToolError& error) {
             std::cerr << "orva-pos: demo: " << name << ": " << error.what() << '\n';
             code = error.exitCode();
@@ -251,8 +254,8 @@ const Subcommand kRenderCommand = {
     "render",
     "render a template record with ticket data into printer commands",
     "usage: orva-pos render --group GROUP [--name NAME] DATA [--printer ID] [--hex] [--strict] [-o OUT]\n"
-    "                       [--preview PNG]\n"
-    "       orva-pos render RECORD DATA [--printer ID] [--hex] [--strict] [-o OUT] [--preview PNG]\n"
+    "                       [--preview PNG] [--trace]\n"
+    "       orva-pos render RECORD DATA [--printer ID] [--hex] [--strict] [-o OUT] [--preview PNG] [--trace]\n"
     "\n"
     "Renders a template record with the JSON data of one ticket into printer\n"
     "commands: ESC/POS for a receipt record (\"command\": \"ESC\"), TSPL for a\n"
@@ -287,8 +290,13 @@ const Subcommand kRenderCommand = {
     "error, one line each.\n"
     "  --strict       write nothing and exit 65 when a finding is an error\n"
     "\n"
-    "Raw bytes are not written to a terminal: give -o or --hex there. The\n"
-    "library's diagnostic lines (rule and formula traces) go to standard error.\n"
+    "  --trace        show the rules' diagnostic lines (the data's member count,\n"
+    "                 each formula as expanded) on standard error; also with\n"
+    "                 ORVA_POS_RULE_OUTPUT=stdout or stderr. Without it none\n"
+    "\n"
+    "The record may be in the readable form (orva-pos pack): it is rendered as\n"
+    "its stored form. Raw bytes are not written to a terminal: give -o or --hex\n"
+    "there.\n"
     "\n"
     "Example:\n"
     "  orva-pos render examples/receipt_80mm.record.json examples/receipt_80mm.data.json -o receipt.bin\n",
@@ -299,14 +307,15 @@ const Subcommand kRenderCommand = {
      {"--hex", nullptr, false},
      {"--strict", nullptr, false},
      {"--preview", nullptr, true},
-     {"--font", nullptr, true}},
+     {"--font", nullptr, true},
+     {kTraceOption, nullptr, false}},
     RunRender,
 };
 
 const Subcommand kDemoCommand = {
     "demo",
     "render every bundled example, with its preview, into out/",
-    "usage: orva-pos demo [--examples DIR] [-o OUTDIR] [--printer ID]\n"
+    "usage: orva-pos demo [--examples DIR] [-o OUTDIR] [--printer ID] [--trace]\n"
     "\n"
     "Renders every example NAME.record.json with its NAME.data.json and writes\n"
     "  OUTDIR/NAME.hex  the commands as get_command's hexadecimal text\n"
@@ -326,10 +335,16 @@ const Subcommand kDemoCommand = {
     "                  $ORVA_POS_PRINTER); without one, an example with a\n"
     "                  NAME.printer file (a profile id) is rendered for that\n"
     "                  printer, the others with the library's own bytes\n"
+    "  --trace         the rules' diagnostic lines on standard error (see\n"
+    "                  orva-pos render)\n"
     "\n"
     "Every example is rendered from memory by the engine (liborva_pos): no\n"
     "pos_sdk_temp is read or written.\n",
-    {{"--examples", nullptr, true}, {"--output", "-o", true}, {"--font", nullptr, true}, {"--printer", nullptr, true}},
+    {{"--examples", nullptr, true},
+     {"--output", "-o", true},
+     {"--font", nullptr, true},
+     {"--printer", nullptr, true},
+     {kTraceOption, nullptr, false}},
     RunDemo,
 };
 

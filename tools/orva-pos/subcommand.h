@@ -28,5 +28,8 @@ extern const Subcommand kTypesCommand;
 extern const Subcommand kFetchCommand;
 extern const Subcommand kTokenCommand;
 extern const Subcommand kStudioCommand;
+extern const Subcommand kPackCommand;
+extern const Subcommand kUnpackCommand;
+extern const Subcommand kNewCommand;
 
 }  // namespace orva::cli

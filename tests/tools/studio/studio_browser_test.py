@@ -9,7 +9,8 @@ Text element added through the form appears in the printed bytes; the record sav
 get_command (orva-pos render --group --name) and through the saved file, to
 the very bytes the page previewed. The page is photographed for the README.
 For the receipt, a printer chosen beside the paper changes the bytes
-previewed, and choosing none again gives the library's own bytes back.
+previewed, and choosing none again gives the library's own bytes back. A
+readable record opens with its neutral style members filled.
 
 Run by CTest with /usr/bin/python3 (Debian's python3-selenium). Exits 77
 (skipped) when Chromium or its driver is not installed, and only then.
@@ -69,12 +70,13 @@ def tiny_png():
 class Studio:
     """orva-pos studio serving one example from a scratch directory."""
 
-    def __init__(self, example, directory):
-        """example None: an empty studio (no record, no data)."""
-        # Copies, named as a user would name them: the page shows the names.
-        files = [example + ".record.json", example + ".data.json"] if example else []
-        for name in files:
-            shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
+    def __init__(self, example, directory, files=None):
+        """example None: an empty studio (no record, no data), or one of the files already in directory."""
+        if files is None:
+            # Copies, named as a user would name them: the page shows the names.
+            files = [example + ".record.json", example + ".data.json"] if example else []
+            for name in files:
+                shutil.copy(os.path.join(ARGS.examples, name), os.path.join(directory, name))
         self.process = subprocess.Popen([ARGS.tool, "studio", *files], cwd=directory, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
         self.url = self.process.stdout.readline().strip()
@@ -420,6 +422,26 @@ class BrowserTest(unittest.TestCase):
             self.wait_for_new_preview(serial, "the preview after the member")
             style = json.loads(self.element("#style-editor").get_attribute("value"))
             self.assertEqual(style["shopName"]["numbers"], {"decimal": ","})
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def test_a_readable_record(self):
+        """A record in the readable form (orva-pos new: its layout and style as JSON, style entries leaving out
+        the neutral members) opens with those members filled as the tool fills them, and previews the bytes
+        orva-pos render gives for it."""
+        made = subprocess.run([ARGS.tool, "new", "receipt", "-o", "first.json", "--data", "first.data.json"],
+                              cwd=self.dir, capture_output=True, text=True)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        studio = Studio(None, self.dir, files=["first.json", "first.data.json"])
+        try:
+            self.driver.get(studio.url)
+            _, previewed, _, _ = self.wait_for_new_preview(0, "the first preview")
+            self.assertEqual(previewed, self.render("first.json", "first.data.json"))
+            style = json.loads(self.element("#style-editor").get_attribute("value"))
+            self.assertEqual(style["shopName"]["fontFamily"], "SimSun")
+            self.assertEqual(style["shopName"]["bold"], 1)
+            self.assertEqual(style["orderNo"]["row_height"], "1.2")
+            self.assertEqual(self.findings(), [])
         finally:
             self.assertEqual(studio.stop(), 0)
 

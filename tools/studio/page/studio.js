@@ -62,16 +62,44 @@ function RecordText() {
   return JSON.stringify(record, null, "\t");
 }
 
-// A document member of the record: its parsed text, or fallback.
-function Document(text, fallback) {
-  if (typeof text !== "string" || text.trim() === "") return fallback;
-  return JSON.parse(text);
+// A document member of the record: itself in a readable record (an array or
+// an object), the parse of its text in a stored one, or fallback.
+function Document(member, fallback) {
+  if (member !== null && typeof member === "object") return member;
+  if (typeof member !== "string" || member.trim() === "") return fallback;
+  return JSON.parse(member);
+}
+
+// The style members a readable record may leave out, their value changing
+// nothing printed; filled with the values new elements get, as orva-pos pack
+// and the engine fill them (src/model/template_record_packing.cpp). A receipt
+// element without a style entry gets one; a label element's holds its place.
+const NEUTRAL_STYLE = {
+  ESC: ["bold", "row_height", "scale", "color", "backgroundColor", "align", "fontFamily", "width", "reverse"],
+  TSC: ["bold", "scale", "backgroundColor", "fontFamily", "fontSize", "color", "reverse"],
+};
+
+function FillNeutralStyle() {
+  const names = NEUTRAL_STYLE[state.record.command];
+  if (!names || !Array.isArray(state.layout) || state.style === null || typeof state.style !== "object") return;
+  const kind = Kind();
+  for (const element of state.layout) {
+    if (element === null || typeof element !== "object" || typeof element.key !== "string") continue;
+    const type = kind.types[element.type] || { style: [] };
+    if (state.style[element.key] === undefined && state.record.command === "ESC") state.style[element.key] = {};
+    const entry = state.style[element.key];
+    if (entry === null || typeof entry !== "object" || Array.isArray(entry)) continue;
+    // A type's own member first: a Time's row_height is in dots.
+    for (const about of [...type.style, ...kind.styleMembers])
+      if (names.includes(about.name) && !(about.name in entry)) entry[about.name] = about.initial;
+  }
 }
 
 function LoadRecord(text) {
   const record = JSON.parse(text);
   if (record === null || typeof record !== "object" || Array.isArray(record))
     throw new Error("a record is a JSON object");
+  const readable = typeof record.innerJson !== "string" || typeof record.innerStyleJson !== "string";
   const layout = Document(record.innerJson, []);
   const style = Document(record.innerStyleJson, {});
   delete record.innerJson;
@@ -79,6 +107,7 @@ function LoadRecord(text) {
   state.record = record;
   state.layout = layout;
   state.style = style;
+  if (readable) FillNeutralStyle();
   state.selected = Array.isArray(layout) && layout.length > 0 ? 0 : -1;
   ShowAll();
 }
