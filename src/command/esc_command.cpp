@@ -162,6 +162,17 @@ constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
 // some 2.3 KB, so it grows at most once on the way.
 constexpr size_t kFirstBufferBytes = 4096;
 
+// GS v 0 0 xL xH yL yH and the dots of a drawn line, the raster every
+// ESC/POS printer of the database takes, then ESC J n for the rest of its height.
+void AppendLinePicture(const PaintedLine& line, int feedDots, Bytes& out) {
+    const int bytesPerRow = (line.width + 7) / 8;
+    out.insert(out.end(), {0x1D, 0x76, 0x30, 0x00, uint8_t(bytesPerRow % 256), uint8_t(bytesPerRow / 256),
+                           uint8_t(line.height % 256), uint8_t(line.height / 256)});
+    out.insert(out.end(), line.bits.begin(), line.bits.end());
+    if (feedDots > 0) out.insert(out.end(), {0x1B, 0x4A, uint8_t(feedDots)});  // ESC J n: feed n dots
+}
+constexpr LinePicture kLinePicture = {'E', 8, AppendLinePicture};
+
 std::string SizeText(int widthMm, int heightMm) {
     return std::to_string(widthMm) + " x " + std::to_string(heightMm) + " mm";
 }
@@ -367,7 +378,7 @@ EscCommand& EscCommand::SetPainter(PainterPtr painter, DrawnLines* kept) {
     drawer_.reset();
     rasterText_ = false;
     if (!encoder_ || painter == nullptr || painter->Empty() || !profile_->Takes(PictureCommand::kRaster)) return *this;
-    drawer_.emplace(std::move(painter), GetPrintWidthDots(), kept);
+    drawer_.emplace(std::move(painter), GetPrintWidthDots(), kept, kLinePicture);
     rasterText_ = profile_->text == TextOutput::kRaster;
     return *this;
 }
