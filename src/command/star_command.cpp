@@ -133,20 +133,40 @@ StarCommand& StarCommand::AppendBytes(const uint8_t* bytes, size_t length) {
     return *this;
 }
 
+bool StarCommand::FeedsSpacing() const {
+    return modes_.lineSpacing != kThreeMmDots && modes_.lineSpacing != kFourMmDots;
+}
+
+void StarCommand::Printed(int64_t columns) {
+    lineColumns_ += columns * (((modes_.size >> 4) & 7) + 1);
+    if (lineColumns_ >= GetCharsPerLine()) {
+        lineFull_ = true;
+        lineColumns_ = 0;
+    }
+}
+
+void StarCommand::EndFullLine() {
+    if (lineFull_ && FeedsSpacing()) Append({kEsc, 'I', uint8_t(std::max(modes_.lineSpacing, 1))});  // ESC I n
+    lineFull_ = false;
+}
+
 void StarCommand::AppendSpaces(int64_t count) {
     if (count <= 0) return;
+    EndFullLine();
+    Printed(count);
     EnsureCommandRoom(buffer_.size(), uint64_t(count), "StarCommand::AppendSpaces");
     buffer_.insert(buffer_.end(), size_t(count), ' ');
 }
 
 StarCommand& StarCommand::LineFeed() {
+    lineColumns_ = 0;
+    lineFull_ = false;
     if (EndsDrawnLine()) {
         drawnEnd_ = SIZE_MAX;
         return *this;
     }
-    const int spacing = modes_.lineSpacing;
-    if (spacing < 0 || spacing == kThreeMmDots || spacing == kFourMmDots) return Append({0x0A});  // LF
-    return Append({kEsc, 'I', uint8_t(std::max(spacing, 1))});  // ESC I n: print, feed n/8 mm
+    if (!FeedsSpacing()) return Append({0x0A});                            // LF
+    return Append({kEsc, 'I', uint8_t(std::max(modes_.lineSpacing, 1))});  // ESC I n: print, feed n/8 mm
 }
 
 StarCommand& StarCommand::CarriageReturn() {
@@ -272,18 +292,18 @@ bool StarCommand::Draws(const std::string& text) const {
     return NeedsShaping(text) || !encoder_.Unprintable(text).empty();
 }
 
-int StarCommand::LineHeight() const {
-    // The memory switch's pitch is not known: 3 mm, the usual one.
-    return modes_.lineSpacing >= 0 ? modes_.lineSpacing : kThreeMmDots;
-}
+int StarCommand::LineHeight() const { return modes_.lineSpacing; }
 
 void StarCommand::AppendDrawn(const Bytes& drawn) {
+    lineColumns_ = 0;
+    lineFull_ = false;
     EnsureCommandRoom(buffer_.size(), drawn.size(), "StarCommand::PrintText");
     buffer_.insert(buffer_.end(), drawn.begin(), drawn.end());
     drawnEnd_ = buffer_.size();
 }
 
 StarCommand& StarCommand::PrintText(const std::string& text) {
+    if (!text.empty()) EndFullLine();
     if (Draws(text)) {
         PaintStyle style;
         style.widthFactor = ((modes_.size >> 4) & 7) + 1;
@@ -302,6 +322,7 @@ StarCommand& StarCommand::PrintText(const std::string& text) {
     encoder_.Encode(text, textState_, encoded);
     EnsureCommandRoom(buffer_.size(), encoded.size(), "StarCommand::PrintText");
     buffer_.insert(buffer_.end(), encoded.begin(), encoded.end());
+    Printed(encoder_.Columns(text));
     return *this;
 }
 

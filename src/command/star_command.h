@@ -26,7 +26,9 @@ namespace orva {
 // character beyond ASCII, since the page after ESC @ is the printer's memory
 // switch), mode commands left out where they set what is in force, drawn
 // text where the printer's pages lack a character or the profile's "text" is
-// "raster". Only the spelling differs:
+// "raster". A line spacing Star cannot select (it has 3 and 4 mm) is fed by
+// each line end, and by the end of a line the text filled, where the printer
+// itself would wrap at its own pitch. Only the spelling differs:
 //   emphasis ESC E / ESC F, size ESC i n1 n2, alignment ESC GS a n, line
 //   spacing ESC 0 (3 mm) or ESC z 0 (4 mm) where the spacing is one of those,
 //   else ESC 3 n (n/4 mm), reverse ESC 4 / ESC 5, underline ESC - n, red
@@ -123,6 +125,14 @@ private:
     bool PrintCell(ColumnCell& cell, int width);
     std::string PadTo(const std::string& text, int width, int align) const;
     int LineHeight() const;
+    // Whether each line end feeds the spacing itself (ESC I n): one the
+    // printer cannot select by name.
+    bool FeedsSpacing() const;
+    // Counts columns printed on the line; a line they fill is pending.
+    void Printed(int64_t columns);
+    // Before what prints after a full line: the line end the printer's own
+    // wrap would make, at the spacing in force rather than its memory switch's.
+    void EndFullLine();
 
     struct Modes {
         int bold = 0;
@@ -131,7 +141,9 @@ private:
         int reverse = 0;
         int size = 0;  // as GS ! n: the factors kept within ESC i's 0-5
         int underline = 0;
-        int lineSpacing = -1;  // the memory switch's, unknown
+        // ESC/POS's 30 dots after ESC @ rather than the memory switch's pitch
+        // (3 or 4 mm, not known here), so that a receipt feeds as on ESC/POS.
+        int lineSpacing = 30;
         int hriBelow = 0;
         int moduleWidth = 3;   // as ESC/POS after ESC @
     };
@@ -142,6 +154,8 @@ private:
     std::optional<LineDrawer> drawer_;
     bool rasterText_ = false;
     size_t drawnEnd_ = SIZE_MAX;
+    int64_t lineColumns_ = 0;  // printed on the line since its start
+    bool lineFull_ = false;    // the line is full and nothing has ended it
     TextState textState_;
     Modes modes_;
     Bytes buffer_;

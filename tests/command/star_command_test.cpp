@@ -61,7 +61,9 @@ TEST(StarCommand, EachCommandsBytes) {
         // any other spacing: each line end feeds it, ESC I n in eighths of a millimetre
         {"40-dot lines", [](StarCommand& s) { s.SetLineSpacing(40).CarriageReturn().LineFeed(); },
          {0x0D, 0x1B, 0x49, 40}},
-        {"the memory switch's spacing", [](StarCommand& s) { s.LineFeed(); }, {0x0A}},
+        // before any spacing, ESC/POS's 30 dots, whatever the memory switch says
+        {"the spacing after ESC @", [](StarCommand& s) { s.LineFeed(); }, {0x1B, 0x49, 30}},
+        {"30 dots is in force", [](StarCommand& s) { s.SetLineSpacing(30).LineFeed(); }, {0x1B, 0x49, 30}},
         {"feed 3 lines", [](StarCommand& s) { s.Feed(3); }, {0x1B, 0x61, 0x03}},
         {"full cut", [](StarCommand& s) { s.Cut(CutMode::kFull); }, {0x1B, 0x64, 0x02}},
         {"partial cut", [](StarCommand& s) { s.Cut(CutMode::kPartial); }, {0x1B, 0x64, 0x03}},
