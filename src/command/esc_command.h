@@ -22,7 +22,9 @@ namespace orva {
 
 
 // Builds the ESC/POS bytes of one receipt, in the order its operations are
-// called. The buffer starts with ESC @ and only ever grows.
+// called: the receipt walk's builder for every printer but a StarPRNT one
+// (StarCommand), through ReceiptCommand. The buffer starts with ESC @ and
+// only ever grows.
 //
 // The line is a grid of half-width character columns: 48 on 80 mm paper, 32 on
 // 58 mm paper, 48 on any other width. A double-byte (full-width) character of

@@ -131,5 +131,22 @@ TEST(StarPreview, UnknownAndCutCommandsAreNamed) {
     EXPECT_EQ(cut.Lines(), std::vector<std::string>{"the StarPRNT bytes end inside a command at byte 1"});
 }
 
+// Every head of a real Star receipt, cut at each byte, reads without
+// reading past its end; a cut inside a command is named.
+TEST(StarPreview, AReceiptCutAnywhereReadsSafely) {
+    const std::string star = Rendered("receipt_european", "star-mcprint3");
+    size_t named = 0;
+    for (size_t length = 0; length <= star.size(); ++length) {
+        preview::Warnings warnings;
+        const std::string escPos = preview::StarAsEscPos(std::string_view(star).substr(0, length), warnings);
+        EXPECT_LE(escPos.size(), length + 8 * (length / 2 + 1));
+        named += warnings.Empty() ? 0 : 1;
+    }
+    EXPECT_GT(named, 0u);
+    preview::Warnings whole;
+    preview::StarAsEscPos(star, whole);
+    EXPECT_TRUE(whole.Empty());
+}
+
 }  // namespace
 }  // namespace orva::testing
