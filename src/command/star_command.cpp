@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "command/barcode_width.h"
@@ -317,12 +318,26 @@ StarCommand& StarCommand::PrintText(const std::string& text) {
         AppendDrawn(drawn);
         return *this;
     }
+    // A LF in the text ends its line at the spacing in force, as on ESC/POS,
+    // rather than at the memory switch's pitch.
+    const size_t feed = FeedsSpacing() ? text.find('\n') : std::string::npos;
+    if (feed != std::string::npos) {
+        PrintText(text.substr(0, feed));
+        LineFeed();
+        return PrintText(text.substr(feed + 1));
+    }
     Bytes encoded;
     encoded.reserve(text.size() + 8);
     encoder_.Encode(text, textState_, encoded);
     EnsureCommandRoom(buffer_.size(), encoded.size(), "StarCommand::PrintText");
     buffer_.insert(buffer_.end(), encoded.begin(), encoded.end());
-    Printed(encoder_.Columns(text));
+    const size_t lineStart = text.rfind('\n');
+    if (lineStart != std::string::npos) {
+        lineColumns_ = 0;
+        lineFull_ = false;
+    }
+    Printed(encoder_.Columns(lineStart == std::string::npos ? std::string_view(text)
+                                                            : std::string_view(text).substr(lineStart + 1)));
     return *this;
 }
 

@@ -62,6 +62,11 @@ TEST(StarCommand, EachCommandsBytes) {
         {"40-dot lines", [](StarCommand& s) { s.SetLineSpacing(40).CarriageReturn().LineFeed(); },
          {0x0D, 0x1B, 0x49, 40}},
         // before any spacing, ESC/POS's 30 dots, whatever the memory switch says
+        // a LF in a text feeds the spacing in force; at 3 mm it stays a LF
+        {"a LF in a text", [](StarCommand& s) { s.SetLineSpacing(40).PrintText("a\nb"); },
+         {'a', 0x1B, 0x49, 40, 'b'}},
+        {"a LF in a text at 3 mm", [](StarCommand& s) { s.SetLineSpacing(24).PrintText("a\nb"); },
+         {0x1B, 0x30, 'a', 0x0A, 'b'}},
         {"the spacing after ESC @", [](StarCommand& s) { s.LineFeed(); }, {0x1B, 0x49, 30}},
         {"30 dots is in force", [](StarCommand& s) { s.SetLineSpacing(30).LineFeed(); }, {0x1B, 0x49, 30}},
         {"feed 3 lines", [](StarCommand& s) { s.Feed(3); }, {0x1B, 0x61, 0x03}},
@@ -172,6 +177,24 @@ TEST(StarCommand, RowsOfCellsInTheGrid) {
     EXPECT_EQ(star.GetCharsPerLine(), 48);
     EXPECT_EQ(StarCommand(58, StarProfile()).GetCharsPerLine(), 32);
     EXPECT_EQ(star.AlignInLine("ab", 0, 1), std::string(23, ' ') + "ab" + std::string(23, ' '));
+}
+
+// A line the text fills ends at the spacing in force before what follows, where
+// the printer's own wrap would use its memory switch's pitch; at 3 mm it wraps itself.
+TEST(StarCommand, AFullLineEndsAtTheSpacingInForce) {
+    ColumnCell whole;
+    whole.text = std::string(48, '-');
+    whole.ratio = 1;
+    StarCommand star(80, StarProfile());
+    star.SetLineSpacing(40).PrintColumns({whole}).PrintText("x");
+    EXPECT_EQ(star.GetCommand(), Cat({kInit, Text(std::string(48, '-')), {0x1B, 0x49, 40}, Text("x")}));
+    StarCommand native(80, StarProfile());
+    native.SetLineSpacing(24).PrintColumns({whole}).PrintText("x");
+    EXPECT_EQ(native.GetCommand(), Cat({kInit, {0x1B, 0x30}, Text(std::string(48, '-')), Text("x")}));
+    // A line end right after the full line ends that line, once.
+    StarCommand ended(80, StarProfile());
+    ended.SetLineSpacing(40).PrintText(std::string(48, '-')).CarriageReturn().LineFeed();
+    EXPECT_EQ(ended.GetCommand(), Cat({kInit, Text(std::string(48, '-')), {0x0D, 0x1B, 0x49, 40}}));
 }
 
 TEST(StarCommand, PicturesAreStarRasters) {
