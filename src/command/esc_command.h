@@ -189,9 +189,6 @@ private:
     EscCommand& Append(std::initializer_list<uint8_t> bytes);
     EscCommand& AppendSpaces(int64_t count);
     void Record(const char* where, const std::string& what);
-    // Widths in half-width columns of a row's cells; the last takes what the others leave.
-    // Written into widths, resized to the cells' count.
-    void ColumnWidths(const std::vector<ColumnCell>& cells, std::vector<int>& widths) const;
     // Prints one line of cell in a column of width; leaves the text of its
     // continuation in cell.text and returns whether it has more to print.
     bool PrintCell(ColumnCell& cell, int width);

@@ -1,13 +1,12 @@
 #include "command/star_command.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "command/barcode_width.h"
+#include "command/cell_grid.h"
 #include "command/command_limits.h"
 #include "command/complex_text.h"
 #include "command/esc_command.h"
@@ -21,9 +20,6 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kGs = 0x1D;
 constexpr uint8_t kRs = 0x1E;
-
-// Lines one row may take, as EscCommand's rows.
-constexpr int kMaxRowLines = 20;
 
 // The line pitches Star's thermal printers select by name, in dots at 8 a
 // millimetre: ESC 0 is 3 mm, ESC z 1 is 4 mm. Any other spacing ends each
@@ -64,16 +60,6 @@ constexpr size_t kFirstBufferBytes = 4096;
 
 // Alignment modes ESC GS a takes: 0/1/2 and their ASCII digits.
 bool IsAlignMode(uint8_t mode) { return mode <= 2 || (mode >= 0x30 && mode <= 0x32); }
-
-int TruncWidth(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
-    return int(value);
-}
-
-int64_t Budget(int64_t width, int size) {
-    const int64_t scale = int64_t(size) + 1;
-    return scale == 0 ? 0 : width / scale;
-}
 
 // ESC GS S 1 xL xH yL yH 0 and the dots of a drawn line (one colour, 8 dots
 // a byte), then ESC I n for the rest of its height.
@@ -411,47 +397,18 @@ StarCommand& StarCommand::AppendRaster(const Bytes& raster) {
 StarCommand& StarCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     std::vector<int>& widths = rowWidths_;
-    // As EscCommand's rows: the last cell takes what the others leave.
-    const double line = GetCharsPerLine();
-    widths.assign(cells.size(), 0);
-    double taken = 0;
-    for (size_t i = 0; i + 1 < cells.size(); ++i) {
-        widths[i] = TruncWidth(line * cells[i].ratio);
-        taken += std::trunc(line * (cells[i].ratio > 0 ? cells[i].ratio : 0));
-    }
-    widths.back() = TruncWidth(line - taken);
+    ColumnWidths(cells, GetCharsPerLine(), widths);
     if (drawer_ && std::any_of(cells.begin(), cells.end(), [this](const ColumnCell& cell) { return Draws(cell.text); })) {
-        std::vector<DrawnCell> drawn(cells.size());
-        int column = 0;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            DrawnCell& out = drawn[i];
-            out.text = cells[i].text;
-            out.style.widthFactor = out.style.heightFactor = std::clamp(cells[i].size, 0, 7) + 1;
-            out.style.bold = cells[i].bold != 0;
-            out.style.reverse = cells[i].reverse != 0;
-            out.column = column;
-            out.columns = widths[i];
-            out.align = cells[i].align == 1 || cells[i].align == 2 ? cells[i].align : 0;
-            out.wrap = cells[i].wrap;
-            column += std::max(widths[i], 0);
-        }
         Bytes bytes;
-        drawer_->Row(std::move(drawn), LineHeight(), kMaxRowLines,
+        drawer_->Row(DrawnCells(cells, widths), LineHeight(), kMaxRowLines,
                      kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes), bytes);
         AppendDrawn(bytes);
         return *this;
     }
-    std::vector<char>& more = rowMore_;
-    more.resize(cells.size());
-    for (int lines = 1;; ++lines) {
-        for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
-        bool progress = false;
-        for (size_t i = 0; i < cells.size() && !progress; ++i)
-            progress = more[i] && !Split(cells[i].text, cells[i].size, widths[i]).head.empty();
-        if (!progress) break;
-        CarriageReturn().LineFeed();
-        if (lines == kMaxRowLines) break;
-    }
+    PrintRowLines(
+        cells, widths, rowMore_, [this](ColumnCell& cell, int width) { return PrintCell(cell, width); },
+        [this](const ColumnCell& cell, int width) { return !Split(cell.text, cell.size, width).head.empty(); },
+        [this] { CarriageReturn().LineFeed(); });
     return *this;
 }
 
@@ -471,21 +428,14 @@ bool StarCommand::PrintCell(ColumnCell& cell, int width) {
         }
     }
     const std::string& printed = *shown;
-    const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed));
-    int64_t left = 0;
-    int64_t right = 0;
-    switch (cell.align) {
-        case 0: right = room; break;
-        case 1: left = room / 2; right = room - left; break;
-        case 2: left = room; break;
-        default: break;
-    }
-    SetCharSize(0).SetReverse(0).AppendSpaces(left);
+    const CellMargins margins =
+        MarginsOf(cell.align, int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed)));
+    SetCharSize(0).SetReverse(0).AppendSpaces(margins.left);
     if (!printed.empty()) {
         SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(uint8_t(std::clamp(cell.size, 0, 7) * 17)).SetBold(cell.bold);
         PrintText(printed);
     }
-    SetCharSize(0).SetReverse(0).AppendSpaces(right);
+    SetCharSize(0).SetReverse(0).AppendSpaces(margins.right);
     cell.text = std::move(rest);
     return more;
 }
@@ -513,24 +463,7 @@ std::string StarCommand::AlignInLine(const std::string& text, int size, int alig
 }
 
 std::string StarCommand::PadTo(const std::string& text, int width, int align) const {
-    const int64_t length = encoder_.Columns(text);
-    int64_t left = 0;
-    int64_t right = 0;
-    if (align == 0) {
-        right = width - length;
-    } else if (align == 1) {
-        left = width / 2 - length / 2;
-        right = width - left - length;
-    } else {
-        left = width - length;
-    }
-    const int64_t spaces = std::max<int64_t>(left, 0) + std::max<int64_t>(right, 0);
-    if (spaces > 0) EnsureCommandRoom(text.size(), size_t(spaces), "StarCommand::PadTo");
-    std::string padded;
-    if (left > 0) padded.append(size_t(left), ' ');
-    padded += text;
-    if (right > 0) padded.append(size_t(right), ' ');
-    return padded;
+    return PadText(text, encoder_.Columns(text), width, align, "StarCommand::PadTo");
 }
 
 }  // namespace orva
