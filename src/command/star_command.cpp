@@ -186,7 +186,10 @@ StarCommand& StarCommand::SetAlign(uint8_t mode) {
 StarCommand& StarCommand::SetColor(int red) {
     if (!profile_->red) return *this;
     if (InForce(modes_.color, red ? 1 : 0)) return *this;
-    return Append({kEsc, kRs, 'C', uint8_t(red ? 1 : 0)});  // ESC RS C n: print colour, 1 red
+    // ESC RS C 1: two-colour mode, which ESC @ leaves as the memory switch set it; once, before the first colour.
+    if (!twoColour_) Append({kEsc, kRs, 'C', 1});
+    twoColour_ = true;
+    return Append({kEsc, kRs, 'c', uint8_t(red ? 1 : 0)});  // ESC RS c n: print colour, 0 black, 1 red
 }
 
 StarCommand& StarCommand::SetCharSize(uint8_t n) {

@@ -30,9 +30,10 @@ namespace orva {
 // each line end, and by the end of a line the text filled, where the printer
 // itself would wrap at its own pitch. Only the spelling differs:
 //   emphasis ESC E / ESC F, size ESC i n1 n2, alignment ESC GS a n, line
-//   spacing ESC 0 (3 mm) or ESC z 0 (4 mm) where the spacing is one of those,
-//   else ESC 3 n (n/4 mm), reverse ESC 4 / ESC 5, underline ESC - n, red
-//   ESC RS C n (a printer with red only), barcodes ESC b n1 n2 n3 n4 d... RS,
+//   spacing ESC 0 (3 mm) or ESC z 1 (4 mm) where the spacing is one of those,
+//   else ESC I n (n/8 mm) at each line end, reverse ESC 4 / ESC 5, underline
+//   ESC - n, red ESC RS c n after ESC RS C 1 (two-colour mode; a printer with
+//   red only), barcodes ESC b n1 n2 n3 n4 d... RS,
 //   QR codes ESC GS y S / D / P, pictures ESC GS S 1 (one colour), feed ESC a n,
 //   cut ESC d n, drawers BEL (the first, after ESC BEL n1 n2 for its pulse)
 //   and SUB (the second, at the pulse its memory switch sets).
@@ -153,6 +154,7 @@ private:
     TextEncoder encoder_;
     std::optional<LineDrawer> drawer_;
     bool rasterText_ = false;
+    bool twoColour_ = false;  // ESC RS C 1 sent
     size_t drawnEnd_ = SIZE_MAX;
     int64_t lineColumns_ = 0;  // printed on the line since its start
     bool lineFull_ = false;    // the line is full and nothing has ended it

@@ -3,6 +3,7 @@
 #include "command/star_command.h"
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,16 @@ TEST(StarCommand, EachCommandsBytes) {
         c.build(star);
         EXPECT_EQ(star.GetCommand(), Cat({kInit, c.expected}));
     }
+}
+
+TEST(StarCommand, RedOnAPrinterWithIt) {
+    auto profile = std::make_shared<orva::PrinterProfile>(*StarProfile());
+    profile->red = true;
+    StarCommand star(80, profile);
+    star.SetColor(0).SetColor(1).SetColor(1).SetColor(0).SetColor(1);
+    // Black is in force after ESC @; ESC RS C 1 (two-colour mode) once, then ESC RS c n each change.
+    EXPECT_EQ(star.GetCommand(), Cat({kInit, {0x1B, 0x1E, 0x43, 0x01, 0x1B, 0x1E, 0x63, 0x01}, {0x1B, 0x1E, 0x63, 0x00},
+                                      {0x1B, 0x1E, 0x63, 0x01}}));
 }
 
 TEST(StarCommand, BarcodesOfEachSymbology) {

@@ -82,8 +82,9 @@ private:
             case 0x07: if (!Has(4)) return false; at_ += 4; return true;  // ESC BEL n1 n2: the drawer's pulse
             case RS: {
                 if (!Has(4)) return false;
-                if (At(2) == 'C') Emit({ESC, 'r', char(At(3) == 1 || At(3) == '1' ? 1 : 0)});
-                else warnings_.Add("StarPRNT ESC RS " + HexBytes(reinterpret_cast<const unsigned char*>(&in_[at_ + 2]), 1) +
+                // ESC RS c n: the print colour; ESC RS C n: two-colour mode, which prints nothing itself.
+                if (At(2) == 'c') Emit({ESC, 'r', char(At(3) == 1 || At(3) == '1' ? 1 : 0)});
+                else if (At(2) != 'C') warnings_.Add("StarPRNT ESC RS " + HexBytes(reinterpret_cast<const unsigned char*>(&in_[at_ + 2]), 1) +
                                    " is not drawn");
                 at_ += 4;
                 return true;
