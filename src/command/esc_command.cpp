@@ -10,6 +10,7 @@
 #include <opencv2/core/hal/intrin.hpp>
 
 #include "command/barcode_width.h"
+#include "command/cell_grid.h"
 #include "command/command_limits.h"
 #include "command/complex_text.h"
 #include "command/raster_image.h"
@@ -35,10 +36,6 @@ const PaperGrid& GridOf(int paperWidthMm) {
         if (grid.paperWidthMm == paperWidthMm) return grid;
     return kOtherPaper;
 }
-
-// Lines one row may take, its first line included: a bound on the paper that
-// one runaway cell can feed.
-constexpr int kMaxRowLines = 20;
 
 constexpr uint8_t kSpace = 0x20;
 
@@ -74,21 +71,6 @@ bool IsCode39Byte(char byte) {
 bool IsDoubleByte(uint8_t lead, uint8_t trail) {
     if (lead >= 0x80 && trail >= 0x80) return true;
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0x7E;
-}
-
-// A width in columns, toward zero as the x86 conversion does it: a value that
-// is not finite or outside the int range gives INT_MIN, which every width
-// treats as no room.
-int TruncWidth(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
-    return int(value);
-}
-
-// Characters of size s in width half-width columns. A size of -1 has no
-// character width to divide by and gets no room.
-int64_t Budget(int64_t width, int size) {
-    const int64_t scale = int64_t(size) + 1;
-    return scale == 0 ? 0 : width / scale;
 }
 
 // 16s + s kept to 8 bits: a cell's GS ! byte (multiplier s+1 in width and height).
@@ -161,6 +143,17 @@ constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
 // The room a receipt's buffer starts with: a typical receipt of ten rows is
 // some 2.3 KB, so it grows at most once on the way.
 constexpr size_t kFirstBufferBytes = 4096;
+
+// GS v 0 0 xL xH yL yH and the dots of a drawn line, the raster every
+// ESC/POS printer of the database takes, then ESC J n for the rest of its height.
+void AppendLinePicture(const PaintedLine& line, int feedDots, Bytes& out) {
+    const int bytesPerRow = (line.width + 7) / 8;
+    out.insert(out.end(), {0x1D, 0x76, 0x30, 0x00, uint8_t(bytesPerRow % 256), uint8_t(bytesPerRow / 256),
+                           uint8_t(line.height % 256), uint8_t(line.height / 256)});
+    out.insert(out.end(), line.bits.begin(), line.bits.end());
+    if (feedDots > 0) out.insert(out.end(), {0x1B, 0x4A, uint8_t(feedDots)});  // ESC J n: feed n dots
+}
+constexpr LinePicture kLinePicture = {'E', 8, AppendLinePicture};
 
 std::string SizeText(int widthMm, int heightMm) {
     return std::to_string(widthMm) + " x " + std::to_string(heightMm) + " mm";
@@ -367,7 +360,7 @@ EscCommand& EscCommand::SetPainter(PainterPtr painter, DrawnLines* kept) {
     drawer_.reset();
     rasterText_ = false;
     if (!encoder_ || painter == nullptr || painter->Empty() || !profile_->Takes(PictureCommand::kRaster)) return *this;
-    drawer_.emplace(std::move(painter), GetPrintWidthDots(), kept);
+    drawer_.emplace(std::move(painter), GetPrintWidthDots(), kept, kLinePicture);
     rasterText_ = profile_->text == TextOutput::kRaster;
     return *this;
 }
@@ -410,25 +403,10 @@ void EscCommand::DrawText(const std::string& text) {
 }
 
 void EscCommand::DrawColumns(const std::vector<ColumnCell>& cells, const std::vector<int>& widths) {
-    std::vector<DrawnCell> drawn(cells.size());
-    int column = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const ColumnCell& cell = cells[i];
-        DrawnCell& out = drawn[i];
-        out.text = cell.text;
-        out.style.widthFactor = out.style.heightFactor = std::clamp(cell.size, 0, 7) + 1;
-        out.style.bold = cell.bold != 0;
-        out.style.reverse = cell.reverse != 0;
-        out.column = column;
-        out.columns = widths[i];
-        out.align = cell.align == 1 || cell.align == 2 ? cell.align : 0;
-        out.wrap = cell.wrap;
-        column += std::max(widths[i], 0);
-    }
     const int height = modes_.lineSpacing >= 0 ? modes_.lineSpacing : kDefaultSpacingDots;
     Bytes bytes;
-    drawer_->Row(std::move(drawn), height, kMaxRowLines, kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes),
-                 bytes);
+    drawer_->Row(DrawnCells(cells, widths), height, kMaxRowLines,
+                 kMaxCommandBytes - std::min(buffer_.size(), kMaxCommandBytes), bytes);
     AppendDrawn(bytes);
 }
 
@@ -529,24 +507,15 @@ Bytes EscCommand::BytesFrom(size_t start) const {
 EscCommand& EscCommand::PrintColumns(std::vector<ColumnCell> cells) {
     if (cells.empty()) return *this;
     std::vector<int>& widths = rowWidths_;
-    ColumnWidths(cells, widths);
+    ColumnWidths(cells, GetCharsPerLine(), widths);
     if (drawer_ && std::any_of(cells.begin(), cells.end(), [this](const ColumnCell& cell) { return Draws(cell.text); })) {
         DrawColumns(cells, widths);
         return *this;
     }
-    std::vector<char>& more = rowMore_;
-    more.resize(cells.size());  // every entry is set again for each line
-    for (int lines = 1;; ++lines) {
-        // Each cell prints its line and keeps the text of its continuation.
-        for (size_t i = 0; i < cells.size(); ++i) more[i] = PrintCell(cells[i], widths[i]);
-        // A continuation line is worth paper only if some cell can place text on it.
-        bool progress = false;
-        for (size_t i = 0; i < cells.size() && !progress; ++i)
-            progress = more[i] && !Split(cells[i].text, cells[i].size, widths[i]).head.empty();
-        if (!progress) break;
-        CarriageReturn().LineFeed();
-        if (lines == kMaxRowLines) break;  // the rest of the row is dropped
-    }
+    PrintRowLines(
+        cells, widths, rowMore_, [this](ColumnCell& cell, int width) { return PrintCell(cell, width); },
+        [this](const ColumnCell& cell, int width) { return !Split(cell.text, cell.size, width).head.empty(); },
+        [this] { CarriageReturn().LineFeed(); });
     return *this;
 }
 
@@ -608,20 +577,6 @@ void EscCommand::Record(const char* where, const std::string& what) {
     diagnostics_ += lastDiagnostic_;
 }
 
-void EscCommand::ColumnWidths(const std::vector<ColumnCell>& cells, std::vector<int>& widths) const {
-    const double line = GetCharsPerLine();
-    widths.assign(cells.size(), 0);
-    // The last cell absorbs the rounding remainder so that the row spans the
-    // whole line; cells of negative share take nothing from it. Summed
-    // exactly, so that an oversized share leaves the last cell no room.
-    double taken = 0;
-    for (size_t i = 0; i + 1 < cells.size(); ++i) {
-        widths[i] = TruncWidth(line * cells[i].ratio);
-        taken += std::trunc(line * (cells[i].ratio > 0 ? cells[i].ratio : 0));
-    }
-    widths.back() = TruncWidth(line - taken);
-}
-
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {
     std::string head;
     std::string rest;
@@ -640,46 +595,21 @@ bool EscCommand::PrintCell(ColumnCell& cell, int width) {
     }
     const std::string& printed = *shown;
 
-    const int64_t room = int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed));
-    int64_t left = 0;
-    int64_t right = 0;
-    switch (cell.align) {
-        case 0: right = room; break;
-        case 1: left = room / 2; right = room - left; break;
-        case 2: left = room; break;
-        default: break;
-    }
-
-    SetCharSize(0).SetReverse(0).AppendSpaces(left);
+    const CellMargins margins =
+        MarginsOf(cell.align, int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed)));
+    SetCharSize(0).SetReverse(0).AppendSpaces(margins.left);
     if (!printed.empty()) {
         SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByteSum(cell.size)).SetBold(cell.bold);
         PrintText(printed);
     }
-    SetCharSize(0).SetReverse(0).AppendSpaces(right);
+    SetCharSize(0).SetReverse(0).AppendSpaces(margins.right);
     cell.text = std::move(rest);
     return more;
 }
 
 std::string EscCommand::PadTo(const std::string& text, int width, int align) const {
     const int64_t length = encoder_ ? int64_t(encoder_->Columns(text)) : int64_t(text.size());
-    int64_t left = 0;
-    int64_t right = 0;
-    if (align == 0) {
-        right = width - length;
-    } else if (align == 1) {
-        left = width / 2 - length / 2;
-        right = width - left - length;
-    } else {
-        left = width - length;
-    }
-    // A padded text is bound for the command: a width beyond it fails here, before the spaces are made.
-    const int64_t spaces = std::max<int64_t>(left, 0) + std::max<int64_t>(right, 0);
-    if (spaces > 0) EnsureCommandRoom(text.size(), size_t(spaces), "EscCommand::PadTo");
-    std::string padded;
-    if (left > 0) padded.append(size_t(left), ' ');
-    padded += text;
-    if (right > 0) padded.append(size_t(right), ' ');
-    return padded;
+    return PadText(text, length, width, align, "EscCommand::PadTo");
 }
 
 }  // namespace orva

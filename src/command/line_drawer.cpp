@@ -51,20 +51,10 @@ std::string LineKey(uint64_t painter, int width, int height, const std::vector<P
     return key;
 }
 
-// GS v 0 0 xL xH yL yH and the dots of line: the raster every ESC/POS
-// printer of the database takes.
-Bytes RasterCommand(const PaintedLine& line) {
-    const int bytesPerRow = (line.width + 7) / 8;
-    Bytes command = {0x1D, 0x76, 0x30, 0x00, uint8_t(bytesPerRow % 256), uint8_t(bytesPerRow / 256),
-                     uint8_t(line.height % 256), uint8_t(line.height / 256)};
-    command.insert(command.end(), line.bits.begin(), line.bits.end());
-    return command;
-}
-
 }  // namespace
 
-LineDrawer::LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept)
-    : painter_(std::move(painter)), lineDots_(lineDots - lineDots % 8), kept_(kept) {}
+LineDrawer::LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept, LinePicture picture)
+    : painter_(std::move(painter)), lineDots_(lineDots - lineDots % 8), kept_(kept), picture_(picture) {}
 
 int LineDrawer::Columns(std::string_view text) const {
     const int dots = painter_->Advance(text, PaintStyle{});
@@ -79,26 +69,25 @@ size_t LineDrawer::Fit(std::string_view text, const PaintStyle& style, int colum
 
 void LineDrawer::AppendLine(const std::vector<PaintedRun>& runs, int height, size_t room, Bytes& out) const {
     // A line's command is known before it is drawn: a text past the bound fails before the work.
-    const size_t size = 8 + size_t((lineDots_ + 7) / 8) * size_t(std::max(height, 1));
+    const size_t size = size_t(picture_.headBytes) + size_t((lineDots_ + 7) / 8) * size_t(std::max(height, 1));
     if (out.size() > room || size > room - out.size())
         throw CommandTooLarge("EscCommand::PrintText: the drawn lines would exceed " +
                               std::to_string(kMaxCommandBytes) + " bytes");
     std::string key;
     if (kept_ != nullptr) {
-        key = LineKey(painter_->Serial(), lineDots_, height, runs);
+        key = picture_.kind + LineKey(painter_->Serial(), lineDots_, height, runs);
         if (const std::shared_ptr<const Bytes> command = kept_->Find(key)) {
             out.insert(out.end(), command->begin(), command->end());
             return;
         }
     }
     // The text stands at the top of its line and the rest of the line's
-    // spacing is fed below it with ESC J, as the printer prints its own text
+    // spacing is fed below it (ESC J on ESC/POS), as the printer prints its own text
     // (reversed text black in its cell only): a third of the bytes of a
     // raster as high as the line.
     const PaintedLine line = painter_->Draw(runs, lineDots_, 0);
-    Bytes command = RasterCommand(line);
-    const int gap = std::min(height - line.height, 255);
-    if (gap > 0) command.insert(command.end(), {0x1B, 0x4A, uint8_t(gap)});  // ESC J n: feed n dots
+    Bytes command;
+    picture_.append(line, std::clamp(height - line.height, 0, 255), command);
     out.insert(out.end(), command.begin(), command.end());
     if (kept_ != nullptr) kept_->Keep(key, std::move(command));
 }

@@ -1,8 +1,10 @@
 // Receipt lines drawn as pictures: the text a printer's tables cannot print
 // (or, for a printer that prints nothing but pictures, every text) laid out
 // as the printer lays out its own text, in the columns of font A, and sent as
-// GS v 0 rasters one line high. The receipt builder decides what is drawn;
-// the drawer draws it, keeping finished lines with the record.
+// pictures one line high, in the picture command of the builder that owns
+// the drawer (GS v 0 for ESC/POS, ESC GS S for StarPRNT). The receipt
+// builder decides what is drawn; the drawer draws it, keeping finished lines
+// with the record.
 #pragma once
 
 #include <string>
@@ -25,12 +27,22 @@ struct DrawnCell {
     bool wrap = false;  // text past the box continues on the next lines, else it is cut off
 };
 
+// How a builder spells one drawn line: append writes the line's picture
+// command and then the feed of feedDots more dots (0-255; 0: none) to out.
+// headBytes: the bytes of its command beyond the dots, for the size check
+// made before drawing; kind tells the spellings apart among the kept lines.
+struct LinePicture {
+    char kind;
+    int headBytes;
+    void (*append)(const PaintedLine& line, int feedDots, Bytes& out);
+};
+
 class LineDrawer {
 public:
     // painter: not null, not Empty; lineDots: the printable dots of the line
     // (cut to whole bytes of 8 dots); kept: where finished lines are kept
-    // (null: none).
-    LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept);
+    // (null: none); picture: the builder's picture command.
+    LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept, LinePicture picture);
 
     // The half-width columns text takes when drawn at factor 1: its drawn
     // width in cells of font A, rounded up.
@@ -65,6 +77,7 @@ private:
     PainterPtr painter_;
     int lineDots_;
     DrawnLines* kept_;
+    LinePicture picture_;
 };
 
 }  // namespace orva

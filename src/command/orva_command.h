@@ -1,10 +1,11 @@
-// The common base of the printer command builders (ESC/POS and TSPL).
+// The common base of the printer command builders (ESC/POS, StarPRNT and TSPL).
 #pragma once
 
 namespace orva {
 
-// Each builder is used through its own type; nothing dispatches through this
-// base, which only gives the builders a virtual destructor.
+// Nothing dispatches through this base, which only gives the builders a
+// virtual destructor; the receipt builders are reached through
+// ReceiptCommand (receipt_command.h), the label builder through its own type.
 class OrvaCommand {
 public:
     virtual ~OrvaCommand() = default;

@@ -59,12 +59,13 @@ struct CharacterRoute {
 using CharacterRoutes = std::vector<CharacterRoute>;
 constexpr size_t kRoutedCharacters = 0x10000;
 
-// The picture commands of ESC/POS printers.
+// The picture commands of ESC/POS printers, and StarPRNT's.
 enum class PictureCommand {
     kRaster,     // GS v 0: one colour, 8 dots a byte
     kColumn,     // ESC *: columns of 8 or 24 dots
     kGraphics,   // GS ( L: graphics data
     kTwoColour,  // GS u 0: two colours, 4 dots a byte
+    kStarRaster, // ESC GS S 1: StarPRNT's raster, one colour, 8 dots a byte
 };
 
 // What a single-colour printer does with the red dots of a picture.
@@ -132,6 +133,10 @@ struct PrinterProfile {
     // The paper a receipt of widthMm is laid out on: that width's, else the usual one.
     const PaperSize& LayoutPaper(int widthMm) const;
     bool Takes(PictureCommand command) const;
+    // Whether it takes the raster drawn lines go out as: GS v 0, or ESC GS S on a StarPRNT printer.
+    bool TakesLineRaster() const {
+        return Takes(language == PrinterLanguage::kStarPrnt ? PictureCommand::kStarRaster : PictureCommand::kRaster);
+    }
     // The index of the table named name (compared without regard to case), or -1.
     int TableNamed(const std::string& name) const;
 };

@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFs = 0x1C;
+constexpr uint8_t kGs = 0x1D;
 
 bool IsAsciiOrControl(char32_t code) { return code < 0x80; }
 bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
@@ -206,7 +207,10 @@ void TextEncoder::SwitchTo(int table, TextState& state, Bytes& out) const {
             state.doubleByte = -1;
         }
         if (state.table != table) {
-            out.insert(out.end(), {kEsc, 't', uint8_t(target.number)});  // ESC t n: code table
+            if (profile_.language == PrinterLanguage::kStarPrnt)
+                out.insert(out.end(), {kEsc, kGs, 't', uint8_t(target.number)});  // ESC GS t n: Star's code page
+            else
+                out.insert(out.end(), {kEsc, 't', uint8_t(target.number)});  // ESC t n: code table
             state.table = table;
         }
         return;

@@ -92,6 +92,7 @@ constexpr Spelling<PictureCommand> kPictures[] = {
     {"ESC *", PictureCommand::kColumn},
     {"GS ( L", PictureCommand::kGraphics},
     {"GS u 0", PictureCommand::kTwoColour},
+    {"ESC GS S", PictureCommand::kStarRaster},
 };
 constexpr Spelling<RedDots> kRedDots[] = {
     {"black", RedDots::kBlack},
@@ -644,9 +645,14 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     profile.fonts = Fonts(m[kMemberFonts]);
     profile.language =
         m[kMemberLanguage] != nullptr ? Spelt(m[kMemberLanguage], kLanguages, "\"language\"") : PrinterLanguage::kEscPos;
-    if (profile.text == TextOutput::kRaster && std::find(profile.pictures.begin(), profile.pictures.end(),
-                                                         PictureCommand::kRaster) == profile.pictures.end())
-        Fail("\"text\" is \"raster\", which draws every line with GS v 0, but \"pictures\" does not name \"GS v 0\"");
+    // Drawn lines go out as the language's raster: GS v 0, or ESC GS S on a StarPRNT printer.
+    const bool star = profile.language == PrinterLanguage::kStarPrnt;
+    if (profile.text == TextOutput::kRaster &&
+        std::find(profile.pictures.begin(), profile.pictures.end(),
+                  star ? PictureCommand::kStarRaster : PictureCommand::kRaster) == profile.pictures.end())
+        Fail(star ? "\"text\" is \"raster\", which draws every line with ESC GS S, but \"pictures\" does not name "
+                    "\"ESC GS S\""
+                  : "\"text\" is \"raster\", which draws every line with GS v 0, but \"pictures\" does not name \"GS v 0\"");
     CheckConverters(m[kMemberConverters]);
     profile.serial = NextSerial();
     IndexCharacters(profile);

@@ -77,7 +77,7 @@ struct Drawing {
 // draw wherever the rendering has a painter.
 Drawing DrawingOf(const RenderContext& context, const PrinterProfile* printer) {
     Drawing drawing;
-    if (context.painter == nullptr || (printer != nullptr && !printer->Takes(PictureCommand::kRaster))) return drawing;
+    if (context.painter == nullptr || (printer != nullptr && !printer->TakesLineRaster())) return drawing;
     drawing.painter = context.painter;
     drawing.usable = !context.painter->Empty();
     drawing.raster = printer != nullptr && printer->text == TextOutput::kRaster;

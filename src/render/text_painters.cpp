@@ -35,7 +35,7 @@ std::string KeyOf(const PrinterProfile& profile, const FontSource& source) {
 }  // namespace
 
 PainterPtr PainterFor(const PrinterProfile& profile, const FontSource& source) {
-    if (IsClassic(&profile) || !profile.Takes(PictureCommand::kRaster) || !source.find) return nullptr;
+    if (IsClassic(&profile) || !profile.TakesLineRaster() || !source.find) return nullptr;
     const std::string key = KeyOf(profile, source);
     std::lock_guard<std::mutex> lock(PaintersMutex());
     std::list<Kept>& painters = Painters();

@@ -26,7 +26,7 @@ using orva::testing::ParseJson;
 using orva::testing::ScratchDir;
 
 constexpr const char* kBuiltInList =
-    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80";
+    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv";
 
 struct OptionsFree {
     void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }

@@ -73,7 +73,8 @@ std::string File(const std::string& members) {
 TEST(PrinterProfiles, TheBuiltInIdsInTheTablesOrder) {
     EXPECT_EQ(BuiltInProfileIds(), (std::vector<std::string>{"classic", "epson", "tm-t20iii", "tm-t88v", "tm-t88v-j",
                                                              "pos-5890", "zj-5870", "pos-80", "two-colour-80",
-                                                             "raster-58", "raster-80"}));
+                                                             "raster-58", "raster-80", "starprnt", "star-mcprint3", "star-tsp654",
+                                                             "star-tsp143iv"}));
 }
 
 TEST(PrinterProfiles, EveryBuiltInReadsWithItsFacts) {
@@ -354,7 +355,7 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
               R"("startDoubleByte":"Big5")"),
          "\"startDoubleByte\" is \"Big5\", but \"GBK\" is always on"},
         {"unknown picture", File(R"("pictures":["GS v 0","ESC K"])"),
-         "\"pictures\"[1] is \"ESC K\", not one of \"GS v 0\", \"ESC *\", \"GS ( L\", \"GS u 0\""},
+         "\"pictures\"[1] is \"ESC K\", not one of \"GS v 0\", \"ESC *\", \"GS ( L\", \"GS u 0\", \"ESC GS S\""},
         {"picture twice", File(R"("pictures":["GS v 0","GS v 0"])"), "\"pictures\"[1]: \"GS v 0\" is given twice"},
         {"unknown red dots", File(R"("redDots":"red")"), "\"redDots\" is \"red\", not one of \"black\", \"leave out\""},
         {"QR in a table it lacks", File(cp + R"(,"qrEncoding":"GBK")"),
@@ -365,7 +366,7 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
          "\"replacement\" is \"\xC2\xBF\", not one printable ASCII character"},
         {"unknown inherited id", File(R"("inherits":"epsom")"),
          "\"inherits\" names \"epsom\", which is no built-in profile (built-in: classic, epson, tm-t20iii, tm-t88v, "
-         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)"},
+         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)"},
         {"a converter of its own", File(R"("converters":{"CP437":"cp850"})"),
          "\"converters\" \"CP437\" is \"cp850\", but the library decodes CP437 with \"cp437\""},
         {"empty id", File(R"("id":"")"), "\"id\" is empty"},
@@ -548,12 +549,12 @@ TEST(ChoosePrinter, NeitherAnIdNorAFileIsAnError) {
     EXPECT_EQ(unknown.error,
               "no built-in printer profile has the id \"tm-t99\" and no profile file can be read at that path "
               "(built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, "
-              "raster-58, raster-80)");
+              "raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)");
     const ProfileChoice empty = ChoosePrinter("", NoFile, FakeCharacters);
     EXPECT_EQ(empty.profile, nullptr);
     EXPECT_EQ(empty.error,
               "no printer profile given: an empty id (built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, "
-              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)");
+              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)");
 }
 
 TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {

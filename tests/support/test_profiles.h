@@ -105,4 +105,29 @@ inline ProfilePtr NarrowProfile() {
     return profile;
 }
 
+// A StarPRNT printer, its pages numbered as ESC GS t numbers them: CP437 1,
+// CP858 4, CP1252 32; Star's raster; a second printer like it that takes
+// nothing but pictures.
+inline ProfilePtr StarProfile() {
+    auto profile = std::make_shared<PrinterProfile>();
+    profile->id = "test-star";
+    profile->language = PrinterLanguage::kStarPrnt;
+    profile->papers = {{80, 576, 48, 64}, {58, 384, 32, 42}};
+    profile->tables = {Page(1, "CP437", {{U'ü', 0x81}, {U'é', 0x82}, {U'ä', 0x84}, {U'ß', 0xE1}}),
+                       Page(4, "CP858", {{U'€', 0xD5}, {U'ü', 0x81}, {U'é', 0x82}}),
+                       Page(32, "CP1252", {{U'€', 0x80}, {U'é', 0xE9}, {U'ü', 0xFC}, {U'ß', 0xDF}, {U'ä', 0xE4}})};
+    profile->pictures = {PictureCommand::kStarRaster};
+    profile->pdf417 = false;
+    profile->serial = 9005;
+    return profile;
+}
+inline ProfilePtr StarRasterProfile() {
+    auto profile = std::make_shared<PrinterProfile>(*StarProfile());
+    profile->id = "test-star-raster";
+    profile->text = TextOutput::kRaster;
+    profile->qr = false;
+    profile->serial = 9006;
+    return profile;
+}
+
 }  // namespace orva::testing

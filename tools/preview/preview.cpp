@@ -8,6 +8,7 @@
 #include "preview/code_page_decoder.h"
 #include "preview/esc_interpreter.h"
 #include "preview/printer_profile.h"
+#include "preview/star_interpreter.h"
 #include "preview/tsc_interpreter.h"
 #include "preview/warnings.h"
 
@@ -51,7 +52,10 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
         RollSettings roll;
         roll.widthDots = profile ? profile->RollDots(options.paperMm) : RollWidthDots(options.paperMm);
         roll.red = !profile || profile->red;
-        Paper paper = InterpretEsc(bytes, roll, font, decoder, warnings, tables ? &*tables : nullptr);
+        // The receipt language is the profile's: StarPRNT or ESC/POS.
+        Paper paper = profile && profile->starPrnt
+                          ? InterpretStar(bytes, roll, font, decoder, warnings, tables ? &*tables : nullptr)
+                          : InterpretEsc(bytes, roll, font, decoder, warnings, tables ? &*tables : nullptr);
         // An empty receipt still shows its paper.
         if (paper.height() == 0) paper.GrowTo(1);
         result.image = paper.ToImage();

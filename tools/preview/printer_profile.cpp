@@ -151,6 +151,9 @@ PrinterProfile ReadPrinterProfile(std::string_view json) {
             if (profile.doubleByte[i].table.name == name) profile.startDoubleByte = int(i);
         if (profile.startDoubleByte < 0) Fail("\"startDoubleByte\" " + name + " is none of its \"doubleByte\"");
     }
+    // A profile without "language" speaks ESC/POS.
+    if (const cJSON* language = cJSON_GetObjectItemCaseSensitive(root, "language"))
+        profile.starPrnt = Text(language, "\"language\"") == "StarPRNT";
     const cJSON* red = Member(root, "red", "");
     if (!cJSON_IsBool(red)) Fail("\"red\" is not true or false");
     profile.red = cJSON_IsTrue(red);

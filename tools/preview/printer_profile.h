@@ -46,6 +46,7 @@ struct PrinterProfile {
     std::vector<DoubleByteTable> doubleByte;  // in the profile's order
     int startDoubleByte = -1;                 // the index in doubleByte on after ESC @, -1 for none
     bool red = false;                         // prints a second colour; without, red dots print black
+    bool starPrnt = false;                    // speaks StarPRNT ("language"), else ESC/POS
 
     // The printable dots of the roll of paperMm millimetres: that paper's,
     // else the usual paper's.
@@ -54,7 +55,8 @@ struct PrinterProfile {
 
 // Reads the JSON text of a profile (as orva_pos_printer_profile gives it):
 // "classic", then "papers", "codePages", "startPage", "doubleByte",
-// "startDoubleByte", "red" and the "converters" of every table it names.
+// "startDoubleByte", "red", the "converters" of every table it names and,
+// where it is there, "language".
 // Throws std::invalid_argument, saying which member is missing or wrong,
 // for text that is not JSON or not such a profile. Whether ICU knows the
 // converters is not checked here.

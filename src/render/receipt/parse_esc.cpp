@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <ostream>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "render/template_findings.h"
 #include "rules/field_lookup.h"
 #include "command/printer_text.h"
+#include "command/star_command.h"
 
 namespace orva::receipt {
 
@@ -160,7 +162,12 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     const cJSON* const styles = stylesRoot;
 
     RuleOutcomeMap outcomes;
-    EscCommand esc(width, profiled ? context.printer : nullptr);
+    // The builder of the printer's language, on the stack: ESC/POS unless the profile speaks StarPRNT.
+    std::optional<EscCommand> escPos;
+    std::optional<StarCommand> starPrnt;
+    const bool star = profiled && context.printer->language == PrinterLanguage::kStarPrnt;
+    ReceiptCommand& esc = star ? static_cast<ReceiptCommand&>(starPrnt.emplace(width, context.printer))
+                               : escPos.emplace(width, profiled ? context.printer : nullptr);
     if (profiled) esc.SetPainter(context.painter, drawnLines);
     // Without a plan kept with the record, the documents are planned for this rendering alone.
     std::unique_ptr<const receipt::ReceiptPlan> ownPlan;

@@ -15,7 +15,7 @@ namespace orva::receipt {
 
 namespace {
 
-void AppendText(EscCommand& esc, const std::string& text) { esc.PrintText(text); }
+void AppendText(ReceiptCommand& esc, const std::string& text) { esc.PrintText(text); }
 
 LineEnd PrintPlainText(Receipt& receipt, const Element& element) {
     const StyleValues& style = receipt.memo.Style(element.style);

@@ -9,6 +9,7 @@
 #include <cjson/cJSON.h>
 
 #include "command/esc_command.h"
+#include "command/receipt_command.h"
 #include "model/element.h"
 #include "model/member_index.h"
 #include "render/picture_rasters.h"
@@ -25,7 +26,7 @@ struct Receipt {
     const model::MemberIndex& styles;  // the style document: style entries by key
     const cJSON* data;    // the business data document
     const model::MemberIndex& dataIndex;  // its members by name
-    EscCommand& esc;
+    ReceiptCommand& esc;  // the builder of the printer's language
     const RenderContext& context;
     RuleOutcomeMap& outcomes;          // rule outcomes by field key, filled on demand
     const RuleLookups& lookups;        // rules' view of this template and data
