@@ -94,8 +94,6 @@ constexpr uint8_t kCutFeed = 0;      // n: no feed beyond the cutting position
 
 // Raster pictures: 4 dots of 2 bits per data byte.
 constexpr int64_t kDotsPerMm = EscCommand::kRasterDotsPerMm;
-// A receipt dot is ink when its layer value is at most this.
-constexpr uint8_t kReceiptInkThreshold = 220;
 
 // The bits of the four dots of a raster byte, from the left: black 10, red 11.
 // OR-ed, a dot in both layers is red.
@@ -131,12 +129,6 @@ uint8_t* PackRasterRow(const uint8_t* black, const uint8_t* red, int dots, uint8
     }
     return out;
 }
-
-// What the head's two-byte fields can count.
-constexpr int64_t kMaxRasterField = 0xFFFF;
-// The largest raster a receipt takes (1.8 m of full-width picture): a bound
-// on the memory that a template's sizes can ask for.
-constexpr int64_t kMaxRasterDataBytes = 2073600;
 
 constexpr char kPrintImage[] = "EscCommand::PrintImage: ";
 
@@ -365,14 +357,7 @@ EscCommand& EscCommand::SetPainter(PainterPtr painter, DrawnLines* kept) {
     return *this;
 }
 
-bool EscCommand::Draws(const std::string& text) const {
-    if (!drawer_) return false;
-    if (rasterText_) return true;
-    // Most texts are ASCII, which every table prints as it is.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
-    return NeedsShaping(text) || !encoder_->Unprintable(text).empty();
-}
+bool EscCommand::Draws(const std::string& text) const { return drawer_ && IsDrawn(text, rasterText_, *encoder_); }
 
 PaintStyle EscCommand::ModeStyle() const {
     PaintStyle style;
@@ -452,11 +437,7 @@ EscCommand& EscCommand::PrintPicture(const uint8_t* pixels, int columns, int row
         throw PictureError(kPrintImage + std::to_string(widthDots) + " x " + std::to_string(heightDots) +
                            " dots is larger than a raster picture takes");
 
-    const cv::Mat picture(rows, columns, CV_8UC3, const_cast<uint8_t*>(pixels));
-    ColorLayers layers = SplitColorLayers(picture);
-    BinarizeLayer(layers.black);
-    BinarizeLayer(layers.red);
-    const ColorLayers dots = ResizeLayers(layers, cv::Size(widthDots, heightDots));
+    const ColorLayers dots = ReceiptPictureDots(pixels, columns, rows, widthDots, heightDots);
 
     const size_t start = buffer_.size();
     const size_t size = 8 + size_t(bytesPerRow * heightDots);
@@ -472,21 +453,8 @@ EscCommand& EscCommand::PrintPicture(const uint8_t* pixels, int columns, int row
     for (int row = 0; row < heightDots; ++row) {
         const uint8_t* black = dots.black.ptr<uint8_t>(row);
         const uint8_t* redRow = dots.red.ptr<uint8_t>(row);
-        if (twoColour) {
-            out = PackRasterRow(black, redRow, widthDots, out);
-            continue;
-        }
-        // 8 dots a byte, the leftmost in bit 7; 1 prints.
-        for (int x = 0; x < widthDots; x += 8) {
-            unsigned byte = 0;
-            for (int i = 0; i < 8; ++i) {
-                const bool redInk = InkMask(redRow[x + i]) != 0;
-                anyRed = anyRed || redInk;
-                const bool ink = InkMask(black[x + i]) != 0 || (redInk && redAsBlack);
-                byte |= unsigned(ink) << (7 - i);
-            }
-            *out++ = uint8_t(byte);
-        }
+        out = twoColour ? PackRasterRow(black, redRow, widthDots, out)
+                        : PackOneColourRow(black, redRow, widthDots, redAsBlack, anyRed, out);
     }
     if (red != nullptr && anyRed) *red = redAsBlack ? RedOutcome::kPrintedBlack : RedOutcome::kLeftOut;
     return *this;

@@ -1,6 +1,7 @@
 #include "command/line_drawer.h"
 
 #include "command/command_limits.h"
+#include "command/complex_text.h"
 
 #include <algorithm>
 #include <utility>
@@ -52,6 +53,13 @@ std::string LineKey(uint64_t painter, int width, int height, const std::vector<P
 }
 
 }  // namespace
+
+bool IsDrawn(std::string_view text, bool rasterText, const TextEncoder& encoder) {
+    if (rasterText) return true;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
+    return NeedsShaping(text) || !encoder.Unprintable(text).empty();
+}
 
 LineDrawer::LineDrawer(PainterPtr painter, int lineDots, DrawnLines* kept, LinePicture picture)
     : painter_(std::move(painter)), lineDots_(lineDots - lineDots % 8), kept_(kept), picture_(picture) {}

@@ -13,6 +13,7 @@
 
 #include "command/bytes.h"
 #include "command/drawn_lines.h"
+#include "command/printer_text.h"
 #include "command/text_painter.h"
 
 namespace orva {
@@ -36,6 +37,12 @@ struct LinePicture {
     int headBytes;
     void (*append)(const PaintedLine& line, int feedDots, Bytes& out);
 };
+
+// Whether a text goes out drawn rather than as printer text: every text for
+// a printer of pictures only (rasterText), else one that holds a character
+// encoder's tables lack or one the printer cannot set character by
+// character (complex_text.h). Most texts are ASCII and are answered at once.
+bool IsDrawn(std::string_view text, bool rasterText, const TextEncoder& encoder);
 
 class LineDrawer {
 public:

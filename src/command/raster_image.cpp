@@ -162,4 +162,27 @@ ColorLayers ResizeLayers(const ColorLayers& layers, cv::Size size) {
     return resized;
 }
 
+ColorLayers ReceiptPictureDots(const uint8_t* pixels, int columns, int rows, int widthDots, int heightDots) {
+    const cv::Mat picture(rows, columns, CV_8UC3, const_cast<uint8_t*>(pixels));
+    ColorLayers layers = SplitColorLayers(picture);
+    BinarizeLayer(layers.black);
+    BinarizeLayer(layers.red);
+    return ResizeLayers(layers, cv::Size(widthDots, heightDots));
+}
+
+uint8_t* PackOneColourRow(const uint8_t* black, const uint8_t* red, int dots, bool redAsBlack, bool& anyRed,
+                          uint8_t* out) {
+    for (int x = 0; x < dots; x += 8) {
+        unsigned byte = 0;
+        for (int i = 0; i < 8; ++i) {
+            const bool redInk = red[x + i] <= kReceiptInkThreshold;
+            anyRed = anyRed || redInk;
+            const bool ink = black[x + i] <= kReceiptInkThreshold || (redInk && redAsBlack);
+            byte |= unsigned(ink) << (7 - i);
+        }
+        *out++ = uint8_t(byte);
+    }
+    return out;
+}
+
 }  // namespace orva

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include <opencv2/core.hpp>
 #include "command/bytes.h"
 #include "command/picture_decoder.h"
@@ -53,5 +55,26 @@ void BinarizeLayer(cv::Mat& layer);
 // interpolation). A dot of a layer is ink where its value is at most the
 // printer's threshold. Throws (cv::Exception) for an empty size.
 ColorLayers ResizeLayers(const ColorLayers& layers, cv::Size size);
+
+// The bounds of a receipt printer's raster picture (GS v 0, GS u 0, ESC GS
+// S): its bytes a row and its rows each in two bytes, its data at most
+// 2,073,600 bytes (1.8 m of full-width picture): a bound on the memory that
+// a template's sizes can ask for.
+constexpr int64_t kMaxRasterField = 0xFFFF;
+constexpr int64_t kMaxRasterDataBytes = 2073600;
+// A receipt dot is ink where its layer value is at most this.
+constexpr uint8_t kReceiptInkThreshold = 220;
+
+// The layers of a receipt picture at its printed size: the BGR pixels (rows
+// x columns, rows contiguous, not kept) split, binarised and resized to
+// widthDots x heightDots.
+ColorLayers ReceiptPictureDots(const uint8_t* pixels, int columns, int rows, int widthDots, int heightDots);
+
+// One row of a one-colour raster from the layers' rows of dots dots (a
+// multiple of 8): 8 dots a byte, the leftmost in bit 7, 1 prints; a red dot
+// prints black when redAsBlack, else it is left out, and sets anyRed.
+// Returns the end of what it wrote.
+uint8_t* PackOneColourRow(const uint8_t* black, const uint8_t* red, int dots, bool redAsBlack, bool& anyRed,
+                          uint8_t* out);
 
 }  // namespace orva

@@ -50,10 +50,6 @@ constexpr uint8_t kStarCutPartial = 3;
 constexpr size_t kMaxQrBytes = 7089;
 constexpr uint8_t kQrCellDots = 8;  // ESC GS y S 2 n: 1-8 dots, EscCommand's 8
 
-// A picture's bounds, as EscCommand's raster pictures.
-constexpr int64_t kMaxRasterField = 0xFFFF;
-constexpr int64_t kMaxRasterDataBytes = 2073600;
-constexpr uint8_t kInkThreshold = 220;
 constexpr char kPrintImage[] = "StarCommand::PrintPicture: ";
 
 constexpr size_t kFirstBufferBytes = 4096;
@@ -274,13 +270,7 @@ StarCommand& StarCommand::SetPainter(PainterPtr painter, DrawnLines* kept) {
     return *this;
 }
 
-bool StarCommand::Draws(const std::string& text) const {
-    if (!drawer_) return false;
-    if (rasterText_) return true;
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return false;
-    return NeedsShaping(text) || !encoder_.Unprintable(text).empty();
-}
+bool StarCommand::Draws(const std::string& text) const { return drawer_ && IsDrawn(text, rasterText_, encoder_); }
 
 int StarCommand::LineHeight() const { return modes_.lineSpacing; }
 
@@ -349,11 +339,7 @@ StarCommand& StarCommand::PrintPicture(const uint8_t* pixels, int columns, int r
     if (bytesPerRow > kMaxRasterField || heightDots > kMaxRasterField || bytesPerRow * heightDots > kMaxRasterDataBytes)
         throw PictureError(kPrintImage + std::to_string(widthDots) + " x " + std::to_string(heightDots) +
                            " dots is larger than a raster picture takes");
-    const cv::Mat picture(rows, columns, CV_8UC3, const_cast<uint8_t*>(pixels));
-    ColorLayers layers = SplitColorLayers(picture);
-    BinarizeLayer(layers.black);
-    BinarizeLayer(layers.red);
-    const ColorLayers dots = ResizeLayers(layers, cv::Size(widthDots, heightDots));
+    const ColorLayers dots = ReceiptPictureDots(pixels, columns, rows, widthDots, heightDots);
 
     const size_t start = buffer_.size();
     const size_t size = 9 + size_t(bytesPerRow * heightDots);
@@ -367,19 +353,8 @@ StarCommand& StarCommand::PrintPicture(const uint8_t* pixels, int columns, int r
     bool anyRed = false;
     const bool redAsBlack = profile_->redDots == RedDots::kBlack;
     for (int row = 0; row < heightDots; ++row) {
-        const uint8_t* black = dots.black.ptr<uint8_t>(row);
-        const uint8_t* redRow = dots.red.ptr<uint8_t>(row);
-        // 8 dots a byte, the leftmost in bit 7; 1 prints.
-        for (int x = 0; x < widthDots; x += 8) {
-            unsigned byte = 0;
-            for (int i = 0; i < 8; ++i) {
-                const bool redInk = redRow[x + i] <= kInkThreshold;
-                anyRed = anyRed || redInk;
-                const bool ink = black[x + i] <= kInkThreshold || (redInk && redAsBlack);
-                byte |= unsigned(ink) << (7 - i);
-            }
-            *out++ = uint8_t(byte);
-        }
+        out = PackOneColourRow(dots.black.ptr<uint8_t>(row), dots.red.ptr<uint8_t>(row), widthDots, redAsBlack,
+                               anyRed, out);
     }
     if (red != nullptr && anyRed) *red = redAsBlack ? RedOutcome::kPrintedBlack : RedOutcome::kLeftOut;
     return *this;
