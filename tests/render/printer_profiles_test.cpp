@@ -73,7 +73,8 @@ std::string File(const std::string& members) {
 TEST(PrinterProfiles, TheBuiltInIdsInTheTablesOrder) {
     EXPECT_EQ(BuiltInProfileIds(), (std::vector<std::string>{"classic", "epson", "tm-t20iii", "tm-t88v", "tm-t88v-j",
                                                              "pos-5890", "zj-5870", "pos-80", "two-colour-80",
-                                                             "raster-58", "raster-80"}));
+                                                             "raster-58", "raster-80", "tsc-203", "tsc-300",
+                                                             "zebra-203", "zebra-300", "zebra-600"}));
 }
 
 TEST(PrinterProfiles, EveryBuiltInReadsWithItsFacts) {
@@ -295,7 +296,8 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
         {"unknown member", File(R"("symbolgy":"qr")"),
          "unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
          "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-         "moduleWidth, qrEncoding, replacement, converters, text, fonts, language)"},
+         "moduleWidth, qrEncoding, replacement, converters, text, fonts, language, printWidth, darkness, speed, media, "
+         "downloadedFont)"},
         {"member twice", File(R"("dpi":203,"DPI":180)"), "member \"dpi\" is given twice"},
         {"text neither printer nor raster", File(R"("text":"pictures")"),
          "\"text\" is \"pictures\", not one of \"printer\", \"raster\""},
@@ -365,7 +367,8 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
          "\"replacement\" is \"\xC2\xBF\", not one printable ASCII character"},
         {"unknown inherited id", File(R"("inherits":"epsom")"),
          "\"inherits\" names \"epsom\", which is no built-in profile (built-in: classic, epson, tm-t20iii, tm-t88v, "
-         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)"},
+         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, tsc-203, tsc-300, zebra-203, zebra-300, "
+         "zebra-600)"},
         {"a converter of its own", File(R"("converters":{"CP437":"cp850"})"),
          "\"converters\" \"CP437\" is \"cp850\", but the library decodes CP437 with \"cp437\""},
         {"empty id", File(R"("id":"")"), "\"id\" is empty"},
@@ -548,12 +551,13 @@ TEST(ChoosePrinter, NeitherAnIdNorAFileIsAnError) {
     EXPECT_EQ(unknown.error,
               "no built-in printer profile has the id \"tm-t99\" and no profile file can be read at that path "
               "(built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, "
-              "raster-58, raster-80)");
+              "raster-58, raster-80, tsc-203, tsc-300, zebra-203, zebra-300, zebra-600)");
     const ProfileChoice empty = ChoosePrinter("", NoFile, FakeCharacters);
     EXPECT_EQ(empty.profile, nullptr);
     EXPECT_EQ(empty.error,
               "no printer profile given: an empty id (built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, "
-              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80)");
+              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, tsc-203, tsc-300, zebra-203, "
+              "zebra-300, zebra-600)");
 }
 
 TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {

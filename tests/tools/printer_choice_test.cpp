@@ -29,7 +29,7 @@ TEST_F(ToolPrinter, TheProfilesAreListedOneALineAndInFull) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto parsed = ParseJson(json.out);
     ASSERT_TRUE(cJSON_IsArray(parsed.get()));
-    EXPECT_EQ(cJSON_GetArraySize(parsed.get()), 11);
+    EXPECT_EQ(cJSON_GetArraySize(parsed.get()), 16);
     EXPECT_EQ(RunTool({"printers", "--json"}).exitCode, 64);
 }
 
