@@ -600,3 +600,72 @@ TEST(ProfileJson, EveryBuiltInRoundTripsThroughTheReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label printer's profile file: no papers, its language and members after it.
+std::string LabelFile(const std::string& members) {
+    return std::string(R"({"vendor":"Zebra","model":"ZT","language":"ZPL")") + (members.empty() ? "" : ",") + members +
+           "}";
+}
+
+TEST(PrinterProfiles, LabelProfilesReadTheirSettings) {
+    const ProfileChoice zebra = BuiltIn("zebra-300");
+    ASSERT_TRUE(zebra.profile) << zebra.error;
+    EXPECT_EQ(zebra.profile->language, orva::PrinterLanguage::kZpl);
+    EXPECT_EQ(zebra.profile->dpi, 300);
+    EXPECT_EQ(zebra.profile->label.printWidth, 1248);
+    EXPECT_TRUE(zebra.profile->papers.empty());
+    const ProfileChoice tsc = BuiltIn("tsc-203");
+    ASSERT_TRUE(tsc.profile) << tsc.error;
+    EXPECT_EQ(tsc.profile->language, orva::PrinterLanguage::kTspl);
+    EXPECT_EQ(tsc.profile->dpi, 203);
+
+    const ProfileChoice file = ReadProfile(
+        LabelFile(R"("dpi":600,"printWidth":2400,"darkness":20,"speed":4,"media":"mark","downloadedFont":"E:CJK.TTF")"),
+        "shop/zt.json", FakeCharacters);
+    ASSERT_TRUE(file.profile) << file.error;
+    const orva::LabelSettings& label = file.profile->label;
+    EXPECT_EQ(label.printWidth, 2400);
+    EXPECT_EQ(label.darkness, 20);
+    EXPECT_EQ(label.speed, 4);
+    EXPECT_EQ(label.media, orva::LabelMedia::kMark);
+    EXPECT_EQ(label.downloadedFont, "E:CJK.TTF");
+    // Written out and read back, the same settings.
+    const ProfileChoice again = ReadProfile(orva::ProfileJson(*file.profile), "again.json", FakeCharacters);
+    ASSERT_TRUE(again.profile) << again.error;
+    EXPECT_EQ(again.profile->label.media, orva::LabelMedia::kMark);
+    EXPECT_EQ(again.profile->label.downloadedFont, "E:CJK.TTF");
+    EXPECT_EQ(again.profile->dpi, 600);
+}
+
+TEST(PrinterProfiles, BadLabelProfilesGiveClearErrors) {
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a dpi of no label printer", LabelFile(R"("dpi":250)"),
+         "\"dpi\" is 250, but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)"},
+        {"180 dpi, a receipt printer's", LabelFile(R"("dpi":180)"),
+         "\"dpi\" is 180, but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)"},
+        {"darkness past 30", LabelFile(R"("darkness":31)"), "\"darkness\" is 31, not a whole number from 0 to 30"},
+        {"speed 0", LabelFile(R"("speed":0)"), "\"speed\" is 0, not a whole number from 1 to 14"},
+        {"unknown media", LabelFile(R"("media":"roll")"),
+         "\"media\" is \"roll\", not one of \"gap\", \"mark\", \"continuous\""},
+        {"a font name with a caret", LabelFile(R"("downloadedFont":"E:A^XZ.TTF")"),
+         "\"downloadedFont\" \"E:A^XZ.TTF\" holds a character a font name cannot have"},
+        {"no print width", LabelFile(R"("printWidth":0)"), "\"printWidth\" is 0, not a whole number from 1 to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProfileChoice choice = ReadProfile(c.json, "shop/zt.json", FakeCharacters);
+        EXPECT_EQ(choice.profile, nullptr);
+        EXPECT_EQ(choice.error, std::string("printer profile \"shop/zt.json\": ") + c.error);
+    }
+    // A receipt printer may have any dpi.
+    EXPECT_TRUE(ReadProfile(File(R"("dpi":180)"), "till.json", FakeCharacters).profile);
+}
+
+}  // namespace
