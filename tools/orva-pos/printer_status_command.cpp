@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "exit_status.h"
 #include "files.h"
+#include "label_status.h"
 #include "json_tree.h"
 #include "library.h"
 #include "subcommand.h"
@@ -78,6 +79,9 @@ std::string Json(const std::string& name, const PrinterStatus& printer) {
 int RunStatus(const Arguments& args) {
     args.ExpectPositional(1, 1, "PRINTER (socket://HOST[:PORT])");
     const std::string& name = args.Positional()[0];
+    // A Zebra answers ~HS, not DLE EOT.
+    if (const auto profile = args.Value("--printer"); profile && SpeaksZpl(*profile))
+        return RunLabelStatus(name, args.Has("--json"));
     const PrinterStatus printer = AskPrinterStatus(name);
     const bool json = args.Has("--json");
     if (json) WriteOutput("-", Json(name, printer));
@@ -95,7 +99,7 @@ int RunStatus(const Arguments& args) {
 const Subcommand kStatusCommand = {
     "status",
     "ask a printer on the network for its status (paper, cover, drawer, error)",
-    "usage: orva-pos status socket://HOST[:PORT] [--json]\n"
+    "usage: orva-pos status socket://HOST[:PORT] [--json] [--printer PROFILE]\n"
     "\n"
     "Asks the receipt printer at HOST (port 9100 when left out) for its status\n"
     "with the real-time requests DLE EOT 1 to 4 (orva_pos_printer_status) and\n"
@@ -105,6 +109,10 @@ const Subcommand kStatusCommand = {
     "answered ready, online, cover_open, paper_near_end, paper_out, drawer_open,\n"
     "error and status_bytes, else the reason. ORVA_POS_CONNECT_TIMEOUT bounds\n"
     "the connection, ORVA_POS_TIMEOUT the wait for each answer.\n"
+    "With --printer naming a ZPL label printer's profile (zebra-203), the\n"
+    "printer is asked with ~HS instead (orva_pos_label_printer_status): paper\n"
+    "and ribbon out, head open, paused; ready is none of them; --json writes\n"
+    "paper_out, ribbon_out, head_open and paused.\n"
     "\n"
     "Exit status:\n"
     "  0  the printer answered and is ready: online, cover closed, paper in,\n"
@@ -120,7 +128,7 @@ const Subcommand kStatusCommand = {
     "Example:\n"
     "  orva-pos status socket://192.168.1.50\n"
     "  orva-pos status socket://[fd00::50]:9100 --json\n",
-    {{"--json", nullptr, false}},
+    {{"--json", nullptr, false}, {"--printer", nullptr, true}},
     RunStatus,
 };
 
