@@ -10,6 +10,7 @@
 #include "preview/printer_profile.h"
 #include "preview/tsc_interpreter.h"
 #include "preview/warnings.h"
+#include "preview/zpl_interpreter.h"
 
 namespace orva::preview {
 
@@ -24,6 +25,7 @@ const char* const kLabelFirstWords[] = {"SIZE",    "GAP", "CLS",      "DIRECTION
 Language DetectLanguage(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    if (at < bytes.size() && (bytes[at] == '^' || bytes[at] == '~')) return Language::Zpl;
     size_t end = at;
     while (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
     std::string word(bytes.substr(at, end - at));
@@ -45,7 +47,9 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
     PreviewResult result;
     result.language = options.language.value_or(DetectLanguage(bytes));
     Warnings warnings;
-    if (result.language == Language::Label) {
+    if (result.language == Language::Zpl) {
+        result.image = InterpretZpl(bytes, font, warnings);
+    } else if (result.language == Language::Label) {
         result.image = InterpretTsc(bytes, font, decoder, warnings);
     } else {
         RollSettings roll;
