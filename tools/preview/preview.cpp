@@ -25,7 +25,10 @@ const char* const kLabelFirstWords[] = {"SIZE",    "GAP", "CLS",      "DIRECTION
 Language DetectLanguage(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-    if (at < bytes.size() && (bytes[at] == '^' || bytes[at] == '~')) return Language::Zpl;
+    // A ZPL format starts with ^XA (a tilde command before it is no format of its own).
+    if (bytes.size() - at >= 3 && bytes[at] == '^' && std::toupper(static_cast<unsigned char>(bytes[at + 1])) == 'X' &&
+        std::toupper(static_cast<unsigned char>(bytes[at + 2])) == 'A')
+        return Language::Zpl;
     size_t end = at;
     while (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
     std::string word(bytes.substr(at, end - at));

@@ -16,7 +16,7 @@ namespace orva::preview {
 enum class Language { Receipt, Label, Zpl };  // ESC/POS, TSPL, ZPL II
 
 // What the bytes are written in: ZPL II when they start (after blanks and
-// line ends) with ^ or ~, TSPL when the first word is a TSPL command, else ESC/POS.
+// line ends) with ^XA, TSPL when the first word is a TSPL command, else ESC/POS.
 Language DetectLanguage(std::string_view bytes);
 
 struct PreviewOptions {
