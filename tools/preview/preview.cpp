@@ -43,7 +43,8 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
     // The classic profile prints as no profile does.
     std::optional<PrinterProfile> profile;
     if (!options.printerProfile.empty()) profile = ReadPrinterProfile(options.printerProfile);
-    if (profile && profile->classic) profile.reset();
+    // A label printer's profile says nothing a label's bytes do not.
+    if (profile && (profile->classic || profile->label)) profile.reset();
     // Opened for labels too, so that a profile naming an unknown converter is refused whatever the bytes.
     std::optional<CharacterTables> tables;
     if (profile) tables.emplace(*profile);
