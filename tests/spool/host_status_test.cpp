@@ -2,29 +2,18 @@
 // flag, answers that are no host status, and a fake Zebra on 127.0.0.1.
 #include "spool/host_status.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "support/network_printers.h"
+#include "support/zebra_printer.h"
 
 namespace {
 
 using orva::spool::HostStatus;
 using orva::spool::ParseHostStatus;
 using orva::spool::QueryHostStatus;
-
-// A whole answer: the first line's paper out and pause flags, the second's head up and ribbon out.
-std::string Answer(const char* paperOut, const char* pause, const char* headUp, const char* ribbonOut) {
-    return std::string("\x02" "030,") + paperOut + "," + pause + ",1245,000,0,0,0,000,0,0,0\x03\r\n" +
-           "\x02" "000,0," + headUp + "," + ribbonOut + ",1,2,6,0,00000000,1,000\x03\r\n" +
-           "\x02" "1234,0\x03\r\n";
-}
 
 struct Flags {
     bool paperOut, paused, headOpen, ribbonOut;
@@ -41,13 +30,13 @@ TEST(HostStatus, EachFlagIsReported) {
         Flags expected;  // paper out, paused, head open, ribbon out
     };
     const Case cases[] = {
-        {"ready", Answer("0", "0", "0", "0"), {false, false, false, false}},
-        {"paper out", Answer("1", "0", "0", "0"), {true, false, false, false}},
-        {"paused", Answer("0", "1", "0", "0"), {false, true, false, false}},
-        {"head open", Answer("0", "0", "1", "0"), {false, false, true, false}},
-        {"ribbon out", Answer("0", "0", "0", "1"), {false, false, false, true}},
-        {"all at once", Answer("1", "1", "1", "1"), {true, true, true, true}},
-        {"bytes before the answer", "\r\n" + Answer("0", "1", "0", "0"), {false, true, false, false}},
+        {"ready", orva::testing::HostStatusAnswer("0", "0", "0", "0"), {false, false, false, false}},
+        {"paper out", orva::testing::HostStatusAnswer("1", "0", "0", "0"), {true, false, false, false}},
+        {"paused", orva::testing::HostStatusAnswer("0", "1", "0", "0"), {false, true, false, false}},
+        {"head open", orva::testing::HostStatusAnswer("0", "0", "1", "0"), {false, false, true, false}},
+        {"ribbon out", orva::testing::HostStatusAnswer("0", "0", "0", "1"), {false, false, false, true}},
+        {"all at once", orva::testing::HostStatusAnswer("1", "1", "1", "1"), {true, true, true, true}},
+        {"bytes before the answer", "\r\n" + orva::testing::HostStatusAnswer("0", "1", "0", "0"), {false, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +47,7 @@ TEST(HostStatus, EachFlagIsReported) {
 }
 
 TEST(HostStatus, AnswersThatAreNoHostStatus) {
-    const std::string whole = Answer("0", "0", "0", "0");
+    const std::string whole = orva::testing::HostStatusAnswer("0", "0", "0", "0");
     const std::string cases[] = {
         "",
         std::string(1, '\x12'),                                  // a receipt printer's status byte
@@ -73,39 +62,6 @@ TEST(HostStatus, AnswersThatAreNoHostStatus) {
     }
 }
 
-// Answers ~HS with answer (nothing when empty) on its one connection.
-class HostStatusPrinter : public orva::testing::LoopbackPort {
-public:
-    explicit HostStatusPrinter(std::string answer) : LoopbackPort(true), answer_(std::move(answer)) {
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~HostStatusPrinter() { thread_.join(); }
-
-private:
-    void Serve() {
-        pollfd listening{fd(), POLLIN, 0};
-        if (poll(&listening, 1, 5000) <= 0) return;
-        const int connection = accept4(fd(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) return;
-        std::string got;
-        char chunk[16];
-        pollfd reading{connection, POLLIN, 0};
-        while (got.find("~HS") == std::string::npos && poll(&reading, 1, 5000) > 0) {
-            const ssize_t n = read(connection, chunk, sizeof chunk);
-            if (n <= 0) break;
-            got.append(chunk, size_t(n));
-        }
-        if (!answer_.empty()) (void)!write(connection, answer_.data(), answer_.size());
-        // Held open until the asker closes, as a printer does.
-        while (poll(&reading, 1, 5000) > 0 && read(connection, chunk, sizeof chunk) > 0) {
-        }
-        close(connection);
-    }
-
-    std::string answer_;
-    std::thread thread_;
-};
-
 TEST(HostStatus, AFakeZebraOnLoopbackOneCaseAFlag) {
     orva::testing::ShortTimeouts timeouts;
     struct Case {
@@ -114,15 +70,15 @@ TEST(HostStatus, AFakeZebraOnLoopbackOneCaseAFlag) {
         Flags expected;
     };
     const Case cases[] = {
-        {"ready", Answer("0", "0", "0", "0"), {false, false, false, false}},
-        {"paper out", Answer("1", "0", "0", "0"), {true, false, false, false}},
-        {"paused", Answer("0", "1", "0", "0"), {false, true, false, false}},
-        {"head open", Answer("0", "0", "1", "0"), {false, false, true, false}},
-        {"ribbon out", Answer("0", "0", "0", "1"), {false, false, false, true}},
+        {"ready", orva::testing::HostStatusAnswer("0", "0", "0", "0"), {false, false, false, false}},
+        {"paper out", orva::testing::HostStatusAnswer("1", "0", "0", "0"), {true, false, false, false}},
+        {"paused", orva::testing::HostStatusAnswer("0", "1", "0", "0"), {false, true, false, false}},
+        {"head open", orva::testing::HostStatusAnswer("0", "0", "1", "0"), {false, false, true, false}},
+        {"ribbon out", orva::testing::HostStatusAnswer("0", "0", "0", "1"), {false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HostStatusPrinter printer(c.answer);
+        orva::testing::HostStatusPrinter printer(c.answer);
         const orva::spool::HostStatusOutcome outcome = QueryHostStatus(printer.Name());
         EXPECT_EQ(outcome.status, 0) << outcome.reason;
         EXPECT_TRUE(outcome.reached);
@@ -135,7 +91,7 @@ TEST(HostStatus, AFakeZebraOnLoopbackOneCaseAFlag) {
 TEST(HostStatus, SilenceAndRefusalAreReasons) {
     orva::testing::ShortTimeouts timeouts;
     {
-        HostStatusPrinter silent("");
+        orva::testing::HostStatusPrinter silent("");
         const orva::spool::HostStatusOutcome outcome = QueryHostStatus(silent.Name());
         EXPECT_NE(outcome.status, 0);
         EXPECT_TRUE(outcome.reached);
