@@ -113,7 +113,9 @@ void ZplCommand::Begin(int widthMm, int heightMm) {
     Line("^LL" + Decimal(int(std::clamp<int64_t>(int64_t(heightMm) * dotsPerMm_, 0, INT32_MAX))));
     for (const MediaCommand& entry : kMediaCommands)
         if (entry.media == settings_.media) Line(entry.command);
-    if (settings_.darkness >= 0) Line("~SD" + std::string(settings_.darkness < 10 ? "0" : "") + Decimal(settings_.darkness));
+    // ~SD takes two digits.
+    if (settings_.darkness >= 0)
+        Line("~SD" + std::string(settings_.darkness < 10 ? "0" : "") + Decimal(settings_.darkness));
     if (settings_.speed >= 0) Line("^PR" + Decimal(settings_.speed));
     if (!settings_.downloadedFont.empty()) Line("^CW0," + settings_.downloadedFont);
 }

@@ -629,7 +629,8 @@ void ReadLabelSettings(const Members& m, PrinterProfile& profile) {
         Fail("\"dpi\" is " + std::to_string(profile.dpi) +
              ", but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)");
     LabelSettings& label = profile.label;
-    if (m[kMemberPrintWidth] != nullptr) label.printWidth = WholeNumber(m[kMemberPrintWidth], "\"printWidth\"", 1, 100000);
+    if (m[kMemberPrintWidth] != nullptr)
+        label.printWidth = WholeNumber(m[kMemberPrintWidth], "\"printWidth\"", 1, 100000);
     if (m[kMemberDarkness] != nullptr) label.darkness = WholeNumber(m[kMemberDarkness], "\"darkness\"", 0, 30);
     if (m[kMemberSpeed] != nullptr) label.speed = WholeNumber(m[kMemberSpeed], "\"speed\"", 1, 14);
     if (m[kMemberMedia] != nullptr) label.media = Spelt(m[kMemberMedia], kLabelMedia, "\"media\"");
@@ -654,8 +655,8 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     if (m[kMemberModel] == nullptr) Fail("\"model\" is missing");
     profile.model = NonEmptyText(m[kMemberModel], "\"model\"");
     profile.classic = Flag(m[kMemberClassic], "\"classic\"", false);
-    profile.language =
-        m[kMemberLanguage] != nullptr ? Spelt(m[kMemberLanguage], kLanguages, "\"language\"") : PrinterLanguage::kEscPos;
+    profile.language = m[kMemberLanguage] != nullptr ? Spelt(m[kMemberLanguage], kLanguages, "\"language\"")
+                                                     : PrinterLanguage::kEscPos;
     // A label printer takes labels of any width up to its head's: it has no papers.
     if (!profile.PrintsLabels() || m[kMemberPapers] != nullptr) profile.papers = Papers(m[kMemberPapers]);
     profile.dpi = m[kMemberDpi] != nullptr ? WholeNumber(m[kMemberDpi], "\"dpi\"", 1, INT_MAX) : 203;

@@ -367,8 +367,8 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
          "\"replacement\" is \"\xC2\xBF\", not one printable ASCII character"},
         {"unknown inherited id", File(R"("inherits":"epsom")"),
          "\"inherits\" names \"epsom\", which is no built-in profile (built-in: classic, epson, tm-t20iii, tm-t88v, "
-         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, tsc-203, tsc-300, zebra-203, zebra-300, "
-         "zebra-600)"},
+         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, tsc-203, tsc-300, zebra-203, "
+         "zebra-300, zebra-600)"},
         {"a converter of its own", File(R"("converters":{"CP437":"cp850"})"),
          "\"converters\" \"CP437\" is \"cp850\", but the library decodes CP437 with \"cp437\""},
         {"empty id", File(R"("id":"")"), "\"id\" is empty"},

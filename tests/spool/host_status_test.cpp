@@ -36,7 +36,8 @@ TEST(HostStatus, EachFlagIsReported) {
         {"head open", orva::testing::HostStatusAnswer("0", "0", "1", "0"), {false, false, true, false}},
         {"ribbon out", orva::testing::HostStatusAnswer("0", "0", "0", "1"), {false, false, false, true}},
         {"all at once", orva::testing::HostStatusAnswer("1", "1", "1", "1"), {true, true, true, true}},
-        {"bytes before the answer", "\r\n" + orva::testing::HostStatusAnswer("0", "1", "0", "0"), {false, true, false, false}},
+        {"bytes before the answer", "\r\n" + orva::testing::HostStatusAnswer("0", "1", "0", "0"),
+         {false, true, false, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

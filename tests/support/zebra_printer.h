@@ -14,7 +14,8 @@
 namespace orva::testing {
 
 // A whole answer: the first line's paper out and pause flags, the second's head up and ribbon out.
-inline std::string HostStatusAnswer(const char* paperOut, const char* pause, const char* headUp, const char* ribbonOut) {
+inline std::string HostStatusAnswer(const char* paperOut, const char* pause, const char* headUp,
+                                    const char* ribbonOut) {
     return std::string("\x02" "030,") + paperOut + "," + pause + ",1245,000,0,0,0,000,0,0,0\x03\r\n" +
            "\x02" "000,0," + headUp + "," + ribbonOut + ",1,2,6,0,00000000,1,000\x03\r\n" +
            "\x02" "1234,0\x03\r\n";

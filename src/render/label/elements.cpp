@@ -127,7 +127,8 @@ void PrintText(Label& label, const Element& element) {
     Extent extent = drawn ? Extent{int64_t(printerX) + drawn->width, int64_t(printerY) + drawn->height}
                           : Scaled(label, TextExtent(x, y, multiplier, content.size()));
     if (model::Int(style, "reverse") != 0) {
-        const int64_t band = drawn ? int64_t(drawn->width) : label.Scaled(ClampToInt(kDotsPerByte * int64_t(content.size())));
+        const int64_t band =
+            drawn ? int64_t(drawn->width) : label.Scaled(ClampToInt(kDotsPerByte * int64_t(content.size())));
         label.command.Reverse(printerX, printerY, ClampToInt(band));
         extent.bottom = std::max(*extent.bottom, int64_t(printerY) + label.Scaled(TscCommand::kReverseHeight));
     }

@@ -118,8 +118,9 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
             const std::string text = ProfileText(utf8);
             for (size_t at = 0; at < text.size() && !downloaded;) {
                 const Utf8Char next = NextChar(text, at);
-                if (!ZplCommand::ResidentFontHas(next.code) && lacking.find(text.substr(at, next.length)) == std::string::npos)
-                    lacking += text.substr(at, next.length);
+                const std::string character = text.substr(at, next.length);
+                if (!ZplCommand::ResidentFontHas(next.code) && lacking.find(character) == std::string::npos)
+                    lacking += character;
                 at += next.length;
             }
             return text;
