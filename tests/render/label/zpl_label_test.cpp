@@ -11,6 +11,7 @@
 #include "platform/code_page_table.h"
 #include "render/printer_profiles.h"
 #include "support/findings_context.h"
+#include "support/fixture_fonts.h"
 #include "support/label_records.h"
 #include "support/rendering.h"
 
@@ -200,6 +201,34 @@ TEST(ZplLabel, TextsAreUtf8) {
     const std::string zpl = Render(Layout({LabelElement("Text", "default", R"({"value":"Grüße €"})")}),
                                    Styles(LabelStyle()), "{}", For("zebra-203"));
     EXPECT_NE(zpl.find("^FDGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC^FS"), std::string::npos) << zpl;
+}
+
+// Text the Zebra's resident font lacks is drawn into a ^GFA picture, unless the
+// profile names a downloaded font, which ^CW sets as font 0.
+TEST(ZplLabel, TextTheFontLacksIsDrawnUnlessAFontIsDownloaded) {
+    const std::string layout = Layout({LabelElement("Text", "default", R"({"value":"A\u2192B"})")});
+    const std::string styles = Styles(LabelStyle(R"({"x":20,"y":10})"));
+    RenderContext drawing = For("zebra-203");
+    drawing.painter = std::make_shared<const orva::TextPainter>(FixtureFonts(), "the test's fonts");
+    const std::string drawn = Render(layout, styles, "{}", drawing);
+    EXPECT_NE(drawn.find("^FO16,11^GFA,"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("^A0"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("^CW"), std::string::npos) << drawn;
+
+    // Latin is the resident font's: printed, not drawn.
+    const std::string latin = Render(Layout({LabelElement("Text", "default", R"({"value":"Caf\u00e9"})")}), styles,
+                                     "{}", drawing);
+    EXPECT_NE(latin.find("^FO16,11^A0N,24,24^FH^FDCaf\xC3\xA9^FS\n"), std::string::npos) << latin;
+
+    const orva::ProfileChoice downloaded = orva::ReadProfile(
+        R"({"id":"cjk-zebra","inherits":"zebra-203","downloadedFont":"E:NOTOCJK.TTF"})", "cjk-zebra.json",
+        orva::platform::CodePageCharacters);
+    ASSERT_TRUE(downloaded.profile) << downloaded.error;
+    drawing.printer = downloaded.profile;
+    const std::string printed = Render(layout, styles, "{}", drawing);
+    EXPECT_NE(printed.find("^MNY\n^CW0,E:NOTOCJK.TTF\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("^FO16,11^A0N,24,24^FH^FDA\xE2\x86\x92" "B^FS\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("^GFA"), std::string::npos) << printed;
 }
 
 }  // namespace
