@@ -306,6 +306,19 @@ void ZplPrinter::DrawBarcode(const std::string& data) {
     }
     const cv::Mat1b bars = ScaleModules(symbol.modules, moduleWidth_, height);
     paper_.Stamp(bars, x_, y_, Ink::Black);
+    // The interpretation line (the parameter after the height, Y) centred below the bars, in the
+    // 12 x 24 cells times half the module width; EAN and UPC show the data as sent.
+    const size_t readable = size_t(command->heightParameter) + 1;
+    if (readable < kindParameters_.size() && kindParameters_[readable] == "N") return;
+    const int scale = std::max(1, moduleWidth_ / 2);
+    Warnings ignored;
+    const std::vector<PrintedChar> chars = SplitText(data, decoder_, ignored);
+    int x = x_ + bars.cols / 2 - int(chars.size()) * 12 * scale / 2;
+    for (const PrintedChar& c : chars) {
+        const cv::Mat1b cell = CharCell(font_, c, scale, scale, false);
+        paper_.Stamp(cell, x, y_ + bars.rows + 2, Ink::Black);
+        x += cell.cols;
+    }
 }
 
 // ^BQN,2,magnification with data "level and input mode, then a comma": HA,...
