@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <utility>
 
 #include "command/bitmap_commands.h"
 #include "command/command_limits.h"
+#include "command/printer_text.h"
 
 namespace orva {
 
@@ -195,6 +198,16 @@ Bytes ZplCommand::GetCommand() const { return buffer_; }
 bool ZplCommand::ResidentFontHas(char32_t character) {
     return std::any_of(std::begin(kResidentFont), std::end(kResidentFont),
                        [character](const Range& range) { return character >= range.first && character <= range.last; });
+}
+
+size_t ZplCommand::Columns(std::string_view utf8) {
+    size_t columns = 0;
+    for (size_t at = 0; at < utf8.size();) {
+        const Utf8Char next = NextChar(utf8, at);
+        if (next.code >= 0x20 && next.code != 0x7F) columns += ResidentFontHas(next.code) ? 1 : 2;
+        at += next.length;
+    }
+    return columns;
 }
 
 }  // namespace orva

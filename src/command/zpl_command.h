@@ -60,6 +60,10 @@ public:
     // Whether the printer's resident scalable font prints the character:
     // Latin, Greek and Cyrillic letters, their punctuation and the euro sign.
     static bool ResidentFontHas(char32_t character);
+    // The columns UTF-8 text takes, a column 12 dots at 8 a millimetre and
+    // 24 dots high: one a character of the resident font, two any other
+    // (a wide character of a downloaded font); control bytes none.
+    static size_t Columns(std::string_view utf8);
 
 private:
     // Dots at 8 a millimetre to this printer's.

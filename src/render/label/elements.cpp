@@ -14,6 +14,7 @@
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
 #include "command/tsc_command.h"
+#include "command/zpl_command.h"
 #include "render/element_findings.h"
 #include "render/label/label_extent.h"
 #include "render/label/label_model.h"
@@ -45,6 +46,12 @@ int Y(const cJSON* style) { return Dots(model::Int(style, "y")); }
 constexpr double kPictureDotsPerUnit = 0.8;
 int PictureDots(const cJSON* style, const char* key) {
     return model::TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
+}
+
+// The 12-dot columns a printed text takes: a byte each in the code page (a
+// double-byte character two), under ZPL its characters' columns.
+size_t Columns(const Label& label, const std::string& content) {
+    return label.utf8 ? ZplCommand::Columns(content) : content.size();
 }
 
 // The element's content, its placeholder's data member checked first.
@@ -98,7 +105,8 @@ void PrintTime(Label& label, const Element& element) {
         return;
     }
     label.command.Text(label.Scaled(X(element.style)), label.Scaled(Y(element.style)), 1, content);
-    CheckExtent(label, element.node, Scaled(label, TextExtent(X(element.style), Y(element.style), 1, content.size())));
+    CheckExtent(label, element.node,
+                Scaled(label, TextExtent(X(element.style), Y(element.style), 1, Columns(label, content))));
 }
 
 void PrintLine(Label& label, const Element& element) {
@@ -125,10 +133,10 @@ void PrintText(Label& label, const Element& element) {
     }
     // The white-on-black band covers the text's bytes at the normal size (a drawn text: its dots).
     Extent extent = drawn ? Extent{int64_t(printerX) + drawn->width, int64_t(printerY) + drawn->height}
-                          : Scaled(label, TextExtent(x, y, multiplier, content.size()));
+                          : Scaled(label, TextExtent(x, y, multiplier, Columns(label, content)));
     if (model::Int(style, "reverse") != 0) {
         const int64_t band =
-            drawn ? int64_t(drawn->width) : label.Scaled(ClampToInt(kDotsPerByte * int64_t(content.size())));
+            drawn ? int64_t(drawn->width) : label.Scaled(ClampToInt(kDotsPerByte * int64_t(Columns(label, content))));
         label.command.Reverse(printerX, printerY, ClampToInt(band));
         extent.bottom = std::max(*extent.bottom, int64_t(printerY) + label.Scaled(TscCommand::kReverseHeight));
     }

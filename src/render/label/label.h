@@ -25,6 +25,8 @@ struct Label {
     // The printer's dots a millimetre: 8 (203 dpi, what templates are laid
     // out for), 12 (300 dpi) or 24 (600 dpi).
     int dotsPerMm = 8;
+    // Texts are UTF-8 (ZPL): their width counts characters, not bytes.
+    bool utf8 = false;
 
     // Dots at 8 a millimetre, as the template gives them, to the printer's
     // (truncated toward zero).

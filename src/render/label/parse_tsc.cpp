@@ -133,6 +133,7 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     RenderContext printing = base;
     label::Label label{dataIndex, *command, printing, {}, {}, width, height};
     if (printer != nullptr && printer->PrintsLabels()) label.dotsPerMm = LabelDotsPerMm(printer->dpi);
+    label.utf8 = zpl;
     printing.utf8ToAnsi = ReportingConverter(base, label.key, label.place);
     const model::MemberIndex styleIndex(styles);
     if (context.findings) {

@@ -231,4 +231,51 @@ TEST(ZplLabel, TextTheFontLacksIsDrawnUnlessAFontIsDownloaded) {
     EXPECT_EQ(printed.find("^GFA"), std::string::npos) << printed;
 }
 
+// The bundled 60 x 40 mm label at each dpi, its fields worked out by hand from
+// the template: units / 1.25 at 203 dpi (a text's y: trunc((y + 3.5) / 1.25 + 1),
+// a picture's units x 0.8), times 1.5 at 300 and 3 at 600, truncated. Without a
+// painter its Chinese text goes out as UTF-8 field data; the band behind
+// "售价" is two wide characters, 4 columns of 12 dots.
+TEST(ZplLabel, TheBundledLabelAtEachDpi) {
+    const std::string record = ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/label_60x40.record.json");
+    const std::string data = ReadFile(std::string(ORVA_EXAMPLES_DIR) + "/label_60x40.data.json");
+    struct Case {
+        const char* printer;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"zebra-203",
+         {"^XA\n^CI28\n^PW480\n^LL320\n^MNY\n^FO16,11^A0N,48,48^FH^FD\xE6\x9C\x89", "^FO16,71^A0N,24,24^FH^FD",
+          "^FO16,104^GB448,2,2^FS\n", "^FO16,123^A0N,24,24^FH^FD\xE5\x94\xAE\xE4\xBB\xB7^FS\n",
+          "^FO16,123^GB48,25,25^FR^FS\n", "^FO80,115^A0N,48,48^FH^FD\xC2\xA5" "12.80^FS\n",
+          "^FO16,180^A0N,24,24^FH^FD", "^BY2,2.5,50\n^FO16,232^BCN,50,Y,N,N,A^FH^FD6901234567892^FS\n",
+          "^FO340,112^BQN,2,4^FH^FDHA,https://orva.example/p/1001^FS\n", "^FO320,254^GFA,", "^PQ1\n^XZ\n"}},
+        {"zebra-300",
+         {"^XA\n^CI28\n^PW720\n^LL480\n^MNY\n^FO24,16^A0N,72,72^FH^FD", "^FO24,106^A0N,36,36^FH^FD",
+          "^FO24,156^GB672,3,3^FS\n", "^FO24,184^A0N,36,36^FH^FD", "^FO24,184^GB72,37,37^FR^FS\n",
+          "^FO120,172^A0N,72,72^FH^FD", "^FO24,270^A0N,36,36^FH^FD",
+          "^BY3,2.5,75\n^FO24,348^BCN,75,Y,N,N,A^FH^FD6901234567892^FS\n",
+          "^FO510,168^BQN,2,6^FH^FDHA,https://orva.example/p/1001^FS\n", "^FO480,381^GFA,", "^PQ1\n^XZ\n"}},
+        {"zebra-600",
+         {"^XA\n^CI28\n^PW1440\n^LL960\n^MNY\n^FO48,33^A0N,144,144^FH^FD", "^FO48,213^A0N,72,72^FH^FD",
+          "^FO48,312^GB1344,6,6^FS\n", "^FO48,369^A0N,72,72^FH^FD", "^FO48,369^GB144,75,75^FR^FS\n",
+          "^FO240,345^A0N,144,144^FH^FD", "^FO48,540^A0N,72,72^FH^FD",
+          "^BY6,2.5,150\n^FO48,696^BCN,150,Y,N,N,A^FH^FD6901234567892^FS\n",
+          "^FO1020,336^BQN,2,10^FH^FDHA,https://orva.example/p/1001^FS\n", "^FO960,762^GFA,", "^PQ1\n^XZ\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        orva::Bytes bytes;
+        ASSERT_EQ(orva::parse_template(*orva::ParseRecord(record), data, For(c.printer), bytes), 0);
+        const std::string zpl(bytes.begin(), bytes.end());
+        size_t at = 0;
+        for (const std::string& field : c.fields) {
+            const size_t found = zpl.find(field, at);
+            EXPECT_NE(found, std::string::npos) << field << " after byte " << at << " of\n" << zpl.substr(0, 600);
+            if (found != std::string::npos) at = found + field.size();
+        }
+        EXPECT_EQ(zpl.substr(zpl.size() - 9), "^PQ1\n^XZ\n");
+    }
+}
+
 }  // namespace
