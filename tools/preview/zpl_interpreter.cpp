@@ -21,6 +21,8 @@ constexpr int kDefaultLabelDots = 800;
 constexpr int kFontCellHeight = 24;  // the glyph font's cell
 constexpr int kMostModule = 16;
 constexpr int kMostBarHeight = 2400;
+// The labels drawn of one job: a picture of more would be too large to look at (and to hold).
+constexpr size_t kMostLabels = 16;
 
 // The barcode commands and what they draw.
 struct BarcodeCommand {
@@ -105,6 +107,7 @@ private:
     int width_ = kDefaultLabelDots;
     int length_ = kDefaultLabelDots;
     bool inFormat_ = false;
+    bool warnedOfMore_ = false;
     std::vector<cv::Mat3b> printed_;
 
     // The field being built, up to its ^FS.
@@ -142,7 +145,7 @@ cv::Mat3b ZplPrinter::Run(std::string_view bytes) {
         at = end;
     }
     if (inFormat_) warnings_.Add("a format without its ^XZ: drawn as it stands");
-    if (printed_.empty() || inFormat_) printed_.push_back(paper_.ToImage());
+    if (printed_.empty() || (inFormat_ && printed_.size() < kMostLabels)) printed_.push_back(paper_.ToImage());
     int width = 0, height = 0;
     for (const cv::Mat3b& label : printed_) width = std::max(width, label.cols), height += label.rows;
     const int gap = 16;
@@ -162,7 +165,12 @@ void ZplPrinter::Execute(const std::string& name, const std::string& parameters)
         inFormat_ = true;
         paper_ = Paper(width_, length_);
     } else if (name == "XZ") {
-        if (inFormat_) printed_.push_back(paper_.ToImage());
+        if (inFormat_ && printed_.size() < kMostLabels) {
+            printed_.push_back(paper_.ToImage());
+        } else if (inFormat_ && !warnedOfMore_) {
+            warnings_.Add("more than 16 labels: the first 16 are drawn");
+            warnedOfMore_ = true;
+        }
         inFormat_ = false;
     } else if (name == "PW" || name == "LL") {
         const int dots = std::clamp(Number(list, 0, kDefaultLabelDots), 1, kMaxZplLabelDots);

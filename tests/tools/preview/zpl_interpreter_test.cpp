@@ -2,6 +2,7 @@
 // ink lands, reversed fields, pictures, and what unknown or hostile bytes give.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "preview/zpl_interpreter.h"
@@ -80,9 +81,33 @@ TEST(ZplPreview, UnknownCutAndTwoFormats) {
     // Two formats: two labels one below the other, 16 dots apart.
     result = Draw("^XA^PW80^LL40^XZ^XA^PW80^LL40^XZ");
     EXPECT_EQ(result.image.rows, 96);
+    // At most 16 labels are drawn.
+    std::string many;
+    for (int i = 0; i < 17; ++i) many += "^XA^PW8^LL8^XZ";
+    result = Draw(many);
+    EXPECT_EQ(result.image.rows, 16 * 8 + 15 * 16);
+    EXPECT_TRUE(HasWarning(result, "more than 16 labels: the first 16 are drawn"));
     // Any bytes give a picture.
     result = Draw(std::string("^XA^GFA,999999,999999,0,\x01\x02^FS^B") + "Q" + "^FD^FS^A");
     EXPECT_FALSE(result.image.empty());
+}
+
+// Bytes of any kind after ^XA, commands among them, give a picture and no crash.
+TEST(ZplPreview, RandomFormatsNeverFail) {
+    std::mt19937 random(33);
+    const std::string pieces[] = {"^FO", "^A0N,", "^FH", "^FD", "^FS", "^GB", "^GFA,", "^BY", "^BC", "^BK", "^BQN,2,",
+                                  "^FR", "^PW", "^LL", "^XZ", "^XA", "_", ",", "9", "-1", "99999", "~HS"};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes = "^XA";
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i) {
+            if (random() % 2 == 0) bytes += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+            else bytes += char(random() % 256);
+        }
+        const preview::PreviewResult result = Draw(bytes);
+        EXPECT_FALSE(result.image.empty()) << round;
+        EXPECT_LE(result.image.cols, preview::kMaxZplLabelDots);
+    }
 }
 
 }  // namespace
