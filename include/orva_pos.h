@@ -313,6 +313,32 @@ typedef struct orva_pos_printer_state {
 ORVA_POS_API int orva_pos_printer_status(const char* printer, orva_pos_printer_state* state, char* reason,
                                          size_t reason_size);
 
+/*
+ * What a ZPL II label printer (Zebra) on the network says of itself when
+ * asked with the host status request ~HS. The flags are 1 or 0.
+ */
+typedef struct orva_pos_label_printer_state {
+    int reached;    /* the connection to the printer was made */
+    int answered;   /* the whole answer came in time and reads as a host status; the flags hold only then */
+    int paper_out;  /* first line, paper out flag */
+    int paused;     /* first line, pause flag */
+    int head_open;  /* second line, head up flag */
+    int ribbon_out; /* second line, ribbon out flag */
+} orva_pos_label_printer_state;
+
+/*
+ * Asks the label printer named printer, socket://HOST[:PORT], for its host
+ * status (~HS), with the time-outs of orva_pos_printer_status. Nothing is
+ * printed. ORVA_STATUS_SUCCESS when the answer came (read the flags);
+ * ORVA_STATUS_DRIVER_ERROR for a name that is not such an address, a printer
+ * that cannot be reached (reached 0), or one that did not answer in time or
+ * not with a host status (reached 1, answered 0). ORVA_STATUS_UNKNOWN_ERROR
+ * for a null printer or state. *state is always written when not null;
+ * reason as for orva_pos_print.
+ */
+ORVA_POS_API int orva_pos_label_printer_status(const char* printer, orva_pos_label_printer_state* state, char* reason,
+                                               size_t reason_size);
+
 #ifdef __cplusplus
 }
 #endif

@@ -41,6 +41,24 @@ std::string Command(const std::string& header, const cv::Mat& layer, size_t leng
     return command;
 }
 
+// A layer's ink bits: each byte the complement of its blank mask.
+PaintedLine InkDots(const cv::Mat& layer) {
+    PaintedLine line;
+    line.width = layer.cols;
+    line.height = layer.rows;
+    const int bytesPerRow = layer.cols / kDotsPerByte;
+    line.bits.reserve(size_t(bytesPerRow) * size_t(layer.rows));
+    for (int row = 0; row < layer.rows; ++row) {
+        const uint8_t* dot = layer.ptr<uint8_t>(row);
+        for (int byte = 0; byte < bytesPerRow; ++byte, dot += kDotsPerByte) {
+            uint8_t bits = 0;
+            for (int bit = 0; bit < kDotsPerByte; ++bit) bits = uint8_t(bits << 1 | (BlankMask(dot[bit]) & 1));
+            line.bits.push_back(uint8_t(~bits));
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 cv::Size BitmapSize(int widthDots, int heightDots) {
@@ -67,6 +85,15 @@ BitmapCommands MakeBitmapCommands(const cv::Mat& color, int x, int y) {
     const ColorLayers dots = ResizeLayers(layers, bitmap);
     const std::string header = Header(x, y, bitmap);
     return {Command(header, dots.black, length), Command(header, dots.red, length)};
+}
+
+PictureDots MakePictureDots(const cv::Mat& color) {
+    const cv::Size bitmap = BitmapSize(color.cols, color.rows);
+    ColorLayers layers = SplitColorLayers(color);
+    BinarizeLayer(layers.black);
+    BinarizeLayer(layers.red);
+    const ColorLayers dots = ResizeLayers(layers, bitmap);
+    return {InkDots(dots.black), InkDots(dots.red)};
 }
 
 }  // namespace orva

@@ -6,6 +6,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "command/text_painter.h"
+
 namespace orva {
 
 // The largest BITMAP command a label takes, header and line end included. A
@@ -36,5 +38,13 @@ size_t BitmapCommandLength(int x, int y, cv::Size bitmap);
 // computed, when their commands would exceed kMaxBitmapCommandBytes. Throws
 // PictureError for a picture under 8 x 8 dots.
 BitmapCommands MakeBitmapCommands(const cv::Mat& color, int x, int y);
+
+// The same two layers as dots (1 ink, rows from the top, leftmost dot in the
+// highest bit of each byte), for a printer that takes pictures as ink bits.
+struct PictureDots {
+    PaintedLine black;
+    PaintedLine red;
+};
+PictureDots MakePictureDots(const cv::Mat& color);
 
 }  // namespace orva

@@ -81,6 +81,29 @@ enum class PrinterLanguage { kEscPos, kStarPrnt, kTspl, kZpl };
 // nothing but pictures).
 enum class TextOutput { kPrinter, kRaster };
 
+// How a label printer finds the start of each label: the gap between die-cut
+// labels, a black mark on the back of the liner, or none (continuous media,
+// cut to the label's length).
+enum class LabelMedia { kGap, kMark, kContinuous };
+
+// What a label printer is set to where the template says nothing. Unset
+// values (-1) send no command, so the printer keeps its own setting.
+struct LabelSettings {
+    int printWidth = 0;   // dots across the head; 0 for not known
+    int darkness = -1;    // 0-30 (ZPL ~SD)
+    int speed = -1;       // inches a second, 1-14 (ZPL ^PR)
+    LabelMedia media = LabelMedia::kGap;
+    // A font downloaded to the printer that prints every character the
+    // template holds ("E:NOTOSANSCJK.TTF"), set as ZPL font 0 with ^CW; empty:
+    // the resident font, and what it lacks is drawn.
+    std::string downloadedFont;
+};
+
+// The resolutions a label printer has: 8, 12 or 24 dots a millimetre.
+constexpr int kLabelDpis[] = {203, 300, 600};
+// Dots a millimetre at one of kLabelDpis (8 for any other).
+constexpr int LabelDotsPerMm(int dpi) { return dpi == 600 ? 24 : dpi == 300 ? 12 : 8; }
+
 struct PrinterProfile {
     std::string id;      // "epson", "tm-t88v"
     std::string vendor;  // "Epson"
@@ -120,6 +143,7 @@ struct PrinterProfile {
     // The fonts drawn text prefers, before the library's own choice: family
     // names as the system knows them, or paths of font files.
     std::vector<std::string> fonts;
+    LabelSettings label;  // label printers only
 
     // Set once by the reader: tells this profile's results from another's in caches.
     uint64_t serial = 0;

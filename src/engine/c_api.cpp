@@ -17,6 +17,7 @@
 #include "frame/guard.h"
 #include "render/input_limits.h"
 #include "render/printer_profiles.h"
+#include "spool/host_status.h"
 #include "spool/printer_status.h"
 #include "spool/raw_job.h"
 
@@ -370,6 +371,29 @@ ORVA_POS_API int orva_pos_printer_status(const char* printer, orva_pos_printer_s
             state->error = outcome.state.error ? 1 : 0;
         }
         for (size_t i = 0; i < outcome.answers.size(); ++i) state->answers[i] = outcome.answers[i];
+        CopyReason(outcome.reason, reason, reason_size);
+        return outcome.status;
+    });
+}
+
+ORVA_POS_API int orva_pos_label_printer_status(const char* printer, orva_pos_label_printer_state* state, char* reason,
+                                               size_t reason_size) {
+    CopyReason("", reason, reason_size);
+    if (state != nullptr) *state = orva_pos_label_printer_state{};
+    if (printer == nullptr || state == nullptr) {
+        CopyReason("no printer name, or no state to fill", reason, reason_size);
+        return ORVA_STATUS_UNKNOWN_ERROR;
+    }
+    return Guarded<int>(ORVA_STATUS_DRIVER_ERROR, [&] {
+        const spool::HostStatusOutcome outcome = spool::QueryHostStatus(printer);
+        state->reached = outcome.reached ? 1 : 0;
+        state->answered = outcome.answered ? 1 : 0;
+        if (outcome.answered) {
+            state->paper_out = outcome.state.paperOut ? 1 : 0;
+            state->paused = outcome.state.paused ? 1 : 0;
+            state->head_open = outcome.state.headOpen ? 1 : 0;
+            state->ribbon_out = outcome.state.ribbonOut ? 1 : 0;
+        }
         CopyReason(outcome.reason, reason, reason_size);
         return outcome.status;
     });

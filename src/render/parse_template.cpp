@@ -49,6 +49,26 @@ void ReportPaperMismatch(int widthMm, const PrinterProfile& printer, const Rende
                        " columns); make the template for the printer's paper or choose its profile");
 }
 
+// A receipt for a label printer's profile, or a label for a receipt printer's.
+void ReportProfileKind(const PrinterProfile& printer, bool label, const RenderContext& context) {
+    context.Report(kFindingWarning, "printer.kind_mismatch", "", "command",
+                   std::string("the record is a ") + (label ? "label" : "receipt") + ", but the printer profile \"" +
+                       printer.id + "\" is for " + (label ? "receipt" : "label") +
+                       " printers, so it is rendered as without a profile; choose a " +
+                       (label ? "label" : "receipt") + " printer's profile");
+}
+
+// A label wider than the printer's head: what lies beyond it does not print.
+void CheckPrintWidth(int widthMm, const PrinterProfile& printer, const RenderContext& context) {
+    const int64_t dots = int64_t(widthMm) * LabelDotsPerMm(printer.dpi);
+    if (printer.label.printWidth <= 0 || dots <= printer.label.printWidth) return;
+    context.Report(kFindingWarning, "label.wider_than_head", "", "width",
+                   "the label is " + std::to_string(widthMm) + " mm wide, " + std::to_string(dots) +
+                       " dots at " + std::to_string(printer.dpi) + " dpi, but the printer profile \"" + printer.id +
+                       "\" prints " + std::to_string(printer.label.printWidth) +
+                       " dots across, so the label's right part does not print; make it narrower");
+}
+
 // Whether the record's documents and the data are JSON; reports the first that is not.
 bool DocumentsAreJson(const ParsedRecord& parsed, const model::JsonDocument& data, const std::string& dataText,
                       const RenderContext& context) {
@@ -94,7 +114,18 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     const model::JsonDocument dataDocument = model::JsonDocument::Read(data);
     if (!DocumentsAreJson(parsed, dataDocument, data, context)) return ORVA_STATUS_JSON_FORMAT_ERROR;
 
-    const PrinterProfile* printer = context.printer.get();
+    // A receipt goes to a receipt printer and a label to a label printer; the
+    // other kind's profile is reported and the record renders as without one.
+    const bool label = record.command == "TSC";
+    RenderContext matched;
+    const RenderContext* rendering = &context;
+    if (!IsClassic(context.printer.get()) && context.printer->PrintsLabels() != label) {
+        ReportProfileKind(*context.printer, label, context);
+        matched = context;
+        matched.printer = nullptr;
+        rendering = &matched;
+    }
+    const PrinterProfile* printer = rendering->printer.get();
     if (record.command == "ESC" && !IsClassic(printer)) {
         if (printer->PaperFor(record.width) == nullptr) ReportPaperMismatch(record.width, *printer, context);
     } else if (record.command == "ESC" && record.width != 58 && record.width != 80)
@@ -105,11 +136,13 @@ int parse_template(const ParsedRecord& parsed, const std::string& data, const Re
     try {
         if (record.command == "ESC") {
             context.log(kLogDebug, SourceLocation("token", "parse_template", __LINE__));
-            result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, context,
+            result = parseEsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, *rendering,
                               &parsed.rasters, parsed.receiptPlan.get(), &parsed.drawnLines);
         } else {
             result = parseTsc(parsed.layout.get(), parsed.style.get(), dataDocument.get(), record.width, record.height,
-                              context);
+                              *rendering);
+            if (printer != nullptr && printer->PrintsLabels())
+                CheckPrintWidth(record.width, *printer, context);
         }
     } catch (const std::exception& e) {
         // A failed rendering is reported, never handed out as an empty success.

@@ -104,6 +104,11 @@ constexpr Spelling<PrinterLanguage> kLanguages[] = {
     {"TSPL", PrinterLanguage::kTspl},
     {"ZPL", PrinterLanguage::kZpl},
 };
+constexpr Spelling<LabelMedia> kLabelMedia[] = {
+    {"gap", LabelMedia::kGap},
+    {"mark", LabelMedia::kMark},
+    {"continuous", LabelMedia::kContinuous},
+};
 constexpr Spelling<TextOutput> kTextOutputs[] = {
     {"printer", TextOutput::kPrinter},
     {"raster", TextOutput::kRaster},
@@ -142,13 +147,19 @@ enum ProfileMember {
     kMemberText,
     kMemberFonts,
     kMemberLanguage,
+    kMemberPrintWidth,
+    kMemberDarkness,
+    kMemberSpeed,
+    kMemberMedia,
+    kMemberDownloadedFont,
     kMemberCount
 };
 constexpr const char* kMemberNames[kMemberCount] = {
     "id",        "inherits",  "vendor",     "model",           "classic",    "papers",      "dpi",        "codePages",
     "pageOrder", "startPage", "doubleByte", "startDoubleByte", "pictures",   "red",         "redDots",    "cut",
     "drawer",    "qr",        "pdf417",     "moduleWidth",     "qrEncoding", "replacement", "converters",
-    "text",      "fonts",     "language",
+    "text",      "fonts",     "language",   "printWidth",      "darkness",   "speed",       "media",
+    "downloadedFont",
 };
 constexpr const char* kPaperMembers[] = {"widthMm", "dots", "columnsFontA", "columnsFontB"};
 constexpr const char* kDoubleByteMembers[] = {"encoding", "switch", "codeSystem"};
@@ -612,6 +623,25 @@ void CheckConverters(const cJSON* node) {
     }
 }
 
+// The facts of a label printer; its dpi must be one a label printer has, for
+// the label's millimetres become whole dots at 8, 12 or 24 a millimetre.
+void ReadLabelSettings(const Members& m, PrinterProfile& profile) {
+    if (std::find(std::begin(kLabelDpis), std::end(kLabelDpis), profile.dpi) == std::end(kLabelDpis))
+        Fail("\"dpi\" is " + std::to_string(profile.dpi) +
+             ", but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)");
+    LabelSettings& label = profile.label;
+    if (m[kMemberPrintWidth] != nullptr)
+        label.printWidth = WholeNumber(m[kMemberPrintWidth], "\"printWidth\"", 1, 100000);
+    if (m[kMemberDarkness] != nullptr) label.darkness = WholeNumber(m[kMemberDarkness], "\"darkness\"", 0, 30);
+    if (m[kMemberSpeed] != nullptr) label.speed = WholeNumber(m[kMemberSpeed], "\"speed\"", 1, 14);
+    if (m[kMemberMedia] != nullptr) label.media = Spelt(m[kMemberMedia], kLabelMedia, "\"media\"");
+    if (m[kMemberDownloadedFont] != nullptr)
+        label.downloadedFont = NonEmptyText(m[kMemberDownloadedFont], "\"downloadedFont\"");
+    // ^CW names a font by device, name and extension; a caret or tilde would end the command.
+    if (label.downloadedFont.find_first_of("^~,\r\n") != std::string::npos)
+        Fail("\"downloadedFont\" " + Quoted(label.downloadedFont) + " holds a character a font name cannot have");
+}
+
 // A serial no other profile of the process has.
 uint64_t NextSerial() {
     static std::atomic<uint64_t> last{0};
@@ -626,8 +656,12 @@ PrinterProfile Build(const Members& m, const std::string& id, const CodePageRead
     if (m[kMemberModel] == nullptr) Fail("\"model\" is missing");
     profile.model = NonEmptyText(m[kMemberModel], "\"model\"");
     profile.classic = Flag(m[kMemberClassic], "\"classic\"", false);
-    profile.papers = Papers(m[kMemberPapers]);
+    profile.language = m[kMemberLanguage] != nullptr ? Spelt(m[kMemberLanguage], kLanguages, "\"language\"")
+                                                     : PrinterLanguage::kEscPos;
+    // A label printer takes labels of any width up to its head's: it has no papers.
+    if (!profile.PrintsLabels() || m[kMemberPapers] != nullptr) profile.papers = Papers(m[kMemberPapers]);
     profile.dpi = m[kMemberDpi] != nullptr ? WholeNumber(m[kMemberDpi], "\"dpi\"", 1, INT_MAX) : 203;
+    if (profile.PrintsLabels()) ReadLabelSettings(m, profile);
     ReadPages(m, codePages, profile);
     ReadDoubleBytes(m, codePages, profile);
     profile.pictures = Pictures(m[kMemberPictures]);
@@ -738,15 +772,18 @@ model::Json ProfileNode(const PrinterProfile& profile) {
     add(kMemberModel, TextNode(profile.model));
     add(kMemberClassic, FlagNode(profile.classic));
 
-    cJSON* papers = model::NewNode(cJSON_CreateArray());
-    add(kMemberPapers, papers);
-    for (const PaperSize& paper : profile.papers) {
-        cJSON* entry = model::NewNode(cJSON_CreateObject());
-        cJSON_AddItemToArray(papers, entry);
-        model::AddMember(entry, kPaperMembers[0], NumberNode(paper.widthMm));
-        model::AddMember(entry, kPaperMembers[1], NumberNode(paper.dots));
-        model::AddMember(entry, kPaperMembers[2], NumberNode(paper.columnsFontA));
-        model::AddMember(entry, kPaperMembers[3], NumberNode(paper.columnsFontB));
+    // A label printer's file may name no papers (an empty list would be refused).
+    if (!profile.PrintsLabels() || !profile.papers.empty()) {
+        cJSON* papers = model::NewNode(cJSON_CreateArray());
+        add(kMemberPapers, papers);
+        for (const PaperSize& paper : profile.papers) {
+            cJSON* entry = model::NewNode(cJSON_CreateObject());
+            cJSON_AddItemToArray(papers, entry);
+            model::AddMember(entry, kPaperMembers[0], NumberNode(paper.widthMm));
+            model::AddMember(entry, kPaperMembers[1], NumberNode(paper.dots));
+            model::AddMember(entry, kPaperMembers[2], NumberNode(paper.columnsFontA));
+            model::AddMember(entry, kPaperMembers[3], NumberNode(paper.columnsFontB));
+        }
     }
     add(kMemberDpi, NumberNode(profile.dpi));
 
@@ -804,6 +841,14 @@ model::Json ProfileNode(const PrinterProfile& profile) {
     add(kMemberFonts, fonts);
     for (const std::string& font : profile.fonts) cJSON_AddItemToArray(fonts, TextNode(font));
     add(kMemberLanguage, TextNode(SpellingOf(profile.language, kLanguages)));
+    if (profile.PrintsLabels()) {
+        const LabelSettings& label = profile.label;
+        if (label.printWidth > 0) add(kMemberPrintWidth, NumberNode(label.printWidth));
+        if (label.darkness >= 0) add(kMemberDarkness, NumberNode(label.darkness));
+        if (label.speed >= 0) add(kMemberSpeed, NumberNode(label.speed));
+        add(kMemberMedia, TextNode(SpellingOf(label.media, kLabelMedia)));
+        if (!label.downloadedFont.empty()) add(kMemberDownloadedFont, TextNode(label.downloadedFont));
+    }
     return root;
 }
 

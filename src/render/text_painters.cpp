@@ -35,7 +35,8 @@ std::string KeyOf(const PrinterProfile& profile, const FontSource& source) {
 }  // namespace
 
 PainterPtr PainterFor(const PrinterProfile& profile, const FontSource& source) {
-    if (IsClassic(&profile) || !profile.TakesLineRaster() || !source.find) return nullptr;
+    // Label printers draw into their bitmaps; receipt printers need a raster command for a line.
+    if (IsClassic(&profile) || (!profile.PrintsLabels() && !profile.TakesLineRaster()) || !source.find) return nullptr;
     const std::string key = KeyOf(profile, source);
     std::lock_guard<std::mutex> lock(PaintersMutex());
     std::list<Kept>& painters = Painters();

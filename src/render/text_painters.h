@@ -50,7 +50,8 @@ FontSource FontSourceOf(const std::string& fontDir, Find find, FontForCode fontF
 }
 
 // The painter of the profile's fonts from source; null for a profile that
-// draws nothing (the classic one, or one that takes no GS v 0 raster).
+// draws nothing (the classic one, or a receipt printer that takes no raster
+// for a line; a label printer draws into its bitmaps).
 // Painters are kept by the profile's fonts and source.setting: a profile
 // read again with the same fonts shares its painter.
 PainterPtr PainterFor(const PrinterProfile& profile, const FontSource& source);

@@ -26,7 +26,8 @@ using orva::testing::ParseJson;
 using orva::testing::ScratchDir;
 
 constexpr const char* kBuiltInList =
-    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv";
+    "classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, "
+    "starprnt, star-mcprint3, star-tsp654, star-tsp143iv, tsc-203, tsc-300, zebra-203, zebra-300, zebra-600";
 
 struct OptionsFree {
     void operator()(orva_pos_options* options) const { orva_pos_options_free(options); }
@@ -123,7 +124,8 @@ TEST(EnginePrinter, AFileThatIsNoProfileFailsWithItsPath) {
          "printer profile \"" + misspelt +
              "\": unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
              "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-             "moduleWidth, qrEncoding, replacement, converters, text, fonts, language)"},
+             "moduleWidth, qrEncoding, replacement, converters, text, fonts, language, printWidth, darkness, speed, "
+             "media, downloadedFont)"},
         {"a directory", dir.path().string(),
          "no built-in printer profile has the id \"" + dir.path().string() +
              "\" and no profile file can be read at that path (built-in: " + kBuiltInList + ")"},

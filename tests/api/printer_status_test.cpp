@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/network_printers.h"
+#include "support/zebra_printer.h"
 
 namespace {
 
@@ -120,6 +121,29 @@ TEST_F(PrinterStatusTest, NullArgumentsAreAnUnknownError) {
     EXPECT_EQ(orva_pos_printer_status("socket://127.0.0.1", nullptr, reason, sizeof reason),
               ORVA_STATUS_UNKNOWN_ERROR);
     EXPECT_EQ(std::string(reason), "no printer name, or no state to fill");
+}
+
+// orva_pos_label_printer_status: a Zebra's ~HS answer through the built engine.
+TEST_F(PrinterStatusTest, ALabelPrintersHostStatus) {
+    orva::testing::HostStatusPrinter zebra(orva::testing::HostStatusAnswer("1", "0", "0", "1"));
+    orva_pos_label_printer_state state;
+    char reason[ORVA_POS_REASON_SIZE] = "unset";
+    EXPECT_EQ(orva_pos_label_printer_status(zebra.Name().c_str(), &state, reason, sizeof reason), ORVA_STATUS_SUCCESS);
+    EXPECT_EQ(std::string(reason), "");
+    EXPECT_EQ(state.reached, 1);
+    EXPECT_EQ(state.answered, 1);
+    EXPECT_EQ(state.paper_out, 1);
+    EXPECT_EQ(state.paused, 0);
+    EXPECT_EQ(state.head_open, 0);
+    EXPECT_EQ(state.ribbon_out, 1);
+
+    EXPECT_EQ(orva_pos_label_printer_status("ZEBRA", &state, reason, sizeof reason), ORVA_STATUS_DRIVER_ERROR);
+    EXPECT_EQ(state.reached, 0);
+    EXPECT_EQ(std::string(reason), "the status of \"ZEBRA\" cannot be asked: not a network printer address "
+                                   "socket://HOST[:PORT] (port 1-65535)");
+    EXPECT_EQ(orva_pos_label_printer_status(nullptr, &state, reason, sizeof reason), ORVA_STATUS_UNKNOWN_ERROR);
+    EXPECT_EQ(orva_pos_label_printer_status("socket://127.0.0.1", nullptr, reason, sizeof reason),
+              ORVA_STATUS_UNKNOWN_ERROR);
 }
 
 }  // namespace

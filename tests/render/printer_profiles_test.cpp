@@ -74,7 +74,8 @@ TEST(PrinterProfiles, TheBuiltInIdsInTheTablesOrder) {
     EXPECT_EQ(BuiltInProfileIds(), (std::vector<std::string>{"classic", "epson", "tm-t20iii", "tm-t88v", "tm-t88v-j",
                                                              "pos-5890", "zj-5870", "pos-80", "two-colour-80",
                                                              "raster-58", "raster-80", "starprnt", "star-mcprint3", "star-tsp654",
-                                                             "star-tsp143iv"}));
+                                                             "star-tsp143iv", "tsc-203", "tsc-300", "zebra-203",
+                                                             "zebra-300", "zebra-600"}));
 }
 
 TEST(PrinterProfiles, EveryBuiltInReadsWithItsFacts) {
@@ -296,7 +297,8 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
         {"unknown member", File(R"("symbolgy":"qr")"),
          "unknown member \"symbolgy\" (known: id, inherits, vendor, model, classic, papers, dpi, codePages, "
          "pageOrder, startPage, doubleByte, startDoubleByte, pictures, red, redDots, cut, drawer, qr, pdf417, "
-         "moduleWidth, qrEncoding, replacement, converters, text, fonts, language)"},
+         "moduleWidth, qrEncoding, replacement, converters, text, fonts, language, printWidth, darkness, speed, media, "
+         "downloadedFont)"},
         {"member twice", File(R"("dpi":203,"DPI":180)"), "member \"dpi\" is given twice"},
         {"text neither printer nor raster", File(R"("text":"pictures")"),
          "\"text\" is \"pictures\", not one of \"printer\", \"raster\""},
@@ -366,7 +368,8 @@ TEST(PrinterProfiles, BadFilesGiveClearErrors) {
          "\"replacement\" is \"\xC2\xBF\", not one printable ASCII character"},
         {"unknown inherited id", File(R"("inherits":"epsom")"),
          "\"inherits\" names \"epsom\", which is no built-in profile (built-in: classic, epson, tm-t20iii, tm-t88v, "
-         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)"},
+         "tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, "
+         "star-tsp654, star-tsp143iv, tsc-203, tsc-300, zebra-203, zebra-300, zebra-600)"},
         {"a converter of its own", File(R"("converters":{"CP437":"cp850"})"),
          "\"converters\" \"CP437\" is \"cp850\", but the library decodes CP437 with \"cp437\""},
         {"empty id", File(R"("id":"")"), "\"id\" is empty"},
@@ -549,12 +552,14 @@ TEST(ChoosePrinter, NeitherAnIdNorAFileIsAnError) {
     EXPECT_EQ(unknown.error,
               "no built-in printer profile has the id \"tm-t99\" and no profile file can be read at that path "
               "(built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, pos-5890, zj-5870, pos-80, two-colour-80, "
-              "raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)");
+              "raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv, tsc-203, tsc-300, "
+              "zebra-203, zebra-300, zebra-600)");
     const ProfileChoice empty = ChoosePrinter("", NoFile, FakeCharacters);
     EXPECT_EQ(empty.profile, nullptr);
     EXPECT_EQ(empty.error,
               "no printer profile given: an empty id (built-in: classic, epson, tm-t20iii, tm-t88v, tm-t88v-j, "
-              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, star-tsp654, star-tsp143iv)");
+              "pos-5890, zj-5870, pos-80, two-colour-80, raster-58, raster-80, starprnt, star-mcprint3, "
+              "star-tsp654, star-tsp143iv, tsc-203, tsc-300, zebra-203, zebra-300, zebra-600)");
 }
 
 TEST(ProfileJson, IsTheFileFormatWithEveryMemberAndTheConverters) {
@@ -594,6 +599,75 @@ TEST(ProfileJson, EveryBuiltInRoundTripsThroughTheReader) {
         EXPECT_EQ(read.profile->startDoubleByte, builtIn.profile->startDoubleByte);
         EXPECT_EQ(ProfileJson(*read.profile), json);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A label printer's profile file: no papers, its language and members after it.
+std::string LabelFile(const std::string& members) {
+    return std::string(R"({"vendor":"Zebra","model":"ZT","language":"ZPL")") + (members.empty() ? "" : ",") + members +
+           "}";
+}
+
+TEST(PrinterProfiles, LabelProfilesReadTheirSettings) {
+    const ProfileChoice zebra = BuiltIn("zebra-300");
+    ASSERT_TRUE(zebra.profile) << zebra.error;
+    EXPECT_EQ(zebra.profile->language, orva::PrinterLanguage::kZpl);
+    EXPECT_EQ(zebra.profile->dpi, 300);
+    EXPECT_EQ(zebra.profile->label.printWidth, 1248);
+    EXPECT_TRUE(zebra.profile->papers.empty());
+    const ProfileChoice tsc = BuiltIn("tsc-203");
+    ASSERT_TRUE(tsc.profile) << tsc.error;
+    EXPECT_EQ(tsc.profile->language, orva::PrinterLanguage::kTspl);
+    EXPECT_EQ(tsc.profile->dpi, 203);
+
+    const ProfileChoice file = ReadProfile(
+        LabelFile(R"("dpi":600,"printWidth":2400,"darkness":20,"speed":4,"media":"mark","downloadedFont":"E:CJK.TTF")"),
+        "shop/zt.json", FakeCharacters);
+    ASSERT_TRUE(file.profile) << file.error;
+    const orva::LabelSettings& label = file.profile->label;
+    EXPECT_EQ(label.printWidth, 2400);
+    EXPECT_EQ(label.darkness, 20);
+    EXPECT_EQ(label.speed, 4);
+    EXPECT_EQ(label.media, orva::LabelMedia::kMark);
+    EXPECT_EQ(label.downloadedFont, "E:CJK.TTF");
+    // Written out and read back, the same settings.
+    const ProfileChoice again = ReadProfile(orva::ProfileJson(*file.profile), "again.json", FakeCharacters);
+    ASSERT_TRUE(again.profile) << again.error;
+    EXPECT_EQ(again.profile->label.media, orva::LabelMedia::kMark);
+    EXPECT_EQ(again.profile->label.downloadedFont, "E:CJK.TTF");
+    EXPECT_EQ(again.profile->dpi, 600);
+}
+
+TEST(PrinterProfiles, BadLabelProfilesGiveClearErrors) {
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a dpi of no label printer", LabelFile(R"("dpi":250)"),
+         "\"dpi\" is 250, but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)"},
+        {"180 dpi, a receipt printer's", LabelFile(R"("dpi":180)"),
+         "\"dpi\" is 180, but a label printer prints at 203, 300 or 600 dpi (8, 12 or 24 dots a millimetre)"},
+        {"darkness past 30", LabelFile(R"("darkness":31)"), "\"darkness\" is 31, not a whole number from 0 to 30"},
+        {"speed 0", LabelFile(R"("speed":0)"), "\"speed\" is 0, not a whole number from 1 to 14"},
+        {"unknown media", LabelFile(R"("media":"roll")"),
+         "\"media\" is \"roll\", not one of \"gap\", \"mark\", \"continuous\""},
+        {"a font name with a caret", LabelFile(R"("downloadedFont":"E:A^XZ.TTF")"),
+         "\"downloadedFont\" \"E:A^XZ.TTF\" holds a character a font name cannot have"},
+        {"no print width", LabelFile(R"("printWidth":0)"), "\"printWidth\" is 0, not a whole number from 1 to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProfileChoice choice = ReadProfile(c.json, "shop/zt.json", FakeCharacters);
+        EXPECT_EQ(choice.profile, nullptr);
+        EXPECT_EQ(choice.error, std::string("printer profile \"shop/zt.json\": ") + c.error);
+    }
+    // A receipt printer may have any dpi.
+    EXPECT_TRUE(ReadProfile(File(R"("dpi":180)"), "till.json", FakeCharacters).profile);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(ToolPrinter, TheProfilesAreListedOneALineAndInFull) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto parsed = ParseJson(json.out);
     ASSERT_TRUE(cJSON_IsArray(parsed.get()));
-    EXPECT_EQ(cJSON_GetArraySize(parsed.get()), 15);
+    EXPECT_EQ(cJSON_GetArraySize(parsed.get()), 20);
 }
 
 TEST_F(ToolPrinter, PrintersJsonNamesEveryQueueAndPrinterOnACable) {
@@ -120,6 +120,22 @@ TEST_F(ToolPrinter, PrintRefusesAReceiptWiderThanThePrintersPaper) {
     EXPECT_EQ(jobs[0], ScratchDir::ReadFile(dir.path() / "wide.bin"));
     EXPECT_EQ(jobs[2], ScratchDir::ReadFile(dir.path() / "narrow.bin"));
     EXPECT_EQ(RunTool({"print", queue, "wide.bin", "--force"}).exitCode, 64);  // --force without --printer
+}
+
+// The bundled label for a Zebra: ZPL to a socket printer, byte for byte, and
+// check's edges at the printer's dots.
+TEST_F(ToolPrinter, ZplGoesToASocketPrinterAsItIs) {
+    SocketPrinter printer;
+    const std::string queue = "socket://127.0.0.1:" + std::to_string(printer.port());
+    const std::string record = ExampleFile("label_60x40_zebra300", "record");
+    const std::string data = ExampleFile("label_60x40_zebra300", "data");
+    ASSERT_EQ(RunTool({"render", record, data, "--printer", "zebra-300", "-o", "label.zpl"}).exitCode, 0);
+    const std::string zpl = ScratchDir::ReadFile(dir.path() / "label.zpl");
+    EXPECT_EQ(zpl.rfind("^XA\n^CI28\n^PW720\n^LL480\n", 0), 0u) << zpl.substr(0, 80);
+    EXPECT_EQ(RunTool({"print", queue, "label.zpl", "--printer", "zebra-300"}).exitCode, 0);
+    const std::vector<std::string> jobs = printer.WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0], zpl);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/network_printers.h"
+#include "support/zebra_printer.h"
 #include "tools/tool_process.h"
 #include "tools/tool_support.h"
 
@@ -68,6 +69,31 @@ TEST(ToolPrinterStatus, SilentAndUnreachablePrintersHaveTheirExitCodes) {
     const ToolRun queue = RunTool({"status", "RECEIPT"}, "", kShortTimeOuts);
     EXPECT_EQ(queue.exitCode, 4);
     EXPECT_EQ(RunTool({"status"}).exitCode, 64);
+}
+
+// With a ZPL profile the printer is asked with ~HS: a Zebra whose head is open.
+TEST(ToolPrinterStatus, AZebraWithItsHeadOpen) {
+    ScratchDir dir;
+    HostStatusPrinter printer(HostStatusAnswer("0", "0", "1", "0"));
+    const ToolRun run = RunTool({"status", printer.Name(), "--printer", "zebra-203"}, "", kShortTimeOuts);
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_EQ(run.out, printer.Name() +
+                           ": not ready\n"
+                           "  paper           in\n"
+                           "  ribbon          in\n"
+                           "  head            open\n"
+                           "  paused          no\n"
+                           "  asked with      ~HS (ZPL host status)\n");
+}
+
+TEST(ToolPrinterStatus, AReadyZebraAsJson) {
+    ScratchDir dir;
+    HostStatusPrinter printer(HostStatusAnswer("0", "0", "0", "0"));
+    const ToolRun run = RunTool({"status", printer.Name(), "--printer", "zebra-300", "--json"}, "", kShortTimeOuts);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\"printer\":\"" + printer.Name() +
+                           "\",\"reached\":true,\"answered\":true,\"ready\":true,\"paper_out\":false,"
+                           "\"ribbon_out\":false,\"head_open\":false,\"paused\":false}\n");
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(ToolRender, DemoWritesEveryExampleAsHexAndRaw) {
         EXPECT_NE(run.out.find(name + " "), std::string::npos) << run.out;
     }
     EXPECT_NE(run.out.find("(printer epson)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("11 of 11 examples rendered into " + (dir.path() / "demo-out/").string()), std::string::npos)
+    EXPECT_NE(run.out.find("13 of 13 examples rendered into " + (dir.path() / "demo-out/").string()), std::string::npos)
         << run.out;
 }
 

@@ -22,7 +22,8 @@ inline const std::vector<std::string> kExamples = {"kitchen_ticket", "label_60x4
 inline const std::map<std::string, std::string> kPrinterExamples = {
     {"receipt_european", "epson"}, {"receipt_mixed", "epson"},  {"receipt_arabic", "epson"},
     {"receipt_hebrew", "epson"},   {"receipt_thai", "epson"},   {"receipt_hindi", "epson"},
-    {"receipt_arabic_english", "epson"}};
+    {"receipt_arabic_english", "epson"}, {"label_60x40_zebra203", "zebra-203"},
+    {"label_60x40_zebra300", "zebra-300"}};
 
 inline std::string ExampleFile(const std::string& name, const char* kind) {
     return std::string(ORVA_EXAMPLES_DIR) + "/" + name + "." + kind + ".json";

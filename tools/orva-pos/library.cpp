@@ -176,6 +176,21 @@ PrinterStatus AskPrinterStatus(const std::string& printer) {
     return result;
 }
 
+LabelPrinterStatus AskLabelPrinterStatus(const std::string& printer) {
+    orva_pos_label_printer_state state;
+    char reason[ORVA_POS_REASON_SIZE] = "";
+    LabelPrinterStatus result;
+    result.outcome.status = orva_pos_label_printer_status(printer.c_str(), &state, reason, sizeof reason);
+    result.outcome.reason = reason;
+    result.reached = state.reached != 0;
+    result.answered = state.answered != 0;
+    result.paperOut = state.paper_out != 0;
+    result.paused = state.paused != 0;
+    result.headOpen = state.head_open != 0;
+    result.ribbonOut = state.ribbon_out != 0;
+    return result;
+}
+
 TextResult PrinterProfileJson(const std::string& idOrPath) { return ProfileText(idOrPath.c_str()); }
 
 TextResult PrinterProfilesJson() { return ProfileText(nullptr); }

@@ -82,6 +82,18 @@ struct PrinterStatus {
 };
 PrinterStatus AskPrinterStatus(const std::string& printer);
 
+// orva_pos_label_printer_status: a ZPL label printer's answer to ~HS.
+struct LabelPrinterStatus {
+    Outcome outcome;
+    bool reached = false;
+    bool answered = false;
+    bool paperOut = false;
+    bool paused = false;
+    bool headOpen = false;
+    bool ribbonOut = false;
+};
+LabelPrinterStatus AskLabelPrinterStatus(const std::string& printer);
+
 // The engine's printer profile idOrPath (a built-in id or the path of a
 // profile file) as its JSON text; for an unknown id or a file that is not a
 // profile, a status that is not 0 and the engine's reason as the cause.

@@ -31,7 +31,7 @@ std::string CommandText(const Arguments& args, const std::string& content) {
 bool FitsThePrinter(const std::string& bytes, const std::string& printer, const Arguments& args) {
     preview::PreviewOptions options = LibraryPreviewOptions();
     options.language = preview::DetectLanguage(bytes);
-    if (options.language == preview::Language::Label) return true;
+    if (options.language == preview::Language::Label || options.language == preview::Language::Zpl) return true;
     options.printerProfile = PrinterProfileText(printer);
     // The roll of --paper, else the profile's usual paper.
     options.paperMm = args.Value("--paper") ? std::atoi(args.Value("--paper")->c_str()) : 0;

@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "exit_status.h"
 #include "files.h"
+#include "label_status.h"
 #include "json_tree.h"
 #include "library.h"
 #include "subcommand.h"
@@ -78,6 +79,9 @@ std::string Json(const std::string& name, const PrinterStatus& printer) {
 int RunStatus(const Arguments& args) {
     args.ExpectPositional(1, 1, "PRINTER (socket://HOST[:PORT], usb:// or serial://)");
     const std::string& name = args.Positional()[0];
+    // A Zebra answers ~HS, not DLE EOT.
+    if (const auto profile = args.Value("--printer"); profile && SpeaksZpl(*profile))
+        return RunLabelStatus(name, args.Has("--json"));
     const PrinterStatus printer = AskPrinterStatus(name);
     const bool json = args.Has("--json");
     if (json) WriteOutput("-", Json(name, printer));
@@ -96,6 +100,7 @@ const Subcommand kStatusCommand = {
     "status",
     "ask a printer on the network or a cable for its status (paper, cover, drawer, error)",
     "usage: orva-pos status socket://HOST[:PORT]|usb:///dev/usb/lpN|serial:///dev/ttyXXX[?baud=N&flow=F] [--json]\n"
+    "       [--printer PROFILE]\n"
     "\n"
     "Asks the receipt printer at HOST (port 9100 when left out), or on the USB\n"
     "device or serial line (opened as print opens it), for its status\n"
@@ -108,6 +113,10 @@ const Subcommand kStatusCommand = {
     "the connection, ORVA_POS_TIMEOUT the wait for each answer. A printer on a\n"
     "cable that sends nothing back (many USB printers without a status channel,\n"
     "a serial cable without its receive line) is not answering.\n"
+    "With --printer naming a ZPL label printer's profile (zebra-203), the\n"
+    "printer is asked with ~HS instead (orva_pos_label_printer_status): paper\n"
+    "and ribbon out, head open, paused; ready is none of them; --json writes\n"
+    "paper_out, ribbon_out, head_open and paused.\n"
     "\n"
     "Exit status:\n"
     "  0  the printer answered and is ready: online, cover closed, paper in,\n"
@@ -125,7 +134,7 @@ const Subcommand kStatusCommand = {
     "  orva-pos status socket://192.168.1.50\n"
     "  orva-pos status socket://[fd00::50]:9100 --json\n"
     "  orva-pos status 'serial:///dev/ttyUSB0?baud=19200'\n",
-    {{"--json", nullptr, false}},
+    {{"--json", nullptr, false}, {"--printer", nullptr, true}},
     RunStatus,
 };
 

@@ -59,7 +59,7 @@ studio::StudioRendering Render(const preview::GlyphFont& font, const std::string
         options.printerProfile = profile.text;
     }
     const preview::PreviewResult result = preview::Preview(checked.bytes, options, font);
-    rendering.label = result.language == preview::Language::Label;
+    rendering.label = result.language != preview::Language::Receipt;
     rendering.warnings = result.warnings;
     const std::vector<unsigned char> png = preview::EncodePng(result.image);
     rendering.png.assign(reinterpret_cast<const char*>(png.data()), png.size());

@@ -11,6 +11,7 @@
 #include "preview/star_interpreter.h"
 #include "preview/tsc_interpreter.h"
 #include "preview/warnings.h"
+#include "preview/zpl_interpreter.h"
 
 namespace orva::preview {
 
@@ -25,6 +26,10 @@ const char* const kLabelFirstWords[] = {"SIZE",    "GAP", "CLS",      "DIRECTION
 Language DetectLanguage(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    // A ZPL format starts with ^XA (a tilde command before it is no format of its own).
+    if (bytes.size() - at >= 3 && bytes[at] == '^' && std::toupper(static_cast<unsigned char>(bytes[at + 1])) == 'X' &&
+        std::toupper(static_cast<unsigned char>(bytes[at + 2])) == 'A')
+        return Language::Zpl;
     size_t end = at;
     while (end < bytes.size() && std::isalpha(static_cast<unsigned char>(bytes[end]))) ++end;
     std::string word(bytes.substr(at, end - at));
@@ -39,14 +44,17 @@ PreviewResult Preview(std::string_view bytes, const PreviewOptions& options, con
     // The classic profile prints as no profile does.
     std::optional<PrinterProfile> profile;
     if (!options.printerProfile.empty()) profile = ReadPrinterProfile(options.printerProfile);
-    if (profile && profile->classic) profile.reset();
+    // A label printer's profile says nothing a label's bytes do not.
+    if (profile && (profile->classic || profile->label)) profile.reset();
     // Opened for labels too, so that a profile naming an unknown converter is refused whatever the bytes.
     std::optional<CharacterTables> tables;
     if (profile) tables.emplace(*profile);
     PreviewResult result;
     result.language = options.language.value_or(DetectLanguage(bytes));
     Warnings warnings;
-    if (result.language == Language::Label) {
+    if (result.language == Language::Zpl) {
+        result.image = InterpretZpl(bytes, font, warnings);
+    } else if (result.language == Language::Label) {
         result.image = InterpretTsc(bytes, font, decoder, warnings);
     } else {
         RollSettings roll;

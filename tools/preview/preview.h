@@ -13,10 +13,10 @@
 namespace orva::preview {
 
 // The two printer command languages of the library.
-enum class Language { Receipt, Label };  // ESC/POS, TSPL
+enum class Language { Receipt, Label, Zpl };  // ESC/POS, TSPL, ZPL II
 
-// What the bytes are written in: TSPL when the first word (after blanks and
-// line ends) is a TSPL command, else ESC/POS.
+// What the bytes are written in: ZPL II when they start (after blanks and
+// line ends) with ^XA, TSPL when the first word is a TSPL command, else ESC/POS.
 Language DetectLanguage(std::string_view bytes);
 
 struct PreviewOptions {
@@ -33,7 +33,7 @@ struct PreviewOptions {
 
 struct PreviewResult {
     Language language = Language::Receipt;
-    cv::Mat3b image;                    // blue-green-red, 8 dots per millimetre, one pixel per dot
+    cv::Mat3b image;                    // blue-green-red, one pixel per dot (8 a millimetre, ZPL at its printer's)
     std::vector<std::string> warnings;  // what was skipped or cut, in order of first occurrence
     bool tooWide = false;               // something was wider than the paper (named in the warnings)
 };

@@ -135,6 +135,12 @@ PrinterProfile ReadPrinterProfile(std::string_view json) {
         profile.classic = cJSON_IsTrue(classic);
     }
     if (profile.classic) return profile;
+    const cJSON* language = cJSON_GetObjectItemCaseSensitive(root, "language");
+    if (cJSON_IsString(language) &&
+        (std::string(language->valuestring) == "TSPL" || std::string(language->valuestring) == "ZPL")) {
+        profile.label = true;
+        return profile;
+    }
 
     const cJSON* converters = Member(root, "converters", "");
     if (!cJSON_IsObject(converters)) Fail("\"converters\" is not an object of table names");

@@ -40,6 +40,9 @@ struct DoubleByteTable {
 // of it is read.
 struct PrinterProfile {
     bool classic = false;
+    // A label printer's ("language" TSPL or ZPL): labels carry their own
+    // sizes and encodings, so nothing below is read.
+    bool label = false;
     std::vector<ProfilePaper> papers;   // at least one, the usual one first
     std::map<int, ProfileTable> pages;  // the single-byte pages by their ESC t number (0-255)
     int startPage = 0;                  // the ESC t number in force after ESC @; one of pages unless there are none

@@ -13,6 +13,8 @@
 #include "command/complex_text.h"
 #include "command/picture_decoder.h"
 #include "command/raster_image.h"
+#include "command/tsc_command.h"
+#include "command/zpl_command.h"
 #include "render/element_findings.h"
 #include "render/label/label_extent.h"
 #include "render/label/label_model.h"
@@ -22,6 +24,10 @@
 #include "model/text_number.h"
 
 namespace orva::label {
+
+int Label::Scaled(int dots) const {
+    return int(std::clamp<int64_t>(int64_t(dots) * dotsPerMm / kDotsPerMm, INT_MIN, INT_MAX));
+}
 
 namespace {
 
@@ -40,6 +46,12 @@ int Y(const cJSON* style) { return Dots(model::Int(style, "y")); }
 constexpr double kPictureDotsPerUnit = 0.8;
 int PictureDots(const cJSON* style, const char* key) {
     return model::TruncToInt(double(model::Int(style, key)) * kPictureDotsPerUnit);
+}
+
+// The 12-dot columns a printed text takes: a byte each in the code page (a
+// double-byte character two), under ZPL its characters' columns.
+size_t Columns(const Label& label, const std::string& content) {
+    return label.utf8 ? ZplCommand::Columns(content) : content.size();
 }
 
 // The element's content, its placeholder's data member checked first.
@@ -68,6 +80,9 @@ std::optional<PaintedLine> DrawnContent(const Label& label, const Element& eleme
     }
     if (!drawn) return std::nullopt;
     PaintStyle style;
+    // The 24-dot font's cells at the printer's dots (at most the painter's 64).
+    style.cellWidth = std::min(label.Scaled(style.cellWidth), 64);
+    style.cellHeight = std::min(label.Scaled(style.cellHeight), 64);
     style.widthFactor = style.heightFactor = std::clamp(multiplier, 1, 8);
     const int width = std::min(painter->Advance(text, style), TextPainter::kMostLineWidth);
     if (width <= 0) return std::nullopt;
@@ -83,21 +98,23 @@ std::optional<PaintedLine> DrawnContent(const Label& label, const Element& eleme
 void PrintTime(Label& label, const Element& element) {
     const std::string content = BoundContent(label, element, /*expandTabs=*/true);
     if (const std::optional<PaintedLine> drawn = DrawnContent(label, element, /*expandTabs=*/true, 1)) {
-        label.tsc.PrintDots(X(element.style), Y(element.style), *drawn);
-        CheckExtent(label, element.node,
-                    Extent{int64_t(X(element.style)) + drawn->width, int64_t(Y(element.style)) + drawn->height});
+        const int x = label.Scaled(X(element.style));
+        const int y = label.Scaled(Y(element.style));
+        label.command.Dots(x, y, *drawn);
+        CheckExtent(label, element.node, Extent{int64_t(x) + drawn->width, int64_t(y) + drawn->height});
         return;
     }
-    label.tsc.PrintText(X(element.style), Y(element.style), 1, 1, content).NewLine();
-    CheckExtent(label, element.node, TextExtent(X(element.style), Y(element.style), 1, content.size()));
+    label.command.Text(label.Scaled(X(element.style)), label.Scaled(Y(element.style)), 1, content);
+    CheckExtent(label, element.node,
+                Scaled(label, TextExtent(X(element.style), Y(element.style), 1, Columns(label, content))));
 }
 
 void PrintLine(Label& label, const Element& element) {
     const cJSON* style = element.style;
     const int width = Dots(model::Int(style, "width"));
     const int height = Dots(model::Int(style, "height"));
-    label.tsc.DrawBar(X(style), Y(style), width, height).NewLine();
-    CheckExtent(label, element.node, Extent{int64_t(X(style)) + width, int64_t(Y(style)) + height});
+    label.command.Bar(label.Scaled(X(style)), label.Scaled(Y(style)), label.Scaled(width), label.Scaled(height));
+    CheckExtent(label, element.node, Scaled(label, Extent{int64_t(X(style)) + width, int64_t(Y(style)) + height}));
 }
 
 void PrintText(Label& label, const Element& element) {
@@ -107,18 +124,21 @@ void PrintText(Label& label, const Element& element) {
     const int y = TextY(model::Int(style, "y"));
     const int multiplier = Multiplier(style);
     const std::optional<PaintedLine> drawn = DrawnContent(label, element, /*expandTabs=*/true, multiplier);
+    const int printerX = label.Scaled(x);
+    const int printerY = label.Scaled(y);
     if (drawn) {
-        label.tsc.PrintDots(x, y, *drawn);
+        label.command.Dots(printerX, printerY, *drawn);
     } else {
-        label.tsc.PrintText(x, y, multiplier, multiplier, content).NewLine();
+        label.command.Text(printerX, printerY, multiplier, content);
     }
     // The white-on-black band covers the text's bytes at the normal size (a drawn text: its dots).
-    Extent extent = drawn ? Extent{int64_t(x) + drawn->width, int64_t(y) + drawn->height}
-                          : TextExtent(x, y, multiplier, content.size());
+    Extent extent = drawn ? Extent{int64_t(printerX) + drawn->width, int64_t(printerY) + drawn->height}
+                          : Scaled(label, TextExtent(x, y, multiplier, Columns(label, content)));
     if (model::Int(style, "reverse") != 0) {
-        const int64_t band = drawn ? int64_t(drawn->width) : kDotsPerByte * int64_t(content.size());
-        label.tsc.ReverseArea(x, y, ClampToInt(band)).NewLine();
-        extent.bottom = std::max(*extent.bottom, int64_t(y) + TscCommand::kReverseHeight);
+        const int64_t band =
+            drawn ? int64_t(drawn->width) : label.Scaled(ClampToInt(kDotsPerByte * int64_t(Columns(label, content))));
+        label.command.Reverse(printerX, printerY, ClampToInt(band));
+        extent.bottom = std::max(*extent.bottom, int64_t(printerY) + label.Scaled(TscCommand::kReverseHeight));
     }
     CheckExtent(label, element.node, extent);
 }
@@ -129,9 +149,9 @@ void PrintBarcode(Label& label, const Element& element) {
     const int height = model::Int(style, "height");  // in dots as it stands
     // Without "symbology" the content goes to Code 128 as it is.
     if (!model::Has(style, "symbology")) {
-        label.tsc.SetColor(model::Int(style, "color")).NewLine();
-        label.tsc.PrintBarcode(X(style), Y(style), height, content).NewLine();
-        CheckExtent(label, element.node, Code128Extent(X(style), Y(style), height, content.size()));
+        label.command.SetColor(model::Int(style, "color"));
+        label.command.Barcode(label.Scaled(X(style)), label.Scaled(Y(style)), label.Scaled(height), content);
+        CheckExtent(label, element.node, Scaled(label, Code128Extent(X(style), Y(style), height, content.size())));
         return;
     }
     const std::optional<Symbology> symbology = SymbologyNamed(model::Text(style, "symbology"));
@@ -143,18 +163,20 @@ void PrintBarcode(Label& label, const Element& element) {
                              label.place);
         return;
     }
-    label.tsc.SetColor(model::Int(style, "color")).NewLine();
-    label.tsc.PrintBarcode(X(style), Y(style), height, *symbology, checked.data).NewLine();
+    label.command.SetColor(model::Int(style, "color"));
+    label.command.Barcode(label.Scaled(X(style)), label.Scaled(Y(style)), label.Scaled(height), *symbology,
+                          checked.data);
     // Of the other symbologies only the bars' height is certain here.
     CheckExtent(label, element.node,
-                *symbology == Symbology::kCode128 ? Code128Extent(X(style), Y(style), height, checked.data.size())
-                                                  : Extent{std::nullopt, int64_t(Y(style)) + height, true});
+                Scaled(label, *symbology == Symbology::kCode128
+                                  ? Code128Extent(X(style), Y(style), height, checked.data.size())
+                                  : Extent{std::nullopt, int64_t(Y(style)) + height, true}));
 }
 
 void PrintQrcode(Label& label, const Element& element) {
     const std::string content = BoundContent(label, element, /*expandTabs=*/false);
-    label.tsc.PrintQrCode(X(element.style), Y(element.style), content).NewLine();
-    CheckExtent(label, element.node, QrExtent(X(element.style), Y(element.style), content.size()));
+    label.command.QrCode(label.Scaled(X(element.style)), label.Scaled(Y(element.style)), content);
+    CheckExtent(label, element.node, Scaled(label, QrExtent(X(element.style), Y(element.style), content.size())));
 }
 
 void PrintImage(Label& label, const Element& element) {
@@ -171,10 +193,11 @@ void PrintImage(Label& label, const Element& element) {
         throw;
     }
 
-    const cv::Size size(PictureDots(element.style, "width"), PictureDots(element.style, "height"));
-    const int x = PictureDots(element.style, "x");
-    const int y = PictureDots(element.style, "y");
-    BitmapCommands commands;
+    const cv::Size size(label.Scaled(PictureDots(element.style, "width")),
+                        label.Scaled(PictureDots(element.style, "height")));
+    const int x = label.Scaled(PictureDots(element.style, "x"));
+    const int y = label.Scaled(PictureDots(element.style, "y"));
+    cv::Mat printed;  // at its bitmap's size; empty for a picture left out
     try {
         if (size.width <= 0 || size.height <= 0)
             throw PictureError("Image: no printed size: " + std::to_string(size.width) + " x " +
@@ -185,9 +208,9 @@ void PrintImage(Label& label, const Element& element) {
         if (length <= kMaxBitmapCommandBytes) {
             cv::Mat dots;
             cv::resize(picture, dots, size, 0, 0, cv::INTER_LINEAR);
-            commands = MakeBitmapCommands(FlattenToColor(dots), x, y);
+            printed = FlattenToColor(dots);
             if (auto note = ScaledNote(element.node, label.place, picture.size(), bitmap,
-                                       kDotsPerMm * int64_t(label.widthMm)))
+                                       int64_t(label.dotsPerMm) * label.widthMm))
                 label.context.Report(std::move(*note));
             CheckExtent(label, element.node, Extent{int64_t(x) + bitmap.width, int64_t(y) + bitmap.height});
         } else {
@@ -200,9 +223,10 @@ void PrintImage(Label& label, const Element& element) {
         ReportUnprintable(label.context, element.node, label.place, error);
         throw;
     }
-    // Each command carries its own line end.
-    label.tsc.SetColor(0).NewLine().AppendText(commands.black);
-    label.tsc.SetColor(1).NewLine().AppendText(commands.red);
+    if (label.command.Picture(x, y, printed))
+        label.context.Report(kFindingNote, "label.red_left_out", model::Text(element.node, "key"), label.place,
+                             "the picture's red dots are left out: the printer prints one colour, the black "
+                             "layer only");
 }
 
 }  // namespace orva::label

@@ -6,7 +6,7 @@
 
 #include <cjson/cJSON.h>
 
-#include "command/tsc_command.h"
+#include "command/label_command.h"
 #include "model/element.h"
 #include "model/member_index.h"
 #include "render/render_context.h"
@@ -16,18 +16,28 @@ namespace orva::label {
 // Shared by every element of one rendering; discarded at its end.
 struct Label {
     const model::MemberIndex& data;  // the business data document, its members by name
-    TscCommand& tsc;
+    LabelCommand& command;  // the printer's language
     const RenderContext& context;
     std::string place = {};  // the place of the element being printed ("innerJson[2]")
     std::string key = {};    // and its key
     int widthMm = 0;         // the label's size
     int heightMm = 0;
+    // The printer's dots a millimetre: 8 (203 dpi, what templates are laid
+    // out for), 12 (300 dpi) or 24 (600 dpi).
+    int dotsPerMm = 8;
+    // Texts are UTF-8 (ZPL): their width counts characters, not bytes.
+    bool utf8 = false;
+
+    // Dots at 8 a millimetre, as the template gives them, to the printer's
+    // (truncated toward zero).
+    int Scaled(int dots) const;
 };
 
 using model::Element;
 
 // Each handler writes the element's commands, every one ended by its line end.
-// Positions and sizes come from the style entry in template units.
+// Positions and sizes come from the style entry in template units, made
+// dots at 8 a millimetre and then the printer's (Label::Scaled).
 void PrintTime(Label& label, const Element& element);
 void PrintLine(Label& label, const Element& element);
 void PrintText(Label& label, const Element& element);

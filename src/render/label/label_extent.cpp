@@ -48,10 +48,16 @@ Extent Code128Extent(int x, int y, int height, size_t byteCount) {
     return {int64_t(x) + width, int64_t(y) + height, true};
 }
 
+Extent Scaled(const Label& label, Extent extent) {
+    if (extent.right) *extent.right = *extent.right * label.dotsPerMm / kDotsPerMm;
+    if (extent.bottom) *extent.bottom = *extent.bottom * label.dotsPerMm / kDotsPerMm;
+    return extent;
+}
+
 void CheckExtent(const Label& label, const cJSON* element, const Extent& extent) {
     if (!label.context.findings) return;
-    const int64_t widthDots = kDotsPerMm * label.widthMm;
-    const int64_t heightDots = kDotsPerMm * label.heightMm;
+    const int64_t widthDots = int64_t(label.dotsPerMm) * label.widthMm;
+    const int64_t heightDots = int64_t(label.dotsPerMm) * label.heightMm;
     std::string past;
     if (extent.right && *extent.right > widthDots) past = EdgeText(*extent.right - widthDots, "right", true);
     if (extent.bottom && *extent.bottom > heightDots)
@@ -61,8 +67,11 @@ void CheckExtent(const Label& label, const cJSON* element, const Extent& extent)
                          std::string("the element reaches ") + (extent.atLeast ? "at least " : "") + past +
                              " (the label is " + std::to_string(label.widthMm) + " x " +
                              std::to_string(label.heightMm) + " mm, " + std::to_string(widthDots) + " x " +
-                             std::to_string(heightDots) +
-                             " dots); move it, make it smaller or shorten its content");
+                             std::to_string(heightDots) + " dots" +
+                             (label.dotsPerMm != kDotsPerMm
+                                  ? " at " + std::to_string(label.dotsPerMm) + " dots a millimetre"
+                                  : std::string()) +
+                             "); move it, make it smaller or shorten its content");
 }
 
 }  // namespace orva::label

@@ -10,8 +10,9 @@
 
 namespace orva::label {
 
-// The label's scale: 1.25 template units make one dot and 10 units one
-// millimetre, so a label of w mm is 8 w dots wide (a 203 dpi printer).
+// The templates' scale: 1.25 template units make one dot and 10 units one
+// millimetre, so a label of w mm is 8 w dots wide at 203 dpi (and 12 w or
+// 24 w at 300 or 600 dpi, Label::dotsPerMm).
 constexpr int64_t kDotsPerMm = 8;
 
 // The right and bottom edges, in dots from the label's top left, that an
@@ -37,7 +38,10 @@ Extent QrExtent(int x, int y, size_t byteCount);
 // the start, check and stop symbols. Its human-readable line is not counted.
 Extent Code128Extent(int x, int y, int height, size_t byteCount);
 
-// Reports, as a warning, an element whose extent passes the label's right or
+// An extent in dots at 8 a millimetre in the printer's dots.
+Extent Scaled(const Label& label, Extent extent);
+
+// Reports, as a warning, an element whose extent (in the printer's dots) passes the label's right or
 // bottom edge, by how many dots and the label's size.
 void CheckExtent(const Label& label, const cJSON* element, const Extent& extent);
 

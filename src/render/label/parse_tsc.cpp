@@ -1,6 +1,10 @@
 #include "render/label/parse_tsc.h"
 
-#include "command/tsc_command.h"
+#include <memory>
+
+#include "command/printer_text.h"
+#include "command/zpl_command.h"
+#include "render/label/tspl_label.h"
 #include "render/label/label.h"
 #include "render/label/label_model.h"
 #include "model/json.h"
@@ -75,13 +79,13 @@ void PrintElements(Label& label, const cJSON* layout, const model::MemberIndex& 
         }
         label.place = LayoutPlace(place);
         label.key = model::Text(node, "key");
-        if (type->color == ColorLine::kYes) label.tsc.SetColor(model::Int(style, "color")).NewLine();
+        if (type->color == ColorLine::kYes) label.command.SetColor(model::Int(style, "color"));
         type->print(label, Element{node, style});
     }
 }
 
 // One copy of every label.
-constexpr char kCopies[] = "1";
+constexpr int kCopies = 1;
 
 }  // namespace
 
@@ -95,17 +99,42 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     // The walk only reads the documents.
     const cJSON* const layout = layoutRoot;
 
-    TscCommand tsc;
-    tsc.SetSize(width, height).NewLine();
-    tsc.SetGap().NewLine();
-    tsc.AppendText(TscCommand::kClear).NewLine();
+    // A label profile chooses the language and the dots; a receipt one (which
+    // parse_template reports) and none leave today's TSPL at 8 dots a millimetre.
+    const PrinterProfile* printer = context.printer.get();
+    const bool zpl = printer != nullptr && printer->language == PrinterLanguage::kZpl;
+    std::unique_ptr<LabelCommand> command;
+    if (zpl) command = std::make_unique<ZplCommand>(LabelDotsPerMm(printer->dpi), printer->label);
+    else command = std::make_unique<label::TsplLabel>();
+    command->Begin(width, height);
+
+    // ZPL takes its field data in UTF-8 (^CI28); what the resident font lacks
+    // is drawn, unless the printer has a downloaded font in its place.
+    RenderContext base = context;
+    if (zpl) {
+        base.utf8ToAnsi = [](const std::string& utf8) { return ProfileText(utf8); };
+        const bool downloaded = !printer->label.downloadedFont.empty();
+        base.checkedUtf8ToAnsi = [downloaded](const std::string& utf8, std::string& lacking) {
+            const std::string text = ProfileText(utf8);
+            for (size_t at = 0; at < text.size() && !downloaded;) {
+                const Utf8Char next = NextChar(text, at);
+                const std::string character = text.substr(at, next.length);
+                if (!ZplCommand::ResidentFontHas(next.code) && lacking.find(character) == std::string::npos)
+                    lacking += character;
+                at += next.length;
+            }
+            return text;
+        };
+    }
 
     const model::MemberIndex dataIndex(data);
     // Printed texts are converted through a copy of the context that names the
     // element whose text the code page cannot print.
-    RenderContext printing = context;
-    label::Label label{dataIndex, tsc, printing, {}, {}, width, height};
-    printing.utf8ToAnsi = ReportingConverter(context, label.key, label.place);
+    RenderContext printing = base;
+    label::Label label{dataIndex, *command, printing, {}, {}, width, height};
+    if (printer != nullptr && printer->PrintsLabels()) label.dotsPerMm = LabelDotsPerMm(printer->dpi);
+    label.utf8 = zpl;
+    printing.utf8ToAnsi = ReportingConverter(base, label.key, label.place);
     const model::MemberIndex styleIndex(styles);
     if (context.findings) {
         CheckMembers(context, layout, styles, TypeNames(label::kElementTypes));
@@ -113,8 +142,8 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     }
     label::PrintElements(label, layout, styleIndex);
 
-    tsc.AppendText(std::string(TscCommand::kPrint) + label::kCopies).NewLine();
-    return tsc.GetCommand();
+    command->End(label::kCopies);
+    return command->GetCommand();
 }
 
 }  // namespace orva

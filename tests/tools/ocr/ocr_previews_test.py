@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The previews of the receipts made for a printer profile, read back by OCR.
+"""The previews of the receipts and labels made for a printer profile, read back by OCR.
 
 Each example with a NAME.printer file is rendered for that printer with
 orva-pos render --printer ID --preview; Debian's tesseract (with its deu,
@@ -54,6 +54,12 @@ from PIL import Image  # noqa: E402  (python3-pil)
 # The phrases each example prints, by the languages that read them and how
 # alike a phrase and what was read must be.
 PHRASES = {
+    "label_60x40_zebra203": [
+        ("chi_sim", 0.8, ["有机红富士苹果", "产地: 山东烟台 规格: 500g", "包装日期: 2026-12-22"]),
+    ],
+    "label_60x40_zebra300": [
+        ("chi_sim", 0.8, ["有机红富士苹果", "产地: 山东烟台 规格: 500g", "包装日期: 2026-12-22"]),
+    ],
     "receipt_european": [
         ("deu", 0.8, ["Café Müller", "Grüße aus Köln", "Käsespätzle", "Apfelstrudel mit Soße", "Jürgen Weiß",
                       "Vielen Dank", "Gesamt / Total €"]),
@@ -142,6 +148,10 @@ class OcrOfPreviews(unittest.TestCase):
     def test_every_example_made_for_a_printer_has_its_phrases(self):
         named = sorted(f[:-len(".printer")] for f in os.listdir(ARGS.examples) if f.endswith(".printer"))
         self.assertEqual(named, sorted(PHRASES))
+
+    def test_the_zebra_labels_read_back(self):
+        self.check("label_60x40_zebra203")
+        self.check("label_60x40_zebra300")
 
     def test_the_european_receipt_reads_back(self):
         self.check("receipt_european")

@@ -25,6 +25,10 @@ TEST(PreviewLanguage, DetectedFromTheFirstCommand) {
         {"a word that is no TSPL command", "SIZED\r\n", Language::Receipt},
         {"plain text", "Hello\n", Language::Receipt},
         {"nothing", "", Language::Receipt},
+        {"a ZPL format", "^XA\n^CI28\n^PW480\n", Language::Zpl},
+        {"ZPL after a line end, lower case", "\r\n^xa^XZ", Language::Zpl},
+        {"a caret that starts no format", "^FS", Language::Receipt},
+        {"^X alone", "^X", Language::Receipt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
