@@ -6,10 +6,11 @@
 // handlers read (src/render/receipt/*.cpp, src/render/label/elements.cpp).
 // Keep it in step with them when a renderer learns a member.
 //
-// A member: name, kind ("text", "number", "choice", "flag": 0 or 1, "json":
-// an object written as JSON), the
-// value a new element gets, required, choices, and a hint in words. A type's
-// own member of a name the common members have takes that one's place.
+// A member: name, kind ("text", "number", "choice", "flag": 0 or 1, shown as
+// a checkbox, "json": an object written as JSON), the value a new element
+// gets, required, choices, and a hint in words. A type's own member of a name
+// the common members have takes that one's place. ORVA_MEMBER_WORDS below
+// names the members in the forms; the record keeps the names the renderers read.
 "use strict";
 
 const ORVA_ELEMENTS = (() => {
@@ -42,9 +43,9 @@ const ORVA_ELEMENTS = (() => {
   ];
   const value = m("value", "text", "", false, "the text printed for action default");
   const field = [
-    m("isField", "flag", 0, false, "1: a labelled field: value holds its parts [{key, value}, ...]"),
-    m("exist", "flag", 1, false, "fields: 1 when it prints"),
-    m("isFieldShow", "flag", 1, false, "fields: 1 when it prints"),
+    m("isField", "flag", 0, false, "its value holds its parts [{key, value}, ...]: a label and the data member"),
+    m("exist", "flag", 1, false, "fields: printed only when ticked"),
+    m("isFieldShow", "flag", 1, false, "fields: printed only when ticked"),
     m("innerField_unique", "text", "", false, "fields: the data member that holds the field's value"),
   ];
   // The parts of a row: Table header and column cells, Grid cells.
@@ -121,8 +122,8 @@ const ORVA_ELEMENTS = (() => {
     m("type", "text", "Text", true, "the element type"),
     m("action", "choice", "default", true, "default prints value; placeholder prints the data member innerField_unique", actions),
     m("value", "text", "", true, "the text printed for action default"),
-    m("isField", "flag", 0, false, "0: printed; 1: printed when exist is 1"),
-    m("exist", "flag", 1, false, ""),
+    m("isField", "flag", 0, false, "ticked: printed only when \"printed\" is ticked too"),
+    m("exist", "flag", 1, false, "fields with a label: printed only when ticked"),
     m("innerField_unique", "text", "", false, "placeholders: the data member printed"),
   ];
   const tscStyle = [
@@ -156,3 +157,50 @@ const ORVA_ELEMENTS = (() => {
   };
   return { ESC: esc, TSC: tsc };
 })();
+
+// The forms' words for the members whose names say little, by member name;
+// a member not here is shown by its own name.
+const ORVA_MEMBER_WORDS = {
+  isField: "field with a label",
+  exist: "printed",
+  isFieldShow: "shown",
+  innerField_unique: "data member",
+  tableName: "rows from data member",
+  isWhole: "aligned in the whole line",
+  isNull: "empty cell",
+  bold: "bold",
+  color: "red ink",
+  reverse: "white on black",
+  displayValue: "human-readable line",
+  row_height: "line height",
+  fontSize: "font size",
+};
+
+// The members whose value names a data member, and which of the data's
+// members the form offers for it: "members" (those of the data's top level
+// that are no rows), "tables" (those holding rows). A key names a data member
+// only for a placeholder, and a Table cell's names a member of the rows.
+const ORVA_DATA_MEMBERS = {
+  innerField_unique: "members",
+  key: "members",
+  tableName: "tables",
+};
+
+// "Fill in what the layout binds": the sample value of a barcode's data
+// member by its symbology (the digits without the check digit, which the
+// printer adds), and of a member whose name says it is an amount or a
+// quantity. Anything else gets its own name, so each place shows what fills it.
+const ORVA_SAMPLES = {
+  barcodes: {
+    EAN13: "590123412345",
+    EAN8: "9638507",
+    UPCA: "03600029145",
+    ITF: "12345678",
+    CODABAR: "A123456A",
+    CODE39: "ORVA-123",
+    CODE128: "ORVA-123",
+  },
+  qrcode: "https://orva.example/sample",
+  amount: { pattern: /price|amount|total|sum|subtotal|tax|discount|paid|change|cost|fee/i, value: "12.50" },
+  quantity: { pattern: /qty|quantity|count|pieces|number_of/i, value: "2" },
+};
