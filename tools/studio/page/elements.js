@@ -27,15 +27,15 @@ const ORVA_ELEMENTS = (() => {
     m("action", "choice", "default", true, "default prints value; placeholder prints the data member named key", actions),
   ];
   const escStyle = [
-    m("bold", "flag", 0, true, "1: emphasised"),
+    m("bold", "flag", 0, true, "emphasised"),
     m("row_height", "text", "1.2", true, "line height: a factor (\"1.2\") or dots"),
     m("scale", "number", 1, true, "kept by the designer"),
-    m("color", "flag", 0, true, "1: the second colour (red ink)"),
+    m("color", "flag", 0, true, "the second colour (red ink)"),
     m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
     m("align", "choice", 0, true, "0 left, 1 centre, 2 right", [0, 1, 2]),
     m("fontFamily", "text", "SimSun", true, "kept by the designer"),
     m("width", "number", 1, true, "pictures: the share of the paper width (0-1)"),
-    m("reverse", "flag", 0, true, "1: white on black"),
+    m("reverse", "flag", 0, true, "white on black"),
     m("fontSize", "number", 0, false, "0 normal, 1 double height and width"),
     m("fontColor", "text", "#000000", false, "kept by the designer"),
     m("numbers", "json", "", false,
@@ -54,7 +54,7 @@ const ORVA_ELEMENTS = (() => {
     m("type", "text", "Text", true, "Text, or Null for an empty cell"),
     m("action", "choice", "default", false, "", actions),
     m("value", "text", "", false, "the text of a default cell"),
-    m("isNull", "flag", 0, false, "Grid: 1 for an empty cell"),
+    m("isNull", "flag", 0, false, "Grid: an empty cell"),
     m("formula", "text", "", false,
       "Table rows: computed for each row from its members (#{qty}*#{price}), rounded by the style entry's sets"),
   ];
@@ -71,12 +71,15 @@ const ORVA_ELEMENTS = (() => {
     cellMembers: cell,
     cellStyleMembers: cellStyle,
     types: {
-      Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "1: aligned within the whole line")] },
+      Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "aligned within the whole line")] },
       // A time prints in rows of row_height dots: the factor every other text takes would squeeze it.
       Time: {
         members: [
           m("format", "text", "%Y-%m-%d %H:%M:%S", false,
-            "the time of printing: %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R %%; without it: value"),
+            "the time of printing: %Y year, %y year in its century, %m month, %d day, %e day padded " +
+            "with a space, %j day of the year, %H hour 00-23, %I hour 01-12, %p AM or PM, %M minute, %S second, " +
+            "%z offset from UTC (+hhmm), %F = %Y-%m-%d, %T = %H:%M:%S, %R = %H:%M, %% a %; names of days and " +
+            "months are not known; without a format: value"),
           m("value", "text", "", false, "without a format: printed as it is, the same on every receipt"),
         ],
         style: [m("row_height", "number", 60, true, "the row's height in dots (about 60 for one line)")],
@@ -87,7 +90,7 @@ const ORVA_ELEMENTS = (() => {
         members: [value],
         style: [
           m("symbology", "choice", "CODE128", false, "without it: CODE39 of the content as it is", symbologies),
-          m("displayValue", "flag", 1, false, "0: no human-readable line"),
+          m("displayValue", "flag", 1, false, "the digits printed under the bars"),
         ],
       },
       Qrcode: { members: [value], style: [] },
@@ -132,10 +135,10 @@ const ORVA_ELEMENTS = (() => {
     m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
     m("fontFamily", "text", "SimHei", true, "kept by the designer"),
     m("fontSize", "number", 0, true, "0 normal; n: n+1 times as large"),
-    m("color", "flag", 0, true, "1: the second colour"),
+    m("color", "flag", 0, true, "the second colour"),
     m("width", "number", 200, true, "units of 1/10 mm"),
     m("height", "number", 30, true, "units of 1/10 mm (barcodes: dots)"),
-    m("reverse", "flag", 0, true, "1: white on black"),
+    m("reverse", "flag", 0, true, "white on black"),
     m("x", "number", 20, true, "from the left edge, 1/10 mm"),
     m("y", "number", 20, true, "from the top edge, 1/10 mm"),
     m("fontColor", "text", "#000000", false, "kept by the designer"),
