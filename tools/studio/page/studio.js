@@ -361,13 +361,15 @@ function MemberInput(object, about, changed, suggestions) {
   return row;
 }
 
-// The data's members a member of part may name (see ORVA_DATA_MEMBERS):
-// rows, the members of the first row of the table rows (for a Table's cells);
-// none when the data is no JSON object or the member names none.
+// The data's members a member of part may name (see ORVA_DATA_MEMBERS); with
+// rows (the tableName of a Table's row cells), the members of the first of
+// those rows; none when the data is no JSON object or the member names none.
 function DataSuggestions(about, part, rows) {
   const which = ORVA_DATA_MEMBERS[about.name];
   if (!which) return [];
-  if (about.name === "key" && part.action !== "placeholder") return [];
+  // Labels and fields with a label bind their innerField_unique, not their key.
+  if (about.name === "key" && (part.action !== "placeholder" || part.isField || state.record.command === "TSC"))
+    return [];
   let data;
   try {
     data = JSON.parse(state.data);
