@@ -49,6 +49,7 @@ if __name__ == "__main__":
 
 from selenium import webdriver  # noqa: E402  (after the skip: a machine without Chromium needs no Selenium)
 from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
@@ -278,9 +279,11 @@ class BrowserTest(unittest.TestCase):
             self.assertIn(b"\x1b\x33\x44", printed)  # line spacing: trunc((60 - 21.5) / 0.5625) = 68 dots
             self.assertRegex(printed, rb"\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\r\n")
 
-            # A Table of the data's items: a column cell renamed to its data member keeps its style entry.
+            # A Table of the data's items: it starts bound to rows of its own, a sample row in the data; a column
+            # cell renamed to its data member keeps its style entry.
             self.add("Table")
-            self.element('#element-form input[data-member="tableName"]').send_keys("items")
+            self.assertEqual(self.element('#element-form input[data-member="tableName"]').get_attribute("value"), "items")
+            self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value")), {"items": [{}]})
             Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
             self.element('#rows-form .cells[data-part="Row cells 1"] > button').click()
             cell = '#rows-form .cells[data-part="Row cells 1"] .cell '
@@ -299,7 +302,7 @@ class BrowserTest(unittest.TestCase):
             key = self.element('#element-form input[data-member="key"]')
             key.clear()
             key.send_keys("total")
-            self.replace_in_editor("data-editor", "{}", '{"total": "Total 7.00"}')
+            self.replace_in_editor("data-editor", '"items"', '"total": "Total 7.00", "items"')
             self.element("#sample-data").click()
             self.assertEqual(json.loads(self.element("#data-editor").get_attribute("value")),
                              {"total": "Total 7.00", "items": [{"name": "name"}]})
@@ -387,7 +390,10 @@ class BrowserTest(unittest.TestCase):
             self.wait(lambda: len(printer.options) > 1, "the printer profiles in the choice")
             self.assertEqual(printer.first_selected_option.get_attribute("value"), "")
             self.assertEqual(printer.options[0].text, "classic (the library's own bytes)")
+            offered = [option.get_attribute("value") for option in printer.options]
             self.assertIn("Epson ESC/POS standard (epson)", [option.text for option in printer.options])
+            self.assertIn("raster-58", offered)
+            self.assertIn("raster-80", offered)
             self.assertIn(f"{len(original)} bytes", self.element("#preview-state").text)
             self.driver.get_log("browser")  # what the page logged so far (its icon refused without the token)
 
@@ -402,9 +408,138 @@ class BrowserTest(unittest.TestCase):
             self.assertNotIn("error", self.element("#message").get_attribute("class") or "")
             self.assertEqual([entry for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"], [])
 
+            # A printer of pictures only: every line a raster (GS v 0), none of the receipt's text as text.
+            printer.select_by_value("raster-80")
+            serial, raster, _, _ = self.wait_for_new_preview(serial, "the preview for the raster-80 printer")
+            self.assertIn(b"\x1dv0", raster)
+            self.assertNotIn(b"Bistro", raster)
+            self.assertRegex(self.element("#preview-state").text, r"^\d+ bytes")
+
             printer.select_by_value("")
             serial, again, _, _ = self.wait_for_new_preview(serial, "the preview for no printer")
             self.assertEqual(again, original)
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def style(self):
+        return json.loads(self.element("#style-editor").get_attribute("value"))
+
+    def layout(self):
+        return json.loads(self.element("#layout-editor").get_attribute("value"))
+
+    def test_label_dragged_ticked_filled_in_and_its_data_saved(self):
+        """On the 60 x 40 label: the price dragged on the preview takes its new x/y (1/10 mm, 1.25 a dot) in the
+        form, the style and the saved record; the checkboxes set its 0/1 members; an EAN-13 bound to data gets 12
+        digits from "Fill in"; the data saved from the page is the file, and with the saved record prints what the
+        page previewed."""
+        studio = Studio("label_60x40", self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial, original, _, _ = self.wait_for_new_preview(0, "the first preview")
+            self.assertEqual((self.style()["price"]["x"], self.style()["price"]["y"]), (100, 140))
+
+            # Picked up at (150, 170) in 1/10 mm, inside the price only, and moved 40 x 20 pixels of the page.
+            image = self.element("#preview-image")
+            width, natural = self.driver.execute_script(
+                "const r = arguments[0].getBoundingClientRect(); return [r.width, arguments[0].naturalWidth];", image)
+            dots_per_pixel = natural / width
+            at = lambda units: units / 1.25 / dots_per_pixel  # noqa: E731
+            height = self.driver.execute_script("return arguments[0].getBoundingClientRect().height;", image)
+            ActionChains(self.driver).move_to_element_with_offset(image, at(150) - width / 2, at(170) - height / 2) \
+                .click_and_hold().move_by_offset(20, 10).move_by_offset(20, 10).release().perform()
+            serial, dragged, _, _ = self.wait_for_new_preview(serial, "the preview of the dragged price")
+            price = self.style()["price"]
+            moved = (40 * dots_per_pixel * 1.25, 20 * dots_per_pixel * 1.25)
+            self.assertAlmostEqual(price["x"], 100 + moved[0], delta=2)
+            self.assertAlmostEqual(price["y"], 140 + moved[1], delta=2)
+            self.assertEqual(self.element("#element-list li.selected").text, "Text: price")
+            self.assertEqual(self.element('#style-form input[data-member="x"]').get_attribute("value"), str(price["x"]))
+            self.assertEqual(self.element('#style-form input[data-member="y"]').get_attribute("value"), str(price["y"]))
+            self.assertEqual((self.style()["priceLabel"]["x"], self.style()["priceLabel"]["y"]), (20, 150))
+            # x in dots: truncated x / 1.25.
+            self.assertIn(f"TEXT {price['x'] * 4 // 5},".encode(), dragged)
+            self.assertNotIn(f"TEXT {price['x'] * 4 // 5},".encode(), original)
+
+            # The 0/1 members as checkboxes, in words: a field with a label prints only while "printed" is ticked.
+            field = self.element('#element-form input[data-member="isField"]')
+            self.assertEqual(field.get_attribute("type"), "checkbox")
+            self.assertEqual(self.element(f'label[for="{field.get_attribute("id")}"]').text, "field with a label")
+            self.assertFalse(field.is_selected())
+            self.assertTrue(self.element('#element-form input[data-member="exist"]').is_selected())
+            field.click()
+            self.assertEqual(self.layout()[4]["isField"], 1)
+            self.element('#element-form input[data-member="exist"]').click()
+            self.assertEqual(self.layout()[4]["exist"], 0)
+            serial, hidden, _, _ = self.wait_for_new_preview(serial, "the preview without the price")
+            self.assertNotIn(b"12.80", hidden)
+            self.element('#element-form input[data-member="exist"]').click()
+            serial, shown, _, _ = self.wait_for_new_preview(serial, "the preview with the price again")
+            self.assertEqual(shown, dragged)
+
+            # An EAN-13 bound to a data member chosen from the data's: "Fill in" gives it 12 digits.
+            self.add("Barcode")
+            Select(self.element('#element-form select[data-member="action"]')).select_by_value("placeholder")
+            member = self.element('#element-form input[data-member="innerField_unique"]')
+            offered = [option.get_attribute("value") for option in
+                       self.driver.find_elements(By.CSS_SELECTOR, f'#{member.get_attribute("list")} option')]
+            self.assertEqual(offered, ["productName", "origin", "price", "packDate", "barcode", "traceUrl"])
+            member.send_keys("ean")
+            Select(self.element('#style-form select[data-member="symbology"]')).select_by_value("EAN13")
+            self.element("#sample-data").click()
+            data = json.loads(self.element("#data-editor").get_attribute("value"))
+            self.assertRegex(data["ean"], r"^\d{12}$")
+            self.assertEqual(data["barcode"], "6901234567892")
+            serial, filled, record, _ = self.wait_for_new_preview(serial, "the preview with the EAN-13")
+            self.assertIn(data["ean"].encode(), filled)
+            self.assertIn(b'"EAN13"', filled)
+
+            # The record and the data saved from the page: the data file is the editor's text, and both print
+            # what the page previewed.
+            saved = os.path.join(self.dir, "moved.record.json")
+            self.element("#record-path").clear()
+            self.element("#record-path").send_keys(saved)
+            self.element("#save-record").click()
+            self.wait(lambda: self.element("#message").text == "saved " + saved, "the record to be saved")
+            saved_data = os.path.join(self.dir, "moved.data.json")
+            self.element("#data-path").clear()
+            self.element("#data-path").send_keys(saved_data)
+            self.element("#save-data").click()
+            self.wait(lambda: self.element("#message").text == "saved " + saved_data, "the data to be saved")
+            with open(saved_data, encoding="utf-8") as file:
+                self.assertEqual(file.read(), self.element("#data-editor").get_attribute("value"))
+            with open(saved, encoding="utf-8") as file:
+                stored_style = json.loads(json.load(file)["innerStyleJson"])
+            self.assertEqual((stored_style["price"]["x"], stored_style["price"]["y"]), (price["x"], price["y"]))
+            self.assertEqual(self.render(saved, saved_data), filled)
+
+            # Data that is no JSON is not saved over the file.
+            self.replace_in_editor("data-editor", '"ean"', '"ean')
+            self.element("#save-data").click()
+            self.wait(lambda: "not JSON" in self.element("#message").text, "the refusal of the broken data")
+            with open(saved_data, encoding="utf-8") as file:
+                self.assertEqual(json.load(file), data)
+        finally:
+            self.assertEqual(studio.stop(), 0)
+
+    def test_receipt_elements_reordered_by_dragging(self):
+        """The first element dragged onto the lower half of the third goes after it; a click still selects."""
+        studio = Studio("receipt_80mm", self.dir)
+        try:
+            self.driver.get(studio.url)
+            serial, original, _, _ = self.wait_for_new_preview(0, "the first preview")
+            keys = [element["key"] for element in self.layout()]
+            items = self.driver.find_elements(By.CSS_SELECTOR, "#element-list li")
+            height = items[2].size["height"]
+            ActionChains(self.driver).click_and_hold(items[0]).move_by_offset(0, 5) \
+                .move_to_element_with_offset(items[2], 0, height // 4).release().perform()
+            serial, reordered, _, _ = self.wait_for_new_preview(serial, "the preview of the new order")
+            self.assertEqual([element["key"] for element in self.layout()], keys[1:3] + keys[:1] + keys[3:])
+            self.assertTrue(self.element("#element-list li:nth-child(3)").text.endswith(": " + keys[0]))
+            self.assertEqual(self.element("#element-list li.selected").get_attribute("data-index"), "2")
+            self.assertNotEqual(reordered, original)
+            self.element("#element-list li:nth-child(5)").click()
+            self.assertEqual(self.element("#form-title").text, "5")
+            self.assertEqual([element["key"] for element in self.layout()], keys[1:3] + keys[:1] + keys[3:])
         finally:
             self.assertEqual(studio.stop(), 0)
 

@@ -6,10 +6,11 @@
 // handlers read (src/render/receipt/*.cpp, src/render/label/elements.cpp).
 // Keep it in step with them when a renderer learns a member.
 //
-// A member: name, kind ("text", "number", "choice", "flag": 0 or 1, "json":
-// an object written as JSON), the
-// value a new element gets, required, choices, and a hint in words. A type's
-// own member of a name the common members have takes that one's place.
+// A member: name, kind ("text", "number", "choice", "flag": 0 or 1, shown as
+// a checkbox, "json": an object written as JSON), the value a new element
+// gets, required, choices, and a hint in words. A type's own member of a name
+// the common members have takes that one's place. ORVA_MEMBER_WORDS below
+// names the members in the forms; the record keeps the names the renderers read.
 "use strict";
 
 const ORVA_ELEMENTS = (() => {
@@ -26,15 +27,15 @@ const ORVA_ELEMENTS = (() => {
     m("action", "choice", "default", true, "default prints value; placeholder prints the data member named key", actions),
   ];
   const escStyle = [
-    m("bold", "flag", 0, true, "1: emphasised"),
+    m("bold", "flag", 0, true, "emphasised"),
     m("row_height", "text", "1.2", true, "line height: a factor (\"1.2\") or dots"),
     m("scale", "number", 1, true, "kept by the designer"),
-    m("color", "flag", 0, true, "1: the second colour (red ink)"),
+    m("color", "flag", 0, true, "the second colour (red ink)"),
     m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
     m("align", "choice", 0, true, "0 left, 1 centre, 2 right", [0, 1, 2]),
     m("fontFamily", "text", "SimSun", true, "kept by the designer"),
     m("width", "number", 1, true, "pictures: the share of the paper width (0-1)"),
-    m("reverse", "flag", 0, true, "1: white on black"),
+    m("reverse", "flag", 0, true, "white on black"),
     m("fontSize", "number", 0, false, "0 normal, 1 double height and width"),
     m("fontColor", "text", "#000000", false, "kept by the designer"),
     m("numbers", "json", "", false,
@@ -42,9 +43,9 @@ const ORVA_ELEMENTS = (() => {
   ];
   const value = m("value", "text", "", false, "the text printed for action default");
   const field = [
-    m("isField", "flag", 0, false, "1: a labelled field: value holds its parts [{key, value}, ...]"),
-    m("exist", "flag", 1, false, "fields: 1 when it prints"),
-    m("isFieldShow", "flag", 1, false, "fields: 1 when it prints"),
+    m("isField", "flag", 0, false, "its value holds its parts [{key, value}, ...]: a label and the data member"),
+    m("exist", "flag", 1, false, "fields: printed only when ticked"),
+    m("isFieldShow", "flag", 1, false, "fields: printed only when ticked"),
     m("innerField_unique", "text", "", false, "fields: the data member that holds the field's value"),
   ];
   // The parts of a row: Table header and column cells, Grid cells.
@@ -53,7 +54,7 @@ const ORVA_ELEMENTS = (() => {
     m("type", "text", "Text", true, "Text, or Null for an empty cell"),
     m("action", "choice", "default", false, "", actions),
     m("value", "text", "", false, "the text of a default cell"),
-    m("isNull", "flag", 0, false, "Grid: 1 for an empty cell"),
+    m("isNull", "flag", 0, false, "Grid: an empty cell"),
     m("formula", "text", "", false,
       "Table rows: computed for each row from its members (#{qty}*#{price}), rounded by the style entry's sets"),
   ];
@@ -70,12 +71,15 @@ const ORVA_ELEMENTS = (() => {
     cellMembers: cell,
     cellStyleMembers: cellStyle,
     types: {
-      Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "1: aligned within the whole line")] },
+      Text: { members: [value, ...field], style: [m("isWhole", "flag", 0, false, "aligned within the whole line")] },
       // A time prints in rows of row_height dots: the factor every other text takes would squeeze it.
       Time: {
         members: [
           m("format", "text", "%Y-%m-%d %H:%M:%S", false,
-            "the time of printing: %Y %y %m %d %e %j %H %I %p %M %S %z %F %T %R %%; without it: value"),
+            "the time of printing: %Y year, %y year in its century, %m month, %d day, %e day padded " +
+            "with a space, %j day of the year, %H hour 00-23, %I hour 01-12, %p AM or PM, %M minute, %S second, " +
+            "%z offset from UTC (+hhmm), %F = %Y-%m-%d, %T = %H:%M:%S, %R = %H:%M, %% a %; names of days and " +
+            "months are not known; without a format: value"),
           m("value", "text", "", false, "without a format: printed as it is, the same on every receipt"),
         ],
         style: [m("row_height", "number", 60, true, "the row's height in dots (about 60 for one line)")],
@@ -86,7 +90,7 @@ const ORVA_ELEMENTS = (() => {
         members: [value],
         style: [
           m("symbology", "choice", "CODE128", false, "without it: CODE39 of the content as it is", symbologies),
-          m("displayValue", "flag", 1, false, "0: no human-readable line"),
+          m("displayValue", "flag", 1, false, "the digits printed under the bars"),
         ],
       },
       Qrcode: { members: [value], style: [] },
@@ -121,8 +125,8 @@ const ORVA_ELEMENTS = (() => {
     m("type", "text", "Text", true, "the element type"),
     m("action", "choice", "default", true, "default prints value; placeholder prints the data member innerField_unique", actions),
     m("value", "text", "", true, "the text printed for action default"),
-    m("isField", "flag", 0, false, "0: printed; 1: printed when exist is 1"),
-    m("exist", "flag", 1, false, ""),
+    m("isField", "flag", 0, false, "ticked: printed only when \"printed\" is ticked too"),
+    m("exist", "flag", 1, false, "fields with a label: printed only when ticked"),
     m("innerField_unique", "text", "", false, "placeholders: the data member printed"),
   ];
   const tscStyle = [
@@ -131,10 +135,10 @@ const ORVA_ELEMENTS = (() => {
     m("backgroundColor", "text", "#ffffff", true, "kept by the designer"),
     m("fontFamily", "text", "SimHei", true, "kept by the designer"),
     m("fontSize", "number", 0, true, "0 normal; n: n+1 times as large"),
-    m("color", "flag", 0, true, "1: the second colour"),
+    m("color", "flag", 0, true, "the second colour"),
     m("width", "number", 200, true, "units of 1/10 mm"),
     m("height", "number", 30, true, "units of 1/10 mm (barcodes: dots)"),
-    m("reverse", "flag", 0, true, "1: white on black"),
+    m("reverse", "flag", 0, true, "white on black"),
     m("x", "number", 20, true, "from the left edge, 1/10 mm"),
     m("y", "number", 20, true, "from the top edge, 1/10 mm"),
     m("fontColor", "text", "#000000", false, "kept by the designer"),
@@ -156,3 +160,50 @@ const ORVA_ELEMENTS = (() => {
   };
   return { ESC: esc, TSC: tsc };
 })();
+
+// The forms' words for the members whose names say little, by member name;
+// a member not here is shown by its own name.
+const ORVA_MEMBER_WORDS = {
+  isField: "field with a label",
+  exist: "printed",
+  isFieldShow: "shown",
+  innerField_unique: "data member",
+  tableName: "rows from data member",
+  isWhole: "aligned in the whole line",
+  isNull: "empty cell",
+  bold: "bold",
+  color: "red ink",
+  reverse: "white on black",
+  displayValue: "human-readable line",
+  row_height: "line height",
+  fontSize: "font size",
+};
+
+// The members whose value names a data member, and which of the data's
+// members the form offers for it: "members" (those of the data's top level
+// that are no rows), "tables" (those holding rows). A key names a data member
+// only for a placeholder, and a Table cell's names a member of the rows.
+const ORVA_DATA_MEMBERS = {
+  innerField_unique: "members",
+  key: "members",
+  tableName: "tables",
+};
+
+// "Fill in what the layout binds": the sample value of a barcode's data
+// member by its symbology (the digits without the check digit, which the
+// printer adds), and of a member whose name says it is an amount or a
+// quantity. Anything else gets its own name, so each place shows what fills it.
+const ORVA_SAMPLES = {
+  barcodes: {
+    EAN13: "590123412345",
+    EAN8: "9638507",
+    UPCA: "03600029145",
+    ITF: "12345678",
+    CODABAR: "A123456A",
+    CODE39: "ORVA-123",
+    CODE128: "ORVA-123",
+  },
+  qrcode: "https://orva.example/sample",
+  amount: { pattern: /price|amount|total|sum|subtotal|tax|discount|paid|change|cost|fee/i, value: "12.50" },
+  quantity: { pattern: /qty|quantity|count|pieces|number_of/i, value: "2" },
+};

@@ -159,10 +159,152 @@ function ShowList() {
       item.dataset.index = index;
       item.classList.toggle("selected", index === state.selected);
       item.classList.toggle("faulty", Faulty(index));
-      item.addEventListener("click", () => Select(index));
+      item.addEventListener("click", () => { if (!listDragEnded) Select(index); });
+      item.addEventListener("pointerdown", (event) => ListPointerDown(event, index));
       return item;
     })
   );
+}
+
+// ---- Dragging ------------------------------------------------------------
+
+// An element picked up in the list goes, when let go, before or after the
+// element under the pointer (by which half of it the pointer is over). A
+// press that moves less than kDragPixels is a click, which selects.
+const kDragPixels = 4;
+let listDrag = null;  // {from, startY, moved, to, after}
+let listDragEnded = false;  // the click that follows a drop selects nothing
+
+function ListPointerDown(event, index) {
+  if (event.button !== 0) return;
+  listDrag = { from: index, startY: event.clientY, moved: false, to: -1, after: false };
+  window.addEventListener("pointermove", ListPointerMove);
+  window.addEventListener("pointerup", ListPointerUp, { once: true });
+}
+
+function ListPointerMove(event) {
+  if (!listDrag) return;
+  if (!listDrag.moved && Math.abs(event.clientY - listDrag.startY) < kDragPixels) return;
+  listDrag.moved = true;
+  const items = [...$("element-list").children];
+  items.forEach((item) => item.classList.remove("drop-before", "drop-after"));
+  items[listDrag.from]?.classList.add("dragged");
+  const over = document.elementFromPoint(event.clientX, event.clientY)?.closest("#element-list li");
+  if (!over) { listDrag.to = -1; return; }
+  const box = over.getBoundingClientRect();
+  listDrag.to = Number(over.dataset.index);
+  listDrag.after = event.clientY > box.top + box.height / 2;
+  over.classList.add(listDrag.after ? "drop-after" : "drop-before");
+}
+
+function ListPointerUp() {
+  window.removeEventListener("pointermove", ListPointerMove);
+  const drag = listDrag;
+  listDrag = null;
+  if (!drag || !drag.moved) return;
+  listDragEnded = true;
+  setTimeout(() => { listDragEnded = false; }, 0);
+  let at = drag.to + (drag.after ? 1 : 0);
+  if (drag.to < 0 || !Array.isArray(state.layout)) { ShowList(); return; }
+  if (drag.from < at) --at;
+  const [element] = state.layout.splice(drag.from, 1);
+  state.layout.splice(at, 0, element);
+  state.selected = at;
+  ShowForms();
+  Edited();
+}
+
+// A label element picked up on the preview follows the pointer: its x and y
+// (1/10 mm, as the style entry keeps them) change by the dots moved over the
+// picture (one pixel of it a dot) times kDotTenths, and the form shows them
+// as they change. The preview follows when it is let go.
+let labelDrag = null;
+
+// The place a label element takes, in 1/10 mm: its x and y, its width (at
+// least a small box, for a barcode whose width its content makes) and
+// height.
+function LabelBox(element, entry) {
+  const number = (value) => (Number.isFinite(Number(value)) ? Number(value) : 0);
+  return {
+    x: number(entry.x), y: number(entry.y), width: Math.max(number(entry.width), 40),
+    height: Math.max(LabelHeight(element, entry), number(entry.height)),
+  };
+}
+
+// The index of the smallest label element whose place holds the point (1/10 mm); -1 for none.
+function LabelElementAt(x, y) {
+  let found = -1;
+  let smallest = Infinity;
+  Elements().forEach((element, index) => {
+    const entry = element && typeof element.key === "string" ? state.style[element.key] : undefined;
+    if (!entry || typeof entry !== "object") return;
+    const box = LabelBox(element, entry);
+    const area = box.width * box.height;
+    if (x >= box.x && x <= box.x + box.width && y >= box.y && y <= box.y + box.height && area < smallest) {
+      found = index;
+      smallest = area;
+    }
+  });
+  return found;
+}
+
+function LabelPointerDown(event) {
+  const image = $("preview-image");
+  if (state.record.command !== "TSC" || event.button !== 0 || !image.naturalWidth) return;
+  const rect = image.getBoundingClientRect();
+  const dotsPerPixel = image.naturalWidth / rect.width;
+  const index = LabelElementAt((event.clientX - rect.left) * dotsPerPixel * kDotTenths,
+                               (event.clientY - rect.top) * dotsPerPixel * kDotTenths);
+  if (index < 0) return;
+  event.preventDefault();
+  Select(index);
+  const element = Elements()[index];
+  const entry = state.style[element.key];
+  const box = LabelBox(element, entry);
+  labelDrag = {
+    element, entry, dotsPerPixel, startX: event.clientX, startY: event.clientY, x: box.x, y: box.y, moved: false,
+  };
+  ShowDragBox();
+  window.addEventListener("pointermove", LabelPointerMove);
+  window.addEventListener("pointerup", LabelPointerUp, { once: true });
+}
+
+function LabelPointerMove(event) {
+  if (!labelDrag) return;
+  const drag = labelDrag;
+  const units = (pixels) => pixels * drag.dotsPerPixel * kDotTenths;
+  const x = Math.max(0, Math.round(drag.x + units(event.clientX - drag.startX)));
+  const y = Math.max(0, Math.round(drag.y + units(event.clientY - drag.startY)));
+  if (x === drag.entry.x && y === drag.entry.y) return;
+  drag.moved = true;
+  drag.entry.x = x;
+  drag.entry.y = y;
+  for (const [name, value] of [["x", x], ["y", y]]) {
+    const input = document.querySelector(`#style-form input[data-member="${name}"]`);
+    if (input) input.value = String(value);
+  }
+  ShowDragBox();
+}
+
+function LabelPointerUp() {
+  window.removeEventListener("pointermove", LabelPointerMove);
+  const drag = labelDrag;
+  labelDrag = null;
+  $("drag-box").hidden = true;
+  if (drag && drag.moved) Edited();
+}
+
+// The outline of the element being dragged, over the preview.
+function ShowDragBox() {
+  const image = $("preview-image");
+  const outline = $("drag-box");
+  const box = LabelBox(labelDrag.element, labelDrag.entry);
+  const pixels = (units) => units / kDotTenths / labelDrag.dotsPerPixel;
+  outline.style.left = `${image.offsetLeft + pixels(box.x)}px`;
+  outline.style.top = `${image.offsetTop + pixels(box.y)}px`;
+  outline.style.width = `${pixels(box.width)}px`;
+  outline.style.height = `${pixels(box.height)}px`;
+  outline.hidden = false;
 }
 
 function ShowEditors(except) {
@@ -185,12 +327,17 @@ function Select(index) {
 
 // ---- Forms --------------------------------------------------------------
 
-// One input for the member described by about, of object; changed(value or undefined) when edited.
-function MemberInput(object, about, changed) {
+// One input for the member described by about, of object; changed(value or
+// undefined) when edited. Its label is the member in words (the member's own
+// name on hovering); a flag holding 0 or 1 is a checkbox; suggestions (the
+// data members it may name) are offered in a list while any text may still
+// be typed.
+function MemberInput(object, about, changed, suggestions) {
   const row = document.createElement("div");
   row.className = "member";
   const label = document.createElement("label");
-  label.textContent = about.name;
+  label.textContent = ORVA_MEMBER_WORDS[about.name] || about.name;
+  label.title = about.name;
   if (about.required) {
     const star = document.createElement("span");
     star.className = "required";
@@ -202,7 +349,13 @@ function MemberInput(object, about, changed) {
   let input;
   const present = object[about.name] !== undefined;
   const current = present ? object[about.name] : undefined;
-  if (about.choices || about.kind === "flag") {
+  // A flag holding anything but 0 or 1 keeps the list, which can show it.
+  const isCheckbox = about.kind === "flag" && !about.choices && (!present || [0, 1, "0", "1"].includes(current));
+  if (isCheckbox) {
+    input = document.createElement("input");
+    input.type = "checkbox";
+    input.checked = String(present ? current : about.initial) === "1";
+  } else if (about.choices || about.kind === "flag") {
     input = document.createElement("select");
     input.append(new Option("(none)", ""));
     for (const choice of about.choices || [0, 1]) input.append(new Option(String(choice), String(choice)));
@@ -216,10 +369,18 @@ function MemberInput(object, about, changed) {
   input.id = id;
   input.name = about.name;
   input.dataset.member = about.name;
-  input.addEventListener(input.tagName === "SELECT" ? "change" : "input", () => {
-    changed(ParseInput(input.value, about, current, present));
+  const text = () => (isCheckbox ? (input.checked ? "1" : "0") : input.value);
+  input.addEventListener(input.tagName === "SELECT" || isCheckbox ? "change" : "input", () => {
+    changed(ParseInput(text(), about, current, present));
   });
   row.append(label, input);
+  if (input.tagName === "INPUT" && !isCheckbox && suggestions && suggestions.length > 0) {
+    const list = document.createElement("datalist");
+    list.id = `${id}-members`;
+    list.append(...suggestions.map((name) => new Option(name, name)));
+    input.setAttribute("list", list.id);
+    row.append(list);
+  }
   if (about.hint) {
     const hint = document.createElement("span");
     hint.className = "hint";
@@ -227,6 +388,29 @@ function MemberInput(object, about, changed) {
     row.append(hint);
   }
   return row;
+}
+
+// The data's members a member of part may name (see ORVA_DATA_MEMBERS); with
+// rows (the tableName of a Table's row cells), the members of the first of
+// those rows; none when the data is no JSON object or the member names none.
+function DataSuggestions(about, part, rows) {
+  const which = ORVA_DATA_MEMBERS[about.name];
+  if (!which) return [];
+  // Labels and fields with a label bind their innerField_unique, not their key.
+  if (about.name === "key" && (part.action !== "placeholder" || part.isField || state.record.command === "TSC"))
+    return [];
+  let data;
+  try {
+    data = JSON.parse(state.data);
+  } catch (error) {
+    return [];
+  }
+  if (data === null || typeof data !== "object" || Array.isArray(data)) return [];
+  if (rows !== undefined) {
+    const first = Array.isArray(data[rows]) ? data[rows].find((row) => row && typeof row === "object") : undefined;
+    return first && which === "members" ? Object.keys(first) : [];
+  }
+  return Object.keys(data).filter((name) => Array.isArray(data[name]) === (which === "tables"));
 }
 
 // The value an input's text stands for: a member that was a number (or is
@@ -285,9 +469,10 @@ function ShowForms() {
         const oldKey = element.key;
         SetMember(element, about.name, value);
         if (about.name === "key") FollowKey(oldKey, value);
-        if (about.name === "type") ShowForms();
+        // A new type has other members; a placeholder is offered the data's members.
+        if (about.name === "type" || about.name === "action") ShowForms();
         Edited();
-      })
+      }, DataSuggestions(about, element))
     );
   }
   if (type.picture) elementForm.append(PictureInput(element));
@@ -376,7 +561,7 @@ function RowsForm(element, rows, kind) {
     box.append(TableButtons(layout, kind));
     box.append(CellsForm("Header", layout.title, kind));
     layout.columns.forEach((row, index) => {
-      if (Array.isArray(row)) box.append(CellsForm(`Row cells ${index + 1}`, row, kind));
+      if (Array.isArray(row)) box.append(CellsForm(`Row cells ${index + 1}`, row, kind, element.tableName));
     });
   } else if (rows === "grid" && Array.isArray(layout)) {
     box.append(CellsForm("Cells", layout, kind));
@@ -422,7 +607,9 @@ function TableButtons(layout, kind) {
   return buttons;
 }
 
-function CellsForm(title, cells, kind) {
+// rows: the data member holding a Table's rows, for its row cells; undefined
+// for cells bound to the data's top level.
+function CellsForm(title, cells, kind, rows) {
   const box = document.createElement("div");
   box.className = "cells";
   box.dataset.part = title;
@@ -437,8 +624,9 @@ function CellsForm(title, cells, kind) {
         const oldKey = cell.key;
         SetMember(cell, about.name, value);
         if (about.name === "key") FollowKey(oldKey, value);
+        if (about.name === "action") ShowForms();
         Edited();
-      }));
+      }, DataSuggestions(about, cell, rows)));
     const key = cell.key;
     if (typeof key === "string" && key !== "" && state.style[key]) {
       const entry = state.style[key];
@@ -556,7 +744,11 @@ function AddElement() {
   element.type = type;
   // A receipt's Time prints the time of printing by its format (Defaults gave it one); a label's prints its value.
   if (type === "Time" && kind !== ORVA_ELEMENTS.ESC) element.value = Now();
-  if (typeInfo.rows === "table") element.layout = { title: [], columns: [[]] };
+  if (typeInfo.rows === "table") {
+    element.tableName = NewTableName();
+    element.layout = { title: [], columns: [[]] };
+    AddSampleRows(element.tableName);
+  }
   if (typeInfo.rows === "grid") element.layout = [];
   state.style[element.key] = Defaults([...kind.styleMembers, ...typeInfo.style]);
   // On a label every element has its place: a new one goes below the others, not onto them.
@@ -643,65 +835,135 @@ function RecordFieldChanged() {
   SchedulePreview();
 }
 
-// The data members the layout binds, as the renderers look them up: a
+// The data members the layout binds, as the renderers look them up, each
+// with the sample value that fits the element it is bound to: a
 // placeholder's (the key on receipts, the innerField_unique of fields and of
 // every label element), a Grid's placeholder cells, and a Table's rows under
-// its tableName with the members its placeholder row cells name. Pictures
-// are left out: their data is chosen from a file.
+// its tableName with the members its placeholder row cells name and its
+// formulas compute with. Pictures are left out: their data is chosen from a
+// file.
 function BoundMembers() {
   const label = state.record.command === "TSC";
   const named = (part) => (label || part.isField ? part.innerField_unique : part.key);
-  const top = new Set();
+  const top = new Map();
   const tables = new Map();
-  const Add = (names, part) => {
+  const Add = (names, part, type) => {
     const name = named(part);
-    if (part.action === "placeholder" && typeof name === "string" && name !== "") names.add(name);
+    if (part.action === "placeholder" && typeof name === "string" && name !== "" && !names.has(name))
+      names.set(name, SampleValue(name, type, StyleOf(part)));
   };
   for (const element of Elements()) {
     if (!element || typeof element !== "object") continue;
     const layout = element.layout;
     if (element.type === "Table" && !label) {
       if (typeof element.tableName !== "string" || element.tableName === "") continue;
-      const names = tables.get(element.tableName) || new Set();
+      const names = tables.get(element.tableName) || new Map();
       if (layout && Array.isArray(layout.columns))
-        for (const line of layout.columns) if (Array.isArray(line)) for (const cell of line) if (cell) Add(names, cell);
+        for (const line of layout.columns) {
+          if (!Array.isArray(line)) continue;
+          for (const cell of line) if (cell) Add(names, cell, "Text");
+          for (const cell of line) if (cell) for (const name of FormulaMembers(cell.formula))
+            if (!names.has(name)) names.set(name, ORVA_SAMPLES.quantity.pattern.test(name) ? ORVA_SAMPLES.quantity.value : ORVA_SAMPLES.amount.value);
+        }
       tables.set(element.tableName, names);
     } else if (element.type === "Grid" && !label) {
-      if (Array.isArray(layout)) for (const cell of layout) if (cell) Add(top, cell);
+      if (Array.isArray(layout)) for (const cell of layout) if (cell) Add(top, cell, "Text");
     } else if (!["Image", "Controller"].includes(element.type)) {
-      Add(top, element);
+      Add(top, element, element.type);
     }
   }
   return { top, tables };
 }
 
-// Fills in every data member the layout binds and the data lacks with its
-// own name, so a new layout previews with something in each place; what the
-// data holds stays as it is.
-function FillBoundData() {
+function StyleOf(part) {
+  const entry = typeof part.key === "string" ? state.style[part.key] : undefined;
+  return entry && typeof entry === "object" ? entry : {};
+}
+
+// The row members a Table cell's formula computes with: "#{qty}*#{price}" -> qty, price.
+function FormulaMembers(formula) {
+  return typeof formula === "string" ? [...formula.matchAll(/#\{([^}]+)\}/g)].map((match) => match[1]) : [];
+}
+
+// A data member's sample value for an element of type with style entry
+// entry: what the barcode's symbology encodes, a link for a QR code, a
+// number for an amount (by its name, or its entry's "numbers") or a
+// quantity, else the member's own name.
+function SampleValue(name, type, entry) {
+  if (type === "Barcode") return ORVA_SAMPLES.barcodes[entry.symbology] || ORVA_SAMPLES.barcodes.CODE39;
+  if (type === "Qrcode") return ORVA_SAMPLES.qrcode;
+  if (ORVA_SAMPLES.quantity.pattern.test(name)) return ORVA_SAMPLES.quantity.value;
+  if (entry.numbers !== undefined || ORVA_SAMPLES.amount.pattern.test(name)) return ORVA_SAMPLES.amount.value;
+  return name;
+}
+
+// The data as an object, or null (said on the page) when it is none.
+function DataObject(doing) {
   let data;
   try {
     data = JSON.parse(state.data);
   } catch (error) {
-    Say("the data is not JSON: fix it before filling it in", true);
-    return;
+    Say(`the data is not JSON: fix it before ${doing}`, true);
+    return null;
   }
   if (data === null || typeof data !== "object" || Array.isArray(data)) {
-    Say("the data is not a JSON object: fix it before filling it in", true);
-    return;
+    Say(`the data is not a JSON object: fix it before ${doing}`, true);
+    return null;
   }
+  return data;
+}
+
+// Fills in every data member the layout binds and the data lacks with a
+// sample value fitting its element, so a new layout previews with something
+// in each place; what the data holds stays as it is.
+function FillBoundData() {
+  const data = DataObject("filling it in");
+  if (!data) return;
   const { top, tables } = BoundMembers();
   let added = 0;
-  for (const name of top) if (data[name] === undefined) { data[name] = name; ++added; }
+  for (const [name, sample] of top) if (data[name] === undefined) { data[name] = sample; ++added; }
   for (const [table, names] of tables) {
     if (!Array.isArray(data[table])) { data[table] = [{}]; ++added; }
     for (const row of data[table])
-      if (row && typeof row === "object") for (const name of names) if (row[name] === undefined) { row[name] = name; ++added; }
+      if (row && typeof row === "object")
+        for (const [name, sample] of names) if (row[name] === undefined) { row[name] = sample; ++added; }
   }
   state.data = JSON.stringify(data, null, 2);
   ShowEditors();
   SchedulePreview();
   Say(added === 0 ? "the data holds every member the layout binds" : `filled in ${added} data member${added === 1 ? "" : "s"}`);
+}
+
+// The name a new Table's rows get: "items", or "items2", ... when another
+// Table or a data member that holds no rows has it.
+function NewTableName() {
+  let data = {};
+  try {
+    data = JSON.parse(state.data) || {};
+  } catch (error) {
+    // Data that does not parse names nothing.
+  }
+  const taken = (name) => Elements().some((element) => element && element.type === "Table" && element.tableName === name) ||
+    (data[name] !== undefined && !Array.isArray(data[name]));
+  for (let n = 1; ; ++n) {
+    const name = n === 1 ? "items" : `items${n}`;
+    if (!taken(name)) return name;
+  }
+}
+
+// A new Table's rows in the data: one sample row, which "Fill in what the
+// layout binds" fills as cells are bound. Data that is no JSON object is left
+// as it is.
+function AddSampleRows(name) {
+  let data;
+  try {
+    data = JSON.parse(state.data);
+  } catch (error) {
+    return;
+  }
+  if (data === null || typeof data !== "object" || Array.isArray(data) || Array.isArray(data[name])) return;
+  data[name] = [{}];
+  state.data = JSON.stringify(data, null, 2);
 }
 
 // ---- Preview and findings -----------------------------------------------
@@ -747,6 +1009,8 @@ async function Preview() {
   image.dataset.bytes = result.bytes;
   image.dataset.record = record;
   image.dataset.serial = String(serial);
+  $("paper-view").classList.toggle("label", !!result.label);
+  $("drag-hint").hidden = !result.label;
   const bytes = atob(result.bytes).length;
   $("preview-state").textContent = result.status === 0
     ? `${bytes} bytes${result.label ? " (label)" : ""}${result.warnings.length ? `; preview skipped: ${result.warnings.join("; ")}` : ""}`
@@ -885,6 +1149,23 @@ async function SaveRecord() {
   }
 }
 
+// The data saved as it stands in its editor, to the data file named: through
+// the same request (token, path and atomic writing) as the record's Save.
+async function SaveData() {
+  const path = $("data-path").value;
+  if (path === "") {
+    Say("not saved: give the file to save the data in", true);
+    return;
+  }
+  if (!DataObject("saving it")) return;
+  try {
+    const saved = await Request("/api/save", { path, record: state.data });
+    Say(`saved ${saved.path}`);
+  } catch (error) {
+    Say(`not saved: ${error.message}`, true);
+  }
+}
+
 async function StoreRecord() {
   try {
     const stored = await Request("/api/store", {
@@ -972,7 +1253,9 @@ async function Start() {
   on("open-record", "click", OpenRecord);
   on("open-data", "click", OpenData);
   on("save-record", "click", SaveRecord);
+  on("save-data", "click", SaveData);
   on("store-record", "click", StoreRecord);
+  on("preview-image", "pointerdown", LabelPointerDown);
   on("download", "click", Download);
   on("print", "click", Print);
 
