@@ -45,6 +45,39 @@ CellMargins MarginsOf(int align, int64_t room);
 // Throws CommandTooLarge, naming where, for padding past kMaxCommandBytes.
 std::string PadText(const std::string& text, int64_t length, int width, int align, const char* where);
 
+// One line of a cell in a column of width half-width columns: the text it
+// prints (the cell's own when it fits, as most do, else the head of its
+// split; nothing for a negative width), the spaces either side, and its
+// continuation when it wraps.
+struct CellLine {
+    bool whole = false;  // it prints the cell's own text
+    std::string head;    // else this
+    std::string rest;    // the continuation of a wrapping cell
+    bool more = false;   // it has one
+    CellMargins margins;
+
+    const std::string& Printed(const ColumnCell& cell) const { return whole ? cell.text : head; }
+};
+
+// The line of cell that builder (its Columns and Split) prints in width.
+template <class Builder>
+CellLine LineOfCell(const Builder& builder, const ColumnCell& cell, int width) {
+    CellLine line;
+    if (width >= 0 && int64_t(builder.Columns(cell.text)) <= Budget(width, cell.size)) {
+        line.whole = true;
+    } else if (width >= 0) {  // a negative width prints the cell empty
+        TextSplit split = builder.Split(cell.text, cell.size, width);
+        line.head = std::move(split.head);
+        if (split.split && cell.wrap) {
+            line.rest = std::move(split.tail);
+            line.more = true;
+        }
+    }
+    line.margins = MarginsOf(cell.align, int64_t(width) - (int64_t(cell.size) + 1) *
+                                                              int64_t(builder.Columns(line.Printed(cell))));
+    return line;
+}
+
 // A row's cells as the line drawer places them, in the columns of widths.
 std::vector<DrawnCell> DrawnCells(const std::vector<ColumnCell>& cells, const std::vector<int>& widths);
 

@@ -546,33 +546,17 @@ void EscCommand::Record(const char* where, const std::string& what) {
 }
 
 bool EscCommand::PrintCell(ColumnCell& cell, int width) {
-    std::string head;
-    std::string rest;
-    bool more = false;
     // A text that fits, as most do, is printed from the cell without a copy.
-    const std::string* shown = &head;
-    if (width >= 0 && int64_t(Columns(cell.text)) <= Budget(width, cell.size)) {
-        shown = &cell.text;
-    } else if (width >= 0) {  // a negative width prints the cell empty
-        TextSplit split = Split(cell.text, cell.size, width);
-        head = std::move(split.head);
-        if (split.split && cell.wrap) {
-            rest = std::move(split.tail);
-            more = true;
-        }
-    }
-    const std::string& printed = *shown;
-
-    const CellMargins margins =
-        MarginsOf(cell.align, int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed)));
-    SetCharSize(0).SetReverse(0).AppendSpaces(margins.left);
+    CellLine line = LineOfCell(*this, cell, width);
+    const std::string& printed = line.Printed(cell);
+    SetCharSize(0).SetReverse(0).AppendSpaces(line.margins.left);
     if (!printed.empty()) {
         SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(SizeByteSum(cell.size)).SetBold(cell.bold);
         PrintText(printed);
     }
-    SetCharSize(0).SetReverse(0).AppendSpaces(margins.right);
-    cell.text = std::move(rest);
-    return more;
+    SetCharSize(0).SetReverse(0).AppendSpaces(line.margins.right);
+    cell.text = std::move(line.rest);
+    return line.more;
 }
 
 std::string EscCommand::PadTo(const std::string& text, int width, int align) const {

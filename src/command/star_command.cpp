@@ -391,31 +391,16 @@ StarCommand& StarCommand::PrintColumns(std::vector<ColumnCell> cells) {
 }
 
 bool StarCommand::PrintCell(ColumnCell& cell, int width) {
-    std::string head;
-    std::string rest;
-    bool more = false;
-    const std::string* shown = &head;
-    if (width >= 0 && int64_t(Columns(cell.text)) <= Budget(width, cell.size)) {
-        shown = &cell.text;
-    } else if (width >= 0) {
-        TextSplit split = Split(cell.text, cell.size, width);
-        head = std::move(split.head);
-        if (split.split && cell.wrap) {
-            rest = std::move(split.tail);
-            more = true;
-        }
-    }
-    const std::string& printed = *shown;
-    const CellMargins margins =
-        MarginsOf(cell.align, int64_t(width) - (int64_t(cell.size) + 1) * int64_t(Columns(printed)));
-    SetCharSize(0).SetReverse(0).AppendSpaces(margins.left);
+    CellLine line = LineOfCell(*this, cell, width);
+    const std::string& printed = line.Printed(cell);
+    SetCharSize(0).SetReverse(0).AppendSpaces(line.margins.left);
     if (!printed.empty()) {
         SetColor(cell.color).SetReverse(cell.reverse).SetCharSize(uint8_t(std::clamp(cell.size, 0, 7) * 17)).SetBold(cell.bold);
         PrintText(printed);
     }
-    SetCharSize(0).SetReverse(0).AppendSpaces(margins.right);
-    cell.text = std::move(rest);
-    return more;
+    SetCharSize(0).SetReverse(0).AppendSpaces(line.margins.right);
+    cell.text = std::move(line.rest);
+    return line.more;
 }
 
 TextSplit StarCommand::Split(const std::string& text, int size, int width) const {
