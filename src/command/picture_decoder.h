@@ -9,6 +9,10 @@
 
 namespace orva {
 
+// The pictures DecodePicture prints, by their media types: what a designer
+// may offer for a template's pictures (BMP is refused).
+inline constexpr const char* kPrintedPictureTypes[] = {"image/png", "image/jpeg", "image/webp"};
+
 // The largest picture taken, in pixels (4096 x 4096, some 64 MB decoded with
 // alpha): far beyond any logo, and a bound on the memory a template's picture
 // can ask for.

@@ -146,4 +146,6 @@ Bytes parseTsc(const cJSON* layoutRoot, const cJSON* styles, const cJSON* data, 
     return command->GetCommand();
 }
 
+std::vector<const char*> LabelElementTypes() { return TypeNames(label::kElementTypes); }
+
 }  // namespace orva

@@ -217,4 +217,6 @@ Bytes parseEsc(const cJSON* layoutRoot, const cJSON* stylesRoot, const cJSON* da
     return std::move(esc).GetCommand();  // the finished bytes, not a copy
 }
 
+std::vector<const char*> ReceiptElementTypes() { return TypeNames(receipt::kElementTypes); }
+
 }  // namespace orva

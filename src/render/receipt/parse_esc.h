@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <cjson/cJSON.h>
 
@@ -11,6 +12,10 @@
 #include "render/render_context.h"
 
 namespace orva {
+
+// The element types a receipt prints, in the walk's order: the source the
+// designer's element list (tools/studio/page/elements.js) is checked against.
+std::vector<const char*> ReceiptElementTypes();
 
 // Renders a receipt on paper of width mm (80 or 58; any other width lays out
 // like 80) from the parsed layout and style documents (null for a text that

@@ -526,7 +526,7 @@ function PictureInput(element) {
   label.textContent = "picture file";
   const input = document.createElement("input");
   input.type = "file";
-  input.accept = "image/png,image/jpeg,image/webp,image/bmp";
+  input.accept = "image/png,image/jpeg,image/webp";
   input.id = "picture-file";
   label.htmlFor = input.id;
   input.addEventListener("change", () => {
