@@ -13,7 +13,19 @@ constexpr uint8_t kGs = 0x1D;
 bool IsAsciiOrControl(char32_t code) { return code < 0x80; }
 bool IsControl(char32_t code) { return code < 0x20 || code == 0x7F; }
 
-// The UTF-8 of one code point, for naming a character.
+
+void AddOnce(std::string& listed, char32_t code) {
+    const std::string character = Utf8Of(code);
+    if (listed.find(character) == std::string::npos) listed += character;
+}
+
+void AppendCharacter(const CharacterTable& table, uint16_t bytes, Bytes& out) {
+    if (table.IsDoubleByte()) out.push_back(uint8_t(bytes >> 8));
+    out.push_back(uint8_t(bytes & 0xFF));
+}
+
+}  // namespace
+
 std::string Utf8Of(char32_t code) {
     std::string text;
     if (code < 0x80) {
@@ -33,18 +45,6 @@ std::string Utf8Of(char32_t code) {
     }
     return text;
 }
-
-void AddOnce(std::string& listed, char32_t code) {
-    const std::string character = Utf8Of(code);
-    if (listed.find(character) == std::string::npos) listed += character;
-}
-
-void AppendCharacter(const CharacterTable& table, uint16_t bytes, Bytes& out) {
-    if (table.IsDoubleByte()) out.push_back(uint8_t(bytes >> 8));
-    out.push_back(uint8_t(bytes & 0xFF));
-}
-
-}  // namespace
 
 TextState StartState(const PrinterProfile& profile) {
     TextState state;

@@ -36,6 +36,8 @@ struct Utf8Char {
     size_t length = 1;
 };
 Utf8Char NextChar(std::string_view text, size_t at);
+// The UTF-8 of one code point: NextChar's inverse, for naming a character.
+std::string Utf8Of(char32_t code);
 
 // UTF-8 text of templates and data as printer text under a profile: the text
 // up to its first NUL. (Without a profile it is converted to the code page.)

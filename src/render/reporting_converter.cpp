@@ -45,23 +45,7 @@ std::string MissingGlyphs(const TextPainter& painter, const std::string& text) {
     for (char32_t code : painter.Missing(text)) {
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", unsigned(code));
-        std::string utf8;
-        if (code < 0x80) {
-            utf8 += char(code);
-        } else if (code < 0x800) {
-            utf8 += char(0xC0 | (code >> 6));
-            utf8 += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            utf8 += char(0xE0 | (code >> 12));
-            utf8 += char(0x80 | ((code >> 6) & 0x3F));
-            utf8 += char(0x80 | (code & 0x3F));
-        } else {
-            utf8 += char(0xF0 | (code >> 18));
-            utf8 += char(0x80 | ((code >> 12) & 0x3F));
-            utf8 += char(0x80 | ((code >> 6) & 0x3F));
-            utf8 += char(0x80 | (code & 0x3F));
-        }
-        listed += (listed.empty() ? "" : ", ") + std::string(name) + " \"" + utf8 + "\"";
+        listed += (listed.empty() ? "" : ", ") + std::string(name) + " \"" + Utf8Of(code) + "\"";
     }
     return listed;
 }
